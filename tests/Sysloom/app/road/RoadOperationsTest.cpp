@@ -384,6 +384,8 @@ TEST_F(RoadOperations, CommandsPressedBehindAWaitingWindowAreRefusedAndItsStartW
     ASSERT_FALSE(HasFatalFailure());
     const auto pressBehind = [&](const char* window) {
         const std::vector<CProduct*> products(SystemProducts().begin(), SystemProducts().end());
+        // Nothing to save: no question of the program's own holds New back.
+        App().GetDocument()->SetModifiedFlag(false);
         for (const char* entry : {"New", "Open..."}) {
             TakeAsked();
             PressMenuEntry("FileMenu", QString::fromLatin1(entry));
