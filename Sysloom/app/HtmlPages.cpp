@@ -24,13 +24,15 @@ CConfigHtmlView::CConfigHtmlView(QWidget* parent, CommandRunner runCommand, Tool
 
     using MFCUtil::CCmdUI;
     MFCUtil::CCommands& commands = MFCUtil::CCommands::Instance();
-    commands.SetHandler(AppCommand::BrowserBack, this, [this] { backward(); });
+    // The page's browsing goes on while an operation runs.
+    constexpr auto goOn = MFCUtil::CCommands::WhileOperationsRun::GoOn;
+    commands.SetHandler(AppCommand::BrowserBack, this, [this] { backward(); }, goOn);
     commands.SetUpdateHandler(AppCommand::BrowserBack, this, [this](CCmdUI& state) { state.Enable(isBackwardAvailable()); });
-    commands.SetHandler(AppCommand::BrowserForward, this, [this] { forward(); });
+    commands.SetHandler(AppCommand::BrowserForward, this, [this] { forward(); }, goOn);
     commands.SetUpdateHandler(AppCommand::BrowserForward, this,
                               [this](CCmdUI& state) { state.Enable(isForwardAvailable()); });
-    commands.SetHandler(AppCommand::BrowserHome, this, [this] { home(); });
-    commands.SetHandler(AppCommand::BrowserRefresh, this, [this] { reload(); });
+    commands.SetHandler(AppCommand::BrowserHome, this, [this] { home(); }, goOn);
+    commands.SetHandler(AppCommand::BrowserRefresh, this, [this] { reload(); }, goOn);
     // Pages load at once from local files: there is never anything to stop.
     commands.SetUpdateHandler(AppCommand::BrowserStop, this, [](CCmdUI& state) { state.Enable(false); });
 }

@@ -12,6 +12,7 @@
 #include "ui/pageinfo/MainWindowParts.h"
 #include "ui/pageinfo/MainWindowServices.h"
 #include "uiframework/app/AppBase.h"
+#include "uiframework/app/Commands.h"
 #include "uiframework/core/Messages.h"
 
 #include <QMainWindow>
@@ -162,16 +163,18 @@ private:
     void CreateStatusBar();
     void CreatePages();
     void RegisterCommands();
-    // The window's own handler and update handler of a command.
-    void HandleCommand(int command, std::function<void()> handler);
+    // The window's own handler and update handler of a command. A command
+    // waits while an operation runs unless it is declared to go on then.
+    void HandleCommand(int command, std::function<void()> handler,
+                       MFCUtil::CCommands::WhileOperationsRun whileOperationsRun =
+                           MFCUtil::CCommands::WhileOperationsRun::Wait);
     void UpdateCommand(int command, std::function<void(MFCUtil::CCmdUI&)> handler);
     void RestorePlacement();
     void SavePlacement() const;
     bool ConfirmClose();
-    // The gate every command passes: while an operation runs, the commands
-    // that would change or replace the document, start another operation or
-    // take the port are refused, with a word: true when refused.
-    bool RefusesCommand(int command, QObject* context);
+    // The gate every command that waits for operations passes: while an
+    // operation runs it is refused, with a word: true when refused.
+    bool RefusesCommand(QObject* context);
     // Stops the operations that wait on a call beneath this one (a question
     // their worker asked); true when there were any.
     bool StopAnsweredOperations();

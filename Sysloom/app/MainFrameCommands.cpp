@@ -126,8 +126,13 @@ Util::String IdentifyText(const Util::String& port, const Util::ProductID& ident
 void CMainFrame::RegisterOwnCommands()
 {
     using MFCUtil::CCmdUI;
-    const auto handle = std::bind_front(&CMainFrame::HandleCommand, this);
+    const auto handle = [this](int command, std::function<void()> handler,
+                              MFCUtil::CCommands::WhileOperationsRun whileOperationsRun =
+                                  MFCUtil::CCommands::WhileOperationsRun::Wait) {
+        HandleCommand(command, std::move(handler), whileOperationsRun);
+    };
     const auto update = std::bind_front(&CMainFrame::UpdateCommand, this);
+    constexpr auto goOn = MFCUtil::CCommands::WhileOperationsRun::GoOn;
 
     handle(AppCommand::Identify, [this] { OnIdentify(); });
     handle(AppCommand::UpdateFirmware, [this] { StartTool(true); });
@@ -135,9 +140,10 @@ void CMainFrame::RegisterOwnCommands()
     handle(AppCommand::ControlWindow, [this] { StartTool(false); });
     update(AppCommand::ControlWindow, [](CCmdUI& state) { state.Enable(IsRegistered(kConsoleTool)); });
     handle(AppCommand::Options, [this] { ShowOptions(COptionsDialog::LastShown); });
-    handle(AppCommand::Help, [this] { OnHelp(); });
-    handle(AppCommand::CheckForUpdates, [] { CheckForUpdates(); });
-    handle(AppCommand::CheckForUpdatesFromPeer, [] { CheckForUpdates(); });
+    // Help and the update check (another program) go on while an operation runs.
+    handle(AppCommand::Help, [this] { OnHelp(); }, goOn);
+    handle(AppCommand::CheckForUpdates, [] { CheckForUpdates(); }, goOn);
+    handle(AppCommand::CheckForUpdatesFromPeer, [] { CheckForUpdates(); }, goOn);
     update(AppCommand::CheckForUpdates, [](CCmdUI& state) {
         const MFCUtil::CAppBase::AppInfo& setup = MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_SETUP];
         state.Enable(IsRegistered(MFCUtil::CAppBase::SETUP_PROGRAM) && !setup.FindRunningInstance());
@@ -153,11 +159,11 @@ void CMainFrame::RegisterOwnCommands()
     update(AppCommand::PrintPreview, canPrint);
     handle(AppCommand::PrintSetup, [this] { printAll->PrinterSetup(); });
     update(AppCommand::PrintSetup, [](CCmdUI& state) { state.Enable(MFCUtil::CPrintView::HasPrinterSettings()); });
-    handle(AppCommand::Find, [this] { OnFind(); });
+    handle(AppCommand::Find, [this] { OnFind(); }, goOn);
     update(AppCommand::Find, [this](CCmdUI& state) { state.Enable(displayMode == 1 && !findDialog); });
-    handle(AppCommand::HomePage, [] { UrlOpener()(kHomePage); });
-    handle(AppCommand::FaqPage, [] { UrlOpener()(kFaqPage); });
-    handle(AppCommand::ToolsPage, [] { UrlOpener()(kToolsPage); });
+    handle(AppCommand::HomePage, [] { UrlOpener()(kHomePage); }, goOn);
+    handle(AppCommand::FaqPage, [] { UrlOpener()(kFaqPage); }, goOn);
+    handle(AppCommand::ToolsPage, [] { UrlOpener()(kToolsPage); }, goOn);
 }
 
 void CMainFrame::ShowOptions(int page)

@@ -10,10 +10,9 @@
 #include "app/TopBar.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
-#include "ui/editors/PresetView.h"
-#include "ui/productspage/ProductCtrl.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/Menus.h"
+#include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/asyncop/OperationGate.h"
 #include "uiframework/app/StringTable.h"
 #include "uiframework/controls/ToolButtonAccessible.h"
@@ -171,59 +170,6 @@ void AddEntries(QMenu* menu, const MenuEntry (&entries)[N])
     AddEntries(menu, entries, entries + N);
 }
 
-// The commands that wait while an operation runs: they would replace or
-// change the document the operation works on, start another operation or
-// take its port. However they come (a key, a menu, the toolbar, a page's
-// link or its own command, a screen reader's action), they are refused with
-// a word. Views, help and closing the window (which stops the operations
-// and waits for them) go on.
-bool WaitsForOperations(int command)
-{
-    if (command >= AppCommand::RecentFile && command < AppCommand::RecentFile + CRecentFileList::kSize)
-        return true;
-    // The page links of the trail and the pages' texts.
-    if (command >= AppCommand::FirstPageId && command <= AppCommand::LastPageId)
-        return true;
-    switch (command) {
-    case AppCommand::FileNew:
-    case AppCommand::FileOpen:
-    case AppCommand::FileSave:
-    case AppCommand::FileSaveAs:
-    case AppCommand::Identify:
-    case AppCommand::Fetch:
-    case AppCommand::Store:
-    case AppCommand::UpdateFirmware:
-    case AppCommand::ControlWindow:
-    case AppCommand::Print:
-    case AppCommand::PrintDirect:
-    case AppCommand::PrintPreview:
-    case AppCommand::PrintSetup:
-    case AppCommand::Options:
-    case AppCommand::NextPage:
-    case AppCommand::PreviousPage:
-    case AppCommand::NextPageNoCheck:
-    case AppCommand::ReviewPages:
-    case AppCommand::PropertyPages:
-    case AppCommand::Wizard:
-    case AppCommand::Advanced:
-    case AppCommand::Undo:
-    case AppCommand::Redo:
-    // The pages' own commands that change the system.
-    case CProductCtrl::ID_INSERT_CONTROLLER:
-    case CProductCtrl::ID_INSERT_SPEAKER:
-    case CProductCtrl::ID_INSERT_ORVANE_SOURCE:
-    case CProductCtrl::ID_INSERT_OTHER_SOURCE:
-    case CProductCtrl::ID_INSERT_AMPLIFIER:
-    case CProductCtrl::ID_INSERT_OTHER_PRODUCT:
-    case CProductCtrl::ID_INSERT_PHANTOM:
-    case CProductCtrl::ID_VIEW_AUTO_ARRANGE:
-    case CPresetView::ID_COPY_PRESET:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsMenuCommand(int command)
 {
     for (const MenuEntry& entry : kFileMenu)
@@ -376,18 +322,20 @@ void CMainFrame::CreateStatusBar()
     statusBar()->addWidget(statusText, 1);
 }
 
-void CMainFrame::HandleCommand(int command, std::function<void()> handler)
+void CMainFrame::HandleCommand(int command, std::function<void()> handler,
+                               MFCUtil::CCommands::WhileOperationsRun whileOperationsRun)
 {
-    MFCUtil::CCommands::Instance().SetHandler(command, this, std::move(handler));
+    MFCUtil::CCommands::Instance().SetHandler(command, this, std::move(handler), whileOperationsRun);
 }
 
-bool CMainFrame::RefusesCommand(int command, QObject* context)
+bool CMainFrame::RefusesCommand(QObject* context)
 {
-    // A window of its own (an operation's dialog, with its status lines)
-    // has commands of its own, whatever their ids.
-    if (auto* widget = qobject_cast<QWidget*>(context); widget && widget->window() != this)
-        return false;
-    return WaitsForOperations(command) && MFCUtil::RefuseWhileOperationRuns(this);
+    // A window of its own, and an operation's dialog (with its status lines)
+    // inside this one, have commands of their own, whatever their ids.
+    for (auto* widget = qobject_cast<QWidget*>(context); widget; widget = widget->parentWidget())
+        if (widget->window() != this || qobject_cast<MFCUtil::CAsyncOpDialog*>(widget))
+            return false;
+    return MFCUtil::RefuseWhileOperationRuns(this);
 }
 
 void CMainFrame::UpdateCommand(int command, std::function<void(MFCUtil::CCmdUI&)> handler)
@@ -398,8 +346,13 @@ void CMainFrame::UpdateCommand(int command, std::function<void(MFCUtil::CCmdUI&)
 void CMainFrame::RegisterCommands()
 {
     using MFCUtil::CCmdUI;
-    const auto handle = std::bind_front(&CMainFrame::HandleCommand, this);
+    const auto handle = [this](int command, std::function<void()> handler,
+                              MFCUtil::CCommands::WhileOperationsRun whileOperationsRun =
+                                  MFCUtil::CCommands::WhileOperationsRun::Wait) {
+        HandleCommand(command, std::move(handler), whileOperationsRun);
+    };
     const auto update = std::bind_front(&CMainFrame::UpdateCommand, this);
+    constexpr auto goOn = MFCUtil::CCommands::WhileOperationsRun::GoOn;
 
     handle(AppCommand::FileNew, [this] {
         if (CConfigDoc* doc = document(); doc && app.SaveAllModified())
@@ -427,17 +380,21 @@ void CMainFrame::RegisterCommands()
             doc->DoSave({}, true);
     });
     update(AppCommand::FileSaveAs, canSave);
-    handle(AppCommand::Exit, [this] { close(); });
+    // Closing the window stops the operations and waits for them.
+    handle(AppCommand::Exit, [this] { close(); }, goOn);
     // A single-window program: closing its document closes the window.
-    handle(AppCommand::FileClose, [this] { close(); });
+    handle(AppCommand::FileClose, [this] { close(); }, goOn);
     for (int index = 0; index < CRecentFileList::kSize; ++index)
         handle(AppCommand::RecentFile + index, [this, index] { OpenRecentFile(index); });
     update(AppCommand::RecentFile, [this](CCmdUI& state) { state.Enable(!recentFiles.GetEntries().empty()); });
-    handle(AppCommand::ContextHelp, [this] { StartContextHelp(); });
-    handle(AppCommand::About, [this] {
-        MFCUtil::CAboutDialog about(this);
-        about.DoModal();
-    });
+    handle(AppCommand::ContextHelp, [this] { StartContextHelp(); }, goOn);
+    handle(
+        AppCommand::About,
+        [this] {
+            MFCUtil::CAboutDialog about(this);
+            about.DoModal();
+        },
+        goOn);
     handle(AppCommand::Fetch, [this] { OnFetch(); });
     handle(AppCommand::Store, [this] { OnStore(); });
     update(AppCommand::Store, [](CCmdUI& state) {
@@ -447,14 +404,15 @@ void CMainFrame::RegisterCommands()
         state.Enable(storable);
     });
 
-    handle(AppCommand::InformationBar, [this] { topBar->ShowInformation(!topBar->IsInformationShown()); });
+    // The views go on while an operation runs.
+    handle(AppCommand::InformationBar, [this] { topBar->ShowInformation(!topBar->IsInformationShown()); }, goOn);
     update(AppCommand::InformationBar, [this](CCmdUI& state) { state.SetCheck(topBar->IsInformationShown()); });
-    handle(AppCommand::BreadcrumbTrail, [this] { topBar->ShowTrail(!topBar->IsTrailShown()); });
+    handle(AppCommand::BreadcrumbTrail, [this] { topBar->ShowTrail(!topBar->IsTrailShown()); }, goOn);
     update(AppCommand::BreadcrumbTrail, [this](CCmdUI& state) { state.SetCheck(topBar->IsTrailShown()); });
     // Each unit item sets its own unit.
-    handle(AppCommand::Metric, [this] { SetMetric(true); });
+    handle(AppCommand::Metric, [this] { SetMetric(true); }, goOn);
     update(AppCommand::Metric, [this](CCmdUI& state) { state.SetCheck(metric); });
-    handle(AppCommand::Imperial, [this] { SetMetric(false); });
+    handle(AppCommand::Imperial, [this] { SetMetric(false); }, goOn);
     update(AppCommand::Imperial, [this](CCmdUI& state) { state.SetCheck(!metric); });
     handle(AppCommand::NextPage, [this] { StepPage(true); });
     update(AppCommand::NextPage, [this](CCmdUI& state) {
@@ -487,10 +445,13 @@ void CMainFrame::RegisterCommands()
         // The explorer list's columns 3 to 10, switched in the advanced view only.
         for (int command = AppCommand::ExplorerColumnFirst; command <= AppCommand::ExplorerColumnLast; ++command) {
             const int column = command - AppCommand::ExplorerColumnFirst + 3;
-            handle(command, [this, column] {
-                if (displayMode == 1)
-                    GetExplorer().SetColumnVisible(column, !GetExplorer().IsColumnVisible(column));
-            });
+            handle(
+                command,
+                [this, column] {
+                    if (displayMode == 1)
+                        GetExplorer().SetColumnVisible(column, !GetExplorer().IsColumnVisible(column));
+                },
+                goOn);
             update(command, [this, column](CCmdUI& state) {
                 state.Enable(displayMode == 1);
                 // Looking at the menu does not make the explorer; showing the advanced view does.

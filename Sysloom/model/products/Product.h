@@ -73,6 +73,9 @@ public:
     };
     // Tears the product down and deletes it; null does nothing.
     static void Destroy(CProduct* product);
+    // Expires when the product is deleted: what holds the product beyond a
+    // call (a window open for it) can tell that it is gone.
+    std::weak_ptr<const void> GetLifetime() const { return lifetime; }
     // The user's delete command: asks what must be asked, then removes.
     void ConfirmDelete();
     // Takes the product out of the system with everything it gave the others
@@ -396,6 +399,8 @@ protected:
 
 private:
     friend class ProductFactory;
+
+    std::shared_ptr<const int> lifetime = std::make_shared<const int>(0);
 
     void LoadDefinition();
     void AddDefaultCommsConnectors();

@@ -52,6 +52,7 @@ void ReportOperationLine(const Util::String& text)
 
 COrletDialog::COrletDialog(CProduct* product, int templateId, QWidget* parent, const char* operationName)
     : CAsyncOpDialog(templateId, parent, operationName), product(product),
+      productLifetime(product ? product->GetLifetime() : std::weak_ptr<const void>()),
       types(std::make_unique<CTypeable>(product))
 {
     SetProgressGlideTime(2000);
@@ -114,6 +115,7 @@ void COrletDialog::SetProduct(CProduct* newProduct)
     auto fresh = std::make_unique<CTypeable>(newProduct);
     fresh->CopyFrom(*types, false);
     product = newProduct;
+    productLifetime = newProduct ? newProduct->GetLifetime() : std::weak_ptr<const void>();
     types = std::move(fresh);
 }
 
@@ -150,7 +152,7 @@ Util::String COrletDialog::GetPrompt()
     const QPushButton* start = GetStartButton();
     const Util::String caption = start ? ToLatin1(QString(start->text()).remove(QLatin1Char('&'))) : "Start";
     const Util::String productName =
-        product ? CProductType::GetName(product->GetProductType()) : Util::String("product");
+        product && !ProductGone() ? CProductType::GetName(product->GetProductType()) : Util::String("product");
     // A simulated product has no cable and no port to talk about.
     if (GetProductLink().IsSimulating())
         return Util::String::Format("The %s is simulated: nothing goes over a serial port.  When you are ready, "
@@ -168,6 +170,13 @@ bool COrletDialog::Start(int phase)
         return false;
     if (HasWorker() && IsCancelling())
         return false;
+    // A window that outlived the product it was opened for runs nothing.
+    if (ProductGone()) {
+        AddStatus("The product this operation was opened for is no longer in the system. Close this window and "
+                  "start the operation again.",
+                  2);
+        return false;
+    }
     TakePort();
     startedOnce = true;
     return CAsyncOpDialog::Start(phase);

@@ -98,7 +98,12 @@ private:
     // Whether the worker goes on after a phase on the user-interface thread.
     bool UiPhaseDone(int outcome);
 
+    // Whether the product the operation was opened for has been deleted
+    // since: nothing runs on it then.
+    bool ProductGone() const { return product && productLifetime.expired(); }
+
     CProduct* product;
+    std::weak_ptr<const void> productLifetime;
     std::unique_ptr<CTypeable> types;
     Util::String port;
     int completedRuns = 0;

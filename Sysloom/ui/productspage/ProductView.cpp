@@ -105,14 +105,16 @@ CProductView::~CProductView() = default;
 void CProductView::RegisterCommands()
 {
     MFCUtil::CCommands& commands = MFCUtil::CCommands::Instance();
-    commands.SetHandler(ID_VIEW_LEGEND, this, [this] { OnViewLegend(); });
+    // The views go on while an operation runs; the insertions wait.
+    constexpr auto goOn = MFCUtil::CCommands::WhileOperationsRun::GoOn;
+    commands.SetHandler(ID_VIEW_LEGEND, this, [this] { OnViewLegend(); }, goOn);
     // The toggles are always available on the page; the update enables them
     // again after a pass that found no page to ask.
     commands.SetUpdateHandler(ID_VIEW_LEGEND, this, [this](MFCUtil::CCmdUI& state) {
         state.Enable();
         state.SetCheck(legendShown);
     });
-    commands.SetHandler(ID_VIEW_RESOURCE_BAR, this, [this] { OnViewResourceBar(); });
+    commands.SetHandler(ID_VIEW_RESOURCE_BAR, this, [this] { OnViewResourceBar(); }, goOn);
     commands.SetUpdateHandler(ID_VIEW_RESOURCE_BAR, this,
                               [this](MFCUtil::CCmdUI& state) {
                                   state.Enable();
@@ -150,7 +152,7 @@ void CProductView::RegisterCommands()
          [this] { return canvas.IsShowingAudioSourceConnections() || canvas.IsShowingVideoConnections(); }},
     };
     for (const auto& [id, shown] : toggles) {
-        commands.SetHandler(id, this, [this, id = id] { canvas.OnViewToggle(id); });
+        commands.SetHandler(id, this, [this, id = id] { canvas.OnViewToggle(id); }, goOn);
         commands.SetUpdateHandler(id, this, [shown = shown](MFCUtil::CCmdUI& state) {
             state.Enable(GetFirstProduct() != nullptr);
             state.SetCheck(shown());

@@ -1,11 +1,13 @@
 #include "uiframework/app/Commands.h"
 
 #include "uiframework/app/StringTable.h"
+#include "uiframework/asyncop/OperationGate.h"
 #include "uiframework/core/Text.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QWidget>
 
 #include <algorithm>
@@ -51,7 +53,9 @@ QAction* CCommands::Action(int id)
         // outlive it into a later one.
         action = new QAction(QCoreApplication::instance());
         action->setData(id);
-        QObject::connect(action, &QAction::triggered, action, [this, id] { Execute(id); });
+        QObject::connect(action, &QAction::triggered, action, [this, id, action = action.data()] {
+            Press(id, ShownIn(action));
+        });
     }
     // Taken from the string table until it has an entry: an action may be
     // made before its prompt is registered.
@@ -66,9 +70,9 @@ QAction* CCommands::Action(int id)
     return action;
 }
 
-void CCommands::SetHandler(int id, QObject* context, Handler handler)
+void CCommands::SetHandler(int id, QObject* context, Handler handler, WhileOperationsRun whileOperationsRun)
 {
-    handlers[id].push_back({context, context != nullptr, std::move(handler)});
+    handlers[id].push_back({context, context != nullptr, std::move(handler), whileOperationsRun});
 }
 
 void CCommands::SetUpdateHandler(int id, QObject* context, UpdateHandler handler)
@@ -111,17 +115,48 @@ const CCommands::Entry<Function>* CCommands::Resolve(std::vector<Entry<Function>
     return nullptr;
 }
 
+QWidget* CCommands::ShownIn(const QAction* action)
+{
+    if (!action)
+        return nullptr;
+    for (QObject* shown : action->associatedObjects()) {
+        // A menu is a window of its own, without a parent: it is where its
+        // own item (in a menu bar, a toolbar or another menu) is shown.
+        if (auto* menu = qobject_cast<QMenu*>(shown)) {
+            if (QWidget* holder = ShownIn(menu->menuAction()))
+                return holder;
+            if (menu->parentWidget())
+                return menu;
+        } else if (auto* widget = qobject_cast<QWidget*>(shown)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+bool CCommands::Press(int id, QWidget* pressedIn, QWidget* from)
+{
+    return Run(id, from, pressedIn);
+}
+
 bool CCommands::Execute(int id, QWidget* from)
+{
+    return Run(id, from, nullptr);
+}
+
+bool CCommands::Run(int id, QWidget* from, QWidget* pressedIn)
 {
     const Entry<Handler>* entry = Resolve(handlers[id], from);
     if (!entry)
         return false;
+    if (pressedIn && RefuseBehindModalWindow(pressedIn))
+        return true;
     // Copied: the gate and the handler may register or remove handlers.
     const Handler call = entry->function;
     QObject* const context = entry->context;
-    if (gate) {
+    if (gate && entry->whileOperationsRun == WhileOperationsRun::Wait) {
         const Gate ask = gate;
-        if (ask(id, context))
+        if (ask(context))
             return true;
     }
     call();

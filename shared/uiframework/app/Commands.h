@@ -9,6 +9,12 @@
 // focus widget), climbing through the parents; when no widget on the way has a
 // handler, the most recently registered handler whose context is not a widget
 // (the application, a document) takes it. A handler goes away with its context.
+//
+// A command waits while an operation runs unless its handler declares that it
+// goes on then (a view, help, closing the window): one that is not known to
+// be safe is refused by default. And a modal window means wait: a command
+// pressed in a window that a modal window stands in front of (as a screen
+// reader may press it) is refused with a word, whatever it is.
 
 #include <QObject>
 #include <QPointer>
@@ -54,13 +60,23 @@ public:
     // executes the command.
     QAction* Action(int id);
 
-    void SetHandler(int id, QObject* context, Handler handler);
+    // Whether a command goes on while an operation runs, or waits for it.
+    enum class WhileOperationsRun { Wait, GoOn };
+    void SetHandler(int id, QObject* context, Handler handler,
+                    WhileOperationsRun whileOperationsRun = WhileOperationsRun::Wait);
     void SetUpdateHandler(int id, QObject* context, UpdateHandler handler);
 
     // Runs the command's handler seen from the widget (the focus widget when
     // null), unless the gate refuses it; false when no handler takes it (a
-    // refused command was taken).
+    // refused command was taken). For the program's own commands.
     bool Execute(int id, QWidget* from = nullptr);
+    // The user's press of the command in a widget (a menu's item, a
+    // toolbar's button, a link): refused with a word when the widget stands
+    // behind a modal window, otherwise as Execute from `from`.
+    bool Press(int id, QWidget* pressedIn, QWidget* from = nullptr);
+    // The widget an action is pressed in: the menu bar, toolbar or window
+    // that shows it, climbing out of its menus; null when nothing shows it.
+    static QWidget* ShownIn(const QAction* action);
     bool HasHandler(int id, QWidget* from = nullptr);
 
     // Runs the update handler seen from the widget; false when there is none.
@@ -77,10 +93,10 @@ public:
     // itself, its menu or its toolbar. Null: none.
     void SetActiveView(std::function<QWidget*()> view) { activeView = std::move(view); }
 
-    // Asked with the command and the context of the handler that would run
-    // it, before it runs: true refuses the command (the gate has told the
-    // user why). Null: every command runs.
-    using Gate = std::function<bool(int id, QObject* context)>;
+    // Asked with the context of the handler that would run it, before a
+    // command that waits for operations runs: true refuses the command (the
+    // gate has told the user why). Null: every command runs.
+    using Gate = std::function<bool(QObject* context)>;
     void SetGate(Gate newGate) { gate = std::move(newGate); }
 
 private:
@@ -89,7 +105,11 @@ private:
         QPointer<QObject> context;
         bool hasContext = false;
         Function function;
+        WhileOperationsRun whileOperationsRun = WhileOperationsRun::Wait;
     };
+    // Runs the handler seen from `from`, unless the widget it was pressed in
+    // stands behind a modal window or the gate refuses it.
+    bool Run(int id, QWidget* from, QWidget* pressedIn);
     template <class Function>
     const Entry<Function>* Resolve(std::vector<Entry<Function>>& entries, QWidget* from) const;
 

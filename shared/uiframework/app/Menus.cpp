@@ -35,9 +35,9 @@ QAction* MakeItem(QMenu* menu, unsigned flags, int commandId, const QString& tex
         item->setCheckable(true);
         item->setChecked(true);
     }
-    QObject::connect(item, &QAction::triggered, item, [commandId] {
+    QObject::connect(item, &QAction::triggered, item, [commandId, item] {
         if (!IsContextMenuOpen())
-            CCommands::Instance().Execute(commandId);
+            CCommands::Instance().Press(commandId, CCommands::ShownIn(item));
     });
     return item;
 }

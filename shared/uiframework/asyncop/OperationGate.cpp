@@ -47,14 +47,18 @@ std::vector<CountedOperation> LiveCounted()
     return Counted();
 }
 
+void Tell(QWidget* owner, const Util::String& text)
+{
+    ShowMessageBox(ShownText(text), ToQString(CAppBase::GetAppName()), MB_OK | MB_ICONEXCLAMATION, owner);
+}
+
 bool TellInProgress(QWidget* owner, Util::String name)
 {
     if (name.empty())
         return false;
     name.MakeLower();
-    ShowMessageBox(ShownText(Util::String::Format(
-                       "The %s is in progress.\nWait until it has ended, or stop it, and try again.", name.c_str())),
-                   ToQString(CAppBase::GetAppName()), MB_OK | MB_ICONEXCLAMATION, owner);
+    Tell(owner, Util::String::Format("The %s is in progress.\nWait until it has ended, or stop it, and try again.",
+                                     name.c_str()));
     return true;
 }
 
@@ -102,6 +106,22 @@ bool IsBehindModalWindow(const QWidget* widget)
         if (under->window() == widget->window())
             return true;
     return false;
+}
+
+bool RefuseBehindModalWindow(const QWidget* widget)
+{
+    if (!IsBehindModalWindow(widget))
+        return false;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (TellWhileOperationRuns(modal))
+        return true;
+    const QString title = modal->windowTitle();
+    Tell(modal, title.isEmpty()
+                    ? Util::String("Another window is open and waits for you.\nFinish with it first, and try again.")
+                    : Util::String::Format("The \"%s\" window is open and waits for you.\nFinish with it first, "
+                                           "and try again.",
+                                           title.toUtf8().constData()));
+    return true;
 }
 
 }  // namespace MFCUtil

@@ -42,4 +42,10 @@ bool RefuseWhileOperationRuns(QWidget* owner, const CAsyncOpDialog* besides = nu
 // (a screen reader's) and is not the user's answer to it.
 bool IsBehindModalWindow(const QWidget* widget);
 
+// A modal window means wait: when one stands in front of the widget, a press
+// that reached the widget past it is refused, told over the modal window
+// (the operation in progress, when one runs, or the window that waits), and
+// the answer is true.
+bool RefuseBehindModalWindow(const QWidget* widget);
+
 }  // namespace MFCUtil

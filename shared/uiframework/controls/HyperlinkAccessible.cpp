@@ -91,7 +91,7 @@ public:
             owner.data(),
             [text = owner, command = token.commandId] {
                 if (text)
-                    CCommands::Instance().Execute(command, text.data());
+                    CCommands::Instance().Press(command, text.data(), text.data());
             },
             Qt::QueuedConnection);
     }

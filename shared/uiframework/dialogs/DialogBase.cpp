@@ -1,6 +1,7 @@
 #include "uiframework/dialogs/DialogBase.h"
 
 #include "uiframework/app/Commands.h"
+#include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/asyncop/OperationGate.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/Responder.h"
@@ -34,6 +35,24 @@ CDialogBase::CDialogBase(int templateId, QWidget* parent)
 }
 
 CDialogBase::~CDialogBase() = default;
+
+void CDialogBase::operator delete(CDialogBase* dialog, std::destroying_delete_t)
+{
+    CAsyncOpDialog::StopOperationsWithin(dialog);
+    void* block = dynamic_cast<void*>(dialog);
+    dialog->~CDialogBase();
+    ::operator delete(block);
+}
+
+void* CDialogBase::operator new(std::size_t size)
+{
+    return ::operator new(size);
+}
+
+void CDialogBase::operator delete(void* block)
+{
+    ::operator delete(block);
+}
 
 int CDialogBase::DoModal()
 {
@@ -146,12 +165,9 @@ void CDialogBase::ConnectCommandButtons()
         button->setProperty("orvaneCommandConnected", true);
         connect(button, &QAbstractButton::clicked, this, [this, id] {
             // Only a screen reader's press gets past a modal window: the
-            // press waits for that window, told while an operation runs.
-            if (IsBehindModalWindow(this) && !TakesPressBehindModalWindow(id)) {
-                if (!TellWhileOperationRuns(this))
-                    QApplication::beep();
+            // press waits for that window, and the user is told so.
+            if (!TakesPressBehindModalWindow(id) && RefuseBehindModalWindow(this))
                 return;
-            }
             OnCommand(id);
         });
     }

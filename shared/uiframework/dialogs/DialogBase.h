@@ -21,6 +21,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <new>
+
 namespace MFCUtil {
 
 class CDialogBase : public QDialog, public CDialogHelper {
@@ -28,6 +30,19 @@ class CDialogBase : public QDialog, public CDialogHelper {
 public:
     explicit CDialogBase(int templateId, QWidget* parent = nullptr);
     ~CDialogBase() override;
+
+    // However a dialog, page or sheet is deleted (by its owner, a sheet that
+    // removes its pages, a deferred delete, its parent window), the
+    // operations running within it are stopped before its most derived
+    // destructor: a worker never reaches into a half-destroyed window.
+    static void operator delete(CDialogBase* dialog, std::destroying_delete_t);
+    // The allocation that pairs with the deletion, and its release when a
+    // constructor threw: nothing ran within the block.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
+    // Made in place (as Qt's meta types do): destroyed in place by the maker.
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void*, void*) noexcept {}
 
     virtual int DoModal();
 

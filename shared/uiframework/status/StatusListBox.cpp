@@ -42,10 +42,15 @@ CStatusListBox::CStatusListBox(CScrollableStatic* pane, QWidget* parent)
         {ID_EDIT_CLEAR, &CStatusListBox::OnClear},
     };
     for (const auto& [id, handler] : commands) {
-        CCommands::Instance().SetHandler(id, this, [this, handler = handler] {
-            if (CanEditLines())
-                (this->*handler)();
-        });
+        // The lines' own commands change nothing else: they go on while an
+        // operation runs.
+        CCommands::Instance().SetHandler(
+            id, this,
+            [this, handler = handler] {
+                if (CanEditLines())
+                    (this->*handler)();
+            },
+            CCommands::WhileOperationsRun::GoOn);
         CCommands::Instance().SetUpdateHandler(id, this, [this](CCmdUI& state) { state.Enable(CanEditLines()); });
     }
 }

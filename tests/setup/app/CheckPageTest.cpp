@@ -3,11 +3,14 @@
 #include "../engine/FakeDownloadClient.h"
 #include "../engine/Files.h"
 
+#include "foundation/CancelToken.h"
+#include "foundation/Exception.h"
 #include "foundation/RegistryKey.h"
 #include "platform/Clock.h"
 #include "setup/engine/InstallInfo.h"
 #include "setup/wizard/CheckPage.h"
 #include "setup/wizard/FinishPage.h"
+#include "setup/wizard/ProgressPages.h"
 #include "setup/wizard/SetupSheet.h"
 #include "support/Sandbox.h"
 #include "uicheck/WindowCheck.h"
@@ -16,10 +19,14 @@
 #include "uiframework/status/StatusListBox.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using Page = CSetupApp::Page;
 namespace fs = std::filesystem;
@@ -204,17 +211,90 @@ TEST_F(CheckPageTest, TheTicksOfTheUsersCheckComeThroughTheElevation)
 }
 
 // The wizard ending as the check's worker starts (an unattended check), again
-// and again, never has that worker in a page or dialog already destroyed.
+// and again, never has that worker in a page or dialog already destroyed:
+// whether the sheet is deleted or its modal loop ends, which removes and
+// deletes the pages as an unattended run does.
 TEST_F(CheckPageTest, AWizardThatEndsAsTheCheckStartsLeavesNoWorkerInIt)
 {
     Serve("2.0.0.0");
     app.localFolder = web.c_str();
-    for (int round = 0; round < 300; ++round) {
-        app.startAtOnce = true;
-        CCheckProgressPage* page = Open({Page::CheckProgress, Page::Finish});
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(page->GetDialog()->IsInProgress());
-        sheet.reset();
+    for (const bool throughModalLoop : {false, true}) {
+        SCOPED_TRACE(throughModalLoop ? "modal loop ended" : "sheet deleted");
+        for (int round = 0; round < 300; ++round) {
+            app.startAtOnce = true;
+            if (throughModalLoop) {
+                sheet = std::make_unique<CSetupSheet>("");
+                sheet->SetWizardMode();
+                CSetupApp::AddPages(*sheet, {Page::CheckProgress, Page::Finish});
+                // Ends the loop as soon as it runs: the check has just started.
+                MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, nullptr);
+                sheet->DoModal();
+                ASSERT_EQ(sheet->GetPageCount(), 0);
+            } else {
+                CCheckProgressPage* page = Open({Page::CheckProgress, Page::Finish});
+                ASSERT_NE(page, nullptr);
+                ASSERT_TRUE(page->GetDialog()->IsInProgress());
+            }
+            sheet.reset();
+        }
+    }
+    EXPECT_TRUE(MFCUtil::CAsyncOpDialog::OperationsInProgress().empty());
+}
+
+// A worker held in the page's work when the wizard ends is stopped while its
+// page is still whole, for the check and the install, whether the sheet is
+// deleted or its modal loop ends (the route of an unattended run, where the
+// pages are removed after the loop).
+TEST_F(CheckPageTest, AWizardEndedDuringItsWorkStopsTheWorkerWhileThePageIsWhole)
+{
+    Serve("2.0.0.0");
+    app.localFolder.clear();
+    const auto restore =
+        qScopeGuard([] { CInstallProgressPage::isProgramRunning = &CInstallProgressPage::IsProgramRunning; });
+    std::atomic<bool> entered = false;
+    std::atomic<QWidget*> held = nullptr;
+    std::atomic<int> wholeAtStop = -1;
+    // Waits in the worker for the stop; the window thread waits for this
+    // worker meanwhile, so the page is looked at as it stands then.
+    const auto hold = [&] {
+        entered = true;
+        const std::shared_ptr<Util::CancelToken> token = Util::GetCurrentCancelToken();
+        for (int wait = 0; wait < 60000 && !token->IsCancelled(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        wholeAtStop = token->IsCancelled() && dynamic_cast<CProgressPage*>(held.load()) != nullptr ? 1 : 0;
+        Util::ThrowCancel();
+    };
+    client.onRequest = hold;
+    CInstallProgressPage::isProgramRunning = [&hold](int) {
+        hold();
+        return false;
+    };
+    for (const Page work : {Page::CheckProgress, Page::InstallProgress}) {
+        for (const bool throughModalLoop : {false, true}) {
+            SCOPED_TRACE(std::string(work == Page::CheckProgress ? "check, " : "install, ") +
+                         (throughModalLoop ? "modal loop ended" : "sheet deleted"));
+            entered = false;
+            wholeAtStop = -1;
+            app.startAtOnce = true;
+            sheet = std::make_unique<CSetupSheet>("");
+            sheet->SetWizardMode();
+            CSetupApp::AddPages(*sheet, {work, Page::Finish});
+            held = sheet->GetPage(0);
+            if (throughModalLoop) {
+                // The loop ends once the worker is in the page's work.
+                MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget*) {
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 60000));
+                });
+                sheet->DoModal();
+                EXPECT_EQ(sheet->GetPageCount(), 0);
+            } else {
+                sheet->show();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 60000));
+            }
+            ASSERT_TRUE(entered);
+            sheet.reset();
+            EXPECT_EQ(wholeAtStop, 1) << "the worker was stopped only once its page was partly destroyed";
+        }
     }
     EXPECT_TRUE(MFCUtil::CAsyncOpDialog::OperationsInProgress().empty());
 }

@@ -7,6 +7,7 @@
 #include "setup/engine/DownloadClient.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ public:
 
     std::int64_t GetFileSize(const Util::String&, const Util::String& path) override
     {
+        if (onRequest)
+            onRequest();
         std::error_code error;
         const auto size = std::filesystem::file_size(Served(path), error);
         return error ? -1 : static_cast<std::int64_t>(size);
@@ -27,6 +30,8 @@ public:
     bool Download(const Util::String& host, const Util::String& path, const Util::FileName& file, int span,
                   const Setup::DownloadLimits& limits) override
     {
+        if (onRequest)
+            onRequest();
         requests.push_back(host + " " + path + " " + std::to_string(span) + " " + limits.sha256.value_or(""));
         if (failures > 0) {
             --failures;
@@ -45,6 +50,8 @@ public:
     Util::String GetRefusedFile() const override { return refusedFile; }
 
     int failures = 0;
+    // Called first by every request, on the thread that makes it.
+    std::function<void()> onRequest;
     // Whether a failing download first reports the progress of its whole share.
     bool progressOfFailures = false;
     // What a failure says of the secure connection; empty for any other failure.

@@ -22,6 +22,7 @@
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Measurement.h"
 #include "roomcorrection/Profile.h"
+#include "ui/operations/FetchDialog.h"
 #include "ui/operations/StoreDialog.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/productspage/ProductView.h"
@@ -149,6 +150,16 @@ protected:
                                                " is in progress.\nWait until it has ended, or stop it, "
                                                "and try again.") != std::string::npos;
         return refused;
+    }
+    // Whether the program refused what was asked since the last look,
+    // saying that a window in front waits for the user.
+    bool ToldTheWindowWaits()
+    {
+        bool told = false;
+        for (const std::string& question : TakeAsked())
+            told = told || question.find(" window is open and waits for you.\nFinish with it first, and try "
+                                         "again.") != std::string::npos;
+        return told;
     }
 };
 
@@ -320,8 +331,9 @@ TEST_F(RoadOperations, ThePagesCommandsAndTheMainWindowsWaitForTheStoreAndThePri
 // A page's own buttons are not the menus' commands, and a screen reader
 // presses them past a modal window: the Measurements page's Start, pressed so
 // while File > Store writes into the controller and under the Print Preview,
-// is refused with a word; under the options sheet, with no operation, it
-// waits for that window unsaid. No measurement begins either way.
+// is refused with a word; under the options sheet, with no operation, it is
+// refused with the word that the window waits. No measurement begins either
+// way.
 TEST_F(RoadOperations, ThePagesStartPressedPastAModalWindowWaitsForIt)
 {
     controller = std::make_unique<ControllerOnLine>("9TV40");
@@ -342,7 +354,7 @@ TEST_F(RoadOperations, ThePagesStartPressedPastAModalWindowWaitsForIt)
         if (operation)
             EXPECT_TRUE(Refused(operation)) << "Start while the " << operation << " runs";
         else
-            EXPECT_EQ(TakeAsked(), std::vector<std::string>{}) << "Start under the options sheet";
+            EXPECT_TRUE(ToldTheWindowWaits()) << "Start under the options sheet";
         EXPECT_FALSE(page.IsInProgress());
         EXPECT_EQ(CMeasurement::GetCount(), measurements);
         EXPECT_EQ(SystemProducts().size(), products);
@@ -354,6 +366,62 @@ TEST_F(RoadOperations, ThePagesStartPressedPastAModalWindowWaitsForIt)
     bool ran = false;
     OnDialog<COptionsDialog>([&](COptionsDialog&) {
         pressStart(nullptr);
+        ran = true;
+    }, true, MFCUtil::IDCANCEL);
+    Frame().RunCommand(AppCommand::Options);
+    EXPECT_TRUE(ran);
+}
+
+// A modal window means wait: File > New and Open pressed as a screen reader
+// presses them behind a Store, Fetch or Options window that waits for its
+// Start or its answer are refused with a word, and the document stays; Start
+// afterwards works on the document the window was opened for.
+TEST_F(RoadOperations, CommandsPressedBehindAWaitingWindowAreRefusedAndItsStartWorksAfter)
+{
+    controller = std::make_unique<ControllerOnLine>("9TV40");
+    Start();
+    BuildSmallSystem(kAnalogueTheatre);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto pressBehind = [&](const char* window) {
+        const std::vector<CProduct*> products(SystemProducts().begin(), SystemProducts().end());
+        // Nothing to save: no question of the program's own holds New back.
+        App().GetDocument()->SetModifiedFlag(false);
+        for (const char* entry : {"New", "Open..."}) {
+            TakeAsked();
+            PressMenuEntry("FileMenu", QString::fromLatin1(entry));
+            EXPECT_TRUE(ToldTheWindowWaits()) << entry << " behind the " << window;
+            EXPECT_EQ(std::vector<CProduct*>(SystemProducts().begin(), SystemProducts().end()), products)
+                << entry << " behind the " << window;
+        }
+    };
+
+    const struct {
+        const char* window;
+        int command;
+    } waiting[] = {
+        {"store", AppCommand::Store},
+        {"fetch", AppCommand::Fetch},
+    };
+    for (const auto& route : waiting) {
+        SCOPED_TRACE(route.window);
+        Operation run;
+        run.completedRuns = -1;
+        const auto pressThenRun = [&](QWidget& dialog) {
+            pressBehind(route.window);
+            run = RunOperation(dialog);
+        };
+        if (route.command == AppCommand::Store)
+            OnDialog<CStoreDialog>(pressThenRun, true);
+        else
+            OnDialog<CFetchDialog>(pressThenRun, true);
+        OnMessage("Store to Product", MFCUtil::IDNO);
+        ClickTool(route.command);
+        EXPECT_EQ(run.completedRuns, 1) << ::testing::PrintToString(run.status);
+    }
+
+    bool ran = false;
+    OnDialog<COptionsDialog>([&](COptionsDialog&) {
+        pressBehind("options");
         ran = true;
     }, true, MFCUtil::IDCANCEL);
     Frame().RunCommand(AppCommand::Options);

@@ -2,9 +2,14 @@
 
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/StringTable.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/Text.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QToolBar>
 
 using namespace MFCUtil;
 
@@ -34,6 +39,61 @@ TEST_F(CommandsTest, CommandGoesToTheHandlerNearestToItsWidgetElseToTheApplicati
     EXPECT_TRUE(CCommands::Instance().Execute(command, &elsewhere));
     EXPECT_EQ(calls, (std::vector<const char*>{"inner", "window", "application"}));
     EXPECT_FALSE(CCommands::Instance().Execute(command + 1, field));
+}
+
+// A command waits for operations unless its handler declares that it goes on
+// then: the gate is asked for the ones that wait only. A modal window holds
+// every press of an action shown in a window behind it (as a screen reader
+// presses it), told with a word; the program's own Execute is no press.
+TEST_F(CommandsTest, TheGateHoldsTheCommandsThatWaitAndAModalWindowHoldsEveryPress)
+{
+    const int waits = 32805;
+    const int goesOn = 32806;
+    QWidget window;
+    auto* toolbar = new QToolBar(&window);
+    std::vector<int> calls;
+    CCommands::Instance().SetHandler(waits, &window, [&] { calls.push_back(waits); });
+    CCommands::Instance().SetHandler(goesOn, &window, [&] { calls.push_back(goesOn); },
+                                     CCommands::WhileOperationsRun::GoOn);
+    int gateAsked = 0;
+    CCommands::Instance().SetGate([&](QObject*) {
+        ++gateAsked;
+        return true;
+    });
+    EXPECT_TRUE(CCommands::Instance().Execute(waits, &window));
+    EXPECT_TRUE(CCommands::Instance().Execute(goesOn, &window));
+    CCommands::Instance().SetGate(nullptr);
+    EXPECT_EQ(calls, std::vector<int>{goesOn});
+    EXPECT_EQ(gateAsked, 1);
+
+    QAction* action = CCommands::Instance().Action(goesOn);
+    toolbar->addAction(action);
+    window.show();
+    CResponder::Instance().Reset();
+    CResponder::Instance().SetUnattended(true);
+    calls.clear();
+    {
+        // Standing on the window, as the program's dialogs do: a press from
+        // within it finds the window's handlers.
+        QDialog modal(&window);
+        modal.setWindowTitle(QStringLiteral("Options"));
+        modal.setModal(true);
+        modal.show();
+        QApplication::setActiveWindow(&modal);
+        ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+        action->trigger();
+        EXPECT_TRUE(calls.empty()) << "a press behind the modal window";
+        const std::vector<Question> asked = CResponder::Instance().Asked();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(ToLatin1(asked.front().text),
+                  "The \"Options\" window is open and waits for you.\nFinish with it first, and try again.");
+        EXPECT_TRUE(CCommands::Instance().Execute(goesOn, &window));
+        EXPECT_EQ(calls, std::vector<int>{goesOn}) << "the program's own command";
+    }
+    QApplication::setActiveWindow(&window);
+    action->trigger();
+    EXPECT_EQ(calls, (std::vector<int>{goesOn, goesOn})) << "a press with no modal window";
+    toolbar->removeAction(action);
 }
 
 TEST_F(CommandsTest, ACommandFromOutsideTheViewGoesToTheActiveViewBeforeTheApplication)

@@ -200,7 +200,8 @@ TEST_F(AsyncOpDialogTest, AStartWhileAnotherOperationIsInProgressIsRefusedWithAW
 }
 
 // Asking whether an operation is in progress changes nothing: a press
-// refused behind a modal window leaves what counts as an operation running;
+// refused behind a modal window (with the word that the window waits) leaves
+// what counts as an operation running;
 // only a start that goes ahead asks it to give way, and one that does not give
 // way refuses the start with its name.
 TEST_F(AsyncOpDialogTest, OnlyAStartThatGoesAheadAsksWhatCountsAsAnOperationToGiveWay)
@@ -225,15 +226,17 @@ TEST_F(AsyncOpDialogTest, OnlyAStartThatGoesAheadAsksWhatCountsAsAnOperationToGi
     QTest::mouseClick(operation->GetStartButton(), Qt::LeftButton);
     modal.hide();
     EXPECT_FALSE(operation->IsInProgress());
-    EXPECT_TRUE(CResponder::Instance().Asked().empty());
+    ASSERT_EQ(CResponder::Instance().Asked().size(), 1u);
+    EXPECT_EQ(ToLatin1(CResponder::Instance().Asked().front().text),
+              "Another window is open and waits for you.\nFinish with it first, and try again.");
     EXPECT_EQ(givenWay, 0);
 
     willGiveWay = false;
     EXPECT_FALSE(operation->Start(0));
     EXPECT_EQ(givenWay, 1);
     const std::vector<Question> asked = CResponder::Instance().Asked();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(ToLatin1(asked.front().text),
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(ToLatin1(asked.back().text),
               "The port scan is in progress.\nWait until it has ended, or stop it, and try again.");
 
     willGiveWay = true;
