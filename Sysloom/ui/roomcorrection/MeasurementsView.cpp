@@ -478,7 +478,6 @@ void CMeasurementsView::DeleteMeasurement()
     if (buildMeasurement == measurement)
         buildMeasurement = nullptr;
     delete measurement;
-    GetModelDocument().SetModifiedFlag(true);
 }
 
 void CMeasurementsView::Rename()
@@ -500,7 +499,6 @@ void CMeasurementsView::NewProfile()
     if (choose.DoModal() == IDOK) {
         CProfile* created = CProfile::Create(choose.GetLayout(), CProfile::MakeUniqueName("Profile"));
         SelectProfileRow(created);
-        GetModelDocument().SetModifiedFlag(true);
         return;
     }
     FillProfilesList();
@@ -513,7 +511,6 @@ void CMeasurementsView::CopyProfile()
         return;
     CProfile* copy = CProfile::CreateCopy(profile->GetLayout(), CProfile::MakeUniqueName(profile->GetName()), *profile);
     SelectProfileRow(copy);
-    GetModelDocument().SetModifiedFlag(true);
 }
 
 void CMeasurementsView::DeleteProfile()
@@ -530,7 +527,6 @@ void CMeasurementsView::DeleteProfile()
     if (buildProfile == profile)
         buildProfile = nullptr;
     delete profile;
-    GetModelDocument().SetModifiedFlag(true);
 }
 
 void CMeasurementsView::EditFilters()
