@@ -359,6 +359,17 @@ TEST_F(RoadEveryRow, EachTunerControllersDocumentLookedThroughIsLeftAsItWasRead)
         AnswerFileName(file);
         ClickMenu("FileMenu", "Save &As...");
         ASSERT_TRUE(fs::exists(file));
+        // The presets as a file written elsewhere may hold them: each legend
+        // shown though empty, no preset saved last.
+        const std::string written = Bytes(file);
+        const std::string catalogues = std::regex_replace(
+            std::regex_replace(written, std::regex("(<item name=\"Display Legend\">\\s*)0(\\s*<!-- )No( -->)"),
+                               "$011$02Yes$03"),
+            std::regex("(<item name=\"Last Preset saved\">\\s*)[0-9]+"), "$010");
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << catalogues;
+        }
         NewDocument();
         AnswerFileName(file);
         ClickMenu("FileMenu", "&Open...");
