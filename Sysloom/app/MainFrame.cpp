@@ -254,7 +254,7 @@ void CMainFrame::UpdateTitle()
     const Util::String pageTitle = displayMode == 0 && currentPage ? currentPage->GetTitle() : Util::String();
     const Util::String title = Util::String::Format(
         "%s - %s [%s%s]", "Orvane Configuration Program", doc ? doc->GetTitle().c_str() : "",
-        pageTitle.c_str(), doc && doc->IsModified() ? "*" : "");
+        pageTitle.c_str(), doc && doc->ShowsModified() ? "*" : "");
     const QString text = MFCUtil::ShownText(title);
     if (windowTitle() != text)
         setWindowTitle(text);

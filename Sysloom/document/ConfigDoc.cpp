@@ -24,6 +24,7 @@ CConfigDoc::CConfigDoc()
 {
     currentDocument = this;
     SetModelDocument(this);
+    SetModifiedFlag(false);
 }
 
 CConfigDoc::~CConfigDoc()
@@ -39,20 +40,56 @@ CConfigDoc* CConfigDoc::GetCurrent()
     return currentDocument;
 }
 
-bool CConfigDoc::IsModified() const
+bool CConfigDoc::ItemsModified() const
 {
-    if (modified)
-        return true;
-    CItem* root = CItem::GetRoot();
-    for (CItem* item = root; item; item = item->Next())
+    for (CItem* item = CItem::GetRoot(); item; item = item->Next())
         if (item->IsModified())
             return true;
     return false;
 }
 
+bool CConfigDoc::RoomCorrectionChanged() const
+{
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        roomCorrectionDiffers = RoomCorrectionDigest() != savedRoomCorrection;
+    } catch (...) {
+        // Records that cannot be written as they were are a change to ask about.
+        roomCorrectionDiffers = true;
+    }
+    // The title compares again after twenty times as long as this took: a
+    // small set of records at every pass, a large one now and then.
+    const auto end = std::chrono::steady_clock::now();
+    roomCorrectionRecheck = end + (end - start) * 20;
+    return roomCorrectionDiffers;
+}
+
+bool CConfigDoc::IsModified() const
+{
+    return modified || ItemsModified() || RoomCorrectionChanged();
+}
+
+bool CConfigDoc::ShowsModified() const
+{
+    if (modified || ItemsModified())
+        return true;
+    if (std::chrono::steady_clock::now() < roomCorrectionRecheck)
+        return roomCorrectionDiffers;
+    return RoomCorrectionChanged();
+}
+
 void CConfigDoc::SetModifiedFlag(bool on)
 {
     modified = on;
+    if (!on) {
+        try {
+            savedRoomCorrection = RoomCorrectionDigest();
+        } catch (...) {
+            savedRoomCorrection = 0;
+        }
+        roomCorrectionDiffers = false;
+        roomCorrectionRecheck = {};
+    }
 }
 
 bool CConfigDoc::OnUpdateFileSave() const
@@ -116,7 +153,7 @@ bool CConfigDoc::OnNewDocument()
     CWaitCursor wait;
     DeleteContents();
     pathName.clear();
-    modified = false;
+    SetModifiedFlag(false);
     roomCorrectionReset = true;
     speakerLayout = {};
     title = "Untitled";

@@ -14,6 +14,7 @@
 #include "model/products/ModelDocument.h"
 #include "model/system/Connections.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -52,8 +53,15 @@ public:
     static CConfigDoc* GetCurrent();
 
     // --- lifecycle ---
-    // The own flag, else whether any item of the settings tree is modified.
+    // Whether a save would write something the last open or save did not:
+    // the own flag (the system changed), any item of the settings tree
+    // modified, or room-correction records other than those then written.
     bool IsModified() const;
+    // The title's mark: IsModified, save that the records of a large room
+    // correction are compared again only once in a while (their writing takes
+    // a moment), so the mark may follow their change a little later.
+    bool ShowsModified() const;
+    // Off: the document as it stands counts as the one last opened or saved.
     void SetModifiedFlag(bool modified = true) override;
     Util::String GetPathName() const override { return pathName; }
     const Util::String& GetTitle() const { return title; }
@@ -84,8 +92,8 @@ public:
     // writer into a private temporary folder, before an operation changes the
     // system; answers the file.
     Util::String SaveSnapshot();
-    // Puts the system of a snapshot back; the document keeps its path, title
-    // and modified flag.
+    // Puts the system of a snapshot back; the document keeps its path and
+    // title, and is modified as it was when the snapshot was taken.
     void RestoreSnapshot(const Util::String& file);
     // Deletes a snapshot's folder.
     static void DeleteSnapshot(const Util::String& file);
@@ -263,6 +271,15 @@ private:
     void ApplyProductElement(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
                              const Util::String& fileName, bool keyHeld = false);
     void WriteFile(const Util::String& path);
+    // The "tulme" element with the room-correction records, for a controller
+    // that has room correction; nothing otherwise.
+    void WriteRoomCorrection(Util::XHTML::Writer& writer) const;
+    // A digest of what WriteRoomCorrection writes now.
+    std::size_t RoomCorrectionDigest() const;
+    bool ItemsModified() const;
+    // Whether the room-correction records differ from those last written or
+    // read; notes the answer and when it may be reused by the title's mark.
+    bool RoomCorrectionChanged() const;
     // The system, the settings, the pages reached and the bass configurations of a file.
     // The file is loaded once, into document, for the readers that follow.
     void ReadFileContents(const Util::String& path, Util::XMLDoc& document, ProductIdMap& products);
@@ -280,6 +297,12 @@ private:
     Util::String pathName;
     Util::String title;
     bool modified = false;
+    // The digest of the room-correction records as last opened or saved, the
+    // last comparison with it, and the time until which the title may reuse
+    // that comparison.
+    std::size_t savedRoomCorrection = 0;
+    mutable bool roomCorrectionDiffers = false;
+    mutable std::chrono::steady_clock::time_point roomCorrectionRecheck{};
     bool autoWiringDone = false;
     bool autoWiringRunning = false;
     bool productsSettled = false;
@@ -313,6 +336,8 @@ private:
     // writes in place of the pages' own while it is set.
     std::optional<int> lastPageRead;
     std::optional<int> lastPageToWrite;
+    // Whether the document was modified when each snapshot was taken.
+    std::map<Util::String, bool> snapshotsModified;
 
     friend class DocumentReaderAccess;
 };

@@ -283,7 +283,11 @@ void CConfigDoc::RestoreSnapshot(const Util::String& file)
 {
     const Util::String keptPath = pathName;
     const Util::String keptTitle = title;
-    const bool keptModified = IsModified();
+    // What the snapshot holds is the document as it was then, changed or not.
+    const auto taken = snapshotsModified.find(file);
+    const bool keptModified = taken != snapshotsModified.end() ? taken->second : IsModified();
+    if (taken != snapshotsModified.end())
+        snapshotsModified.erase(taken);
     CWaitCursor wait;
     OnNewDocument();
     {
@@ -300,5 +304,9 @@ void CConfigDoc::RestoreSnapshot(const Util::String& file)
     }
     pathName = keptPath;
     title = keptTitle;
+    // Unchanged then, its values are the document's own again.
+    if (!keptModified)
+        for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+            item->SaveRevertValue();
     SetModifiedFlag(keptModified);
 }

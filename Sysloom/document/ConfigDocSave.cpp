@@ -134,13 +134,9 @@ void CConfigDoc::WriteFile(const Util::String& path)
                 writer.WriteElement("LastPage", Util::String::Format("%d", lastPage).c_str());
             }
             WriteSettings(writer, ids);
-            const CProduct* controller = GetFirstProduct();
-            if (controller && controller->HasTypeFlag(TypeFlags::RoomCorrection)) {
-                // The measurements' sample files go beside the document.
-                Util::PushDir documentFolder(Util::FileName(path).GetFullPath().GetDirectory());
-                Util::XHTML::Element tulme(writer, "tulme");
-                GetModelRoomCorrection().WriteXml(writer);
-            }
+            // The measurements' sample files go beside the document.
+            Util::PushDir documentFolder(Util::FileName(path).GetFullPath().GetDirectory());
+            WriteRoomCorrection(writer);
         }
         // An error met while writing keeps the old file: it is not opened.
         if (reports.HasErrors())
@@ -175,6 +171,27 @@ void CConfigDoc::WriteFile(const Util::String& path)
         throw;
     }
     reports.Replay(Util::GetCurrentStream());
+}
+
+void CConfigDoc::WriteRoomCorrection(Util::XHTML::Writer& writer) const
+{
+    const CProduct* controller = GetFirstProduct();
+    if (controller && controller->HasTypeFlag(TypeFlags::RoomCorrection)) {
+        Util::XHTML::Element tulme(writer, "tulme");
+        GetModelRoomCorrection().WriteXml(writer);
+    }
+}
+
+std::size_t CConfigDoc::RoomCorrectionDigest() const
+{
+    // Written as a save writes it, warnings and all, none of them told.
+    Util::PushCurrentStream quiet(Util::GetNullStream());
+    Util::BufferStream text(0, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_XML);
+    WriteRoomCorrection(text.GetWriter());
+    text.Close();
+    const Util::Buffer& bytes = text;
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool CConfigDoc::OnSaveDocument(const Util::String& path)
@@ -254,6 +271,7 @@ Util::String CConfigDoc::SaveSnapshot()
         DeleteSnapshot(file);
         throw;
     }
+    snapshotsModified[file] = IsModified();
     return file;
 }
 

@@ -298,30 +298,48 @@ void CTunerPresetList::UpdateLastPresetSaved()
 
 void CTunerPresetList::SetItemCheck(int row, bool checked)
 {
-    CItem* frequency = GetPresetItem(row, "Frequency");
-    CIntegerItemType* frequencyType = IntegerTypeOf(frequency);
-    if (CItem* used = GetPresetItem(row, "Used")) {
-        used->SetText(checked ? "Yes" : "No");
-        if (checked && !refreshing)
-            SetFrequencyToMinimum(row);
-    } else if (!refreshing) {
-        CItem* waveband = GetPresetItem(row, "Waveband");
-        if (waveband && waveband->GetText() == "Undefined")
-            waveband->SetValue(1);
-        if (checked)
-            SetFrequencyToMinimum(row);
-        else if (frequency && frequencyType)
-            frequency->SetValue(frequencyType->GetUndefined());
+    // A refresh shows each preset as it is: the items change only when the
+    // user ticks or clears a row, so that opening a document and showing its
+    // pages leaves it as it was read.
+    if (!refreshing) {
+        CItem* frequency = GetPresetItem(row, "Frequency");
+        CIntegerItemType* frequencyType = IntegerTypeOf(frequency);
+        if (CItem* used = GetPresetItem(row, "Used")) {
+            used->SetText(checked ? "Yes" : "No");
+            if (checked)
+                SetFrequencyToMinimum(row);
+        } else {
+            CItem* waveband = GetPresetItem(row, "Waveband");
+            if (waveband && waveband->GetText() == "Undefined")
+                waveband->SetValue(1);
+            if (checked)
+                SetFrequencyToMinimum(row);
+            else if (frequency && frequencyType)
+                frequency->SetValue(frequencyType->GetUndefined());
+        }
+        UpdateRowDerivedItems(row);
+        UpdateLastPresetSaved();
     }
+    CPropertyList::SetItemCheck(row, checked);
+}
+
+void CTunerPresetList::UpdateRowDerivedItems(int row)
+{
     UpdateDisplayLegend(row);
-    UpdateLastPresetSaved();
     if (CItem* legend = GetPresetItem(row, "Legend")) {
         Util::String text = legend->GetText();
         text.Trim();
         if (text != legend->GetText())
             legend->SetText(text);
     }
-    CPropertyList::SetItemCheck(row, checked);
+}
+
+void CTunerPresetList::PresetsChanged()
+{
+    for (int row = 0; row < GetRowCount(); ++row)
+        UpdateRowDerivedItems(row);
+    UpdateLastPresetSaved();
+    Refresh();
 }
 
 void CTunerPresetList::Refresh()

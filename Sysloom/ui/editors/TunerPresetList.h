@@ -39,6 +39,10 @@ public:
 
     // Ticks each row exactly when its preset is used, without changing values.
     void Refresh() override;
+    // After the presets were changed together (cleared, loaded from a file):
+    // brings each preset's "Display Legend" and trimmed legend, and the
+    // tuner's "Last Preset saved", up to date, then refreshes.
+    void PresetsChanged();
     CItem* GetCellItem(int row, int column) override;
     CItemType* GetEditType(int row, int column) override;
     Util::String GetCellText(int row, int column) override;
@@ -61,6 +65,8 @@ private:
     // The waveband's text with the audio mode of an internal one.
     Util::String MergeAudioMode(int row, const Util::String& waveband) const;
     void UpdateDisplayLegend(int row);
+    // The row's "Display Legend" from its legend, and the legend trimmed.
+    void UpdateRowDerivedItems(int row);
     void UpdateLastPresetSaved();
     void SetFrequencyToMinimum(int row);
 

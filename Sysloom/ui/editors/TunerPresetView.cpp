@@ -284,7 +284,7 @@ void CTunerPresetView::ClearPresets()
             item->Validate();
             return true;
         });
-    list->Refresh();
+    list->PresetsChanged();
 }
 
 bool CTunerPresetView::SavePresets(const Util::String& fileName)
@@ -414,7 +414,7 @@ bool CTunerPresetView::LoadPresets(const Util::String& fileName, bool keepExisti
     if (incomplete)
         ShowMessageBox(QStringLiteral("Not all presets were loaded successfully."), QStringLiteral("Warning"),
                        MB_OK | MB_ICONINFORMATION, this);
-    list->Refresh();
+    list->PresetsChanged();
     list->viewport()->update();
     return true;
 }

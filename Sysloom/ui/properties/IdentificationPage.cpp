@@ -4,7 +4,6 @@
 #include "foundation/ProductID.h"
 #include "model/items/Item.h"
 #include "model/products/ModelApplication.h"
-#include "model/products/ModelDocument.h"
 #include "model/products/Product.h"
 #include "model/products/SourceTable.h"
 #include "model/products/SystemState.h"
@@ -306,6 +305,9 @@ CTypeableIdentificationPage::CTypeableIdentificationPage(CPropertySheetBase* she
     : CIdentificationPage(sheet, *typeable.GetProduct(), "Identification", IDD_TYPEABLE), typeable(typeable),
       dealer(new CLatin1Edit(MAX_NAME, this)), customer(new CLatin1Edit(MAX_NAME, this)),
       description(new QPlainTextEdit(this)), descriptionNote(new QLabel(this)),
+      storeNote(new QLabel(tr("Dealer, Customer and Description are kept in the product, not in the document: "
+                              "they go into it at the next File > Store."),
+                           this)),
       refresh(new QPushButton(tr("Re&fresh..."), this))
 {
     SetControlId(dealer, IDC_DEALER);
@@ -334,7 +336,11 @@ CTypeableIdentificationPage::CTypeableIdentificationPage(CPropertySheetBase* she
     descriptionNote->hide();
     grid->addWidget(descriptionNote, 4, 2, 1, 2);
     grid->addWidget(refresh, 4, 4, Qt::AlignRight);
-    directoryControls = {dealer, customer, description, dealerLabel, customerLabel, descriptionLabel};
+    storeNote->setWordWrap(true);
+    grid->addWidget(storeNote, 5, 1, 1, 4);
+    for (QWidget* field : std::initializer_list<QWidget*>{dealer, customer, description})
+        field->setAccessibleDescription(storeNote->text());
+    directoryControls = {dealer, customer, description, dealerLabel, customerLabel, descriptionLabel, storeNote};
 
     // A description the directory's lines cannot keep as it is typed is
     // refused as it is typed; the text the product holds stays as it came.
@@ -452,10 +458,9 @@ void CTypeableIdentificationPage::DoDataExchange(CDataExchange* exchange)
                        MB_OK | MB_ICONEXCLAMATION);
         exchange->Fail();
     }
-    // The texts live in the product's type directory until they are stored
-    // into it: an edit is a change of the document, or New would drop it.
-    if (changed || dealerText != typeable.GetDealer() || customerText != typeable.GetCustomer())
-        GetModelDocument().SetModifiedFlag();
+    // The texts live in the product's type directory, which a store writes
+    // and a save does not: they are no change of the document, and the page
+    // says where they go.
     typeable.SetDealer(dealerText);
     typeable.SetCustomer(customerText);
     if (changed)

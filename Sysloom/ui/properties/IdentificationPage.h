@@ -123,6 +123,9 @@ public:
     // Says why the last character typed into the description was refused;
     // hidden while the text fits.
     QLabel* GetDescriptionNote() const { return descriptionNote; }
+    // Says where the texts go: into the product at its next store, not into
+    // the document.
+    QLabel* GetStoreNote() const { return storeNote; }
     // The description as stored: line breaks become spaces, runs of spaces one.
     static Util::String NormaliseDescription(const Util::String& text);
 
@@ -137,6 +140,7 @@ private:
     QLineEdit* customer;
     QPlainTextEdit* description;
     QLabel* descriptionNote;
+    QLabel* storeNote;
     QPushButton* refresh;
     std::vector<QWidget*> directoryControls;
     // The description as the product holds it, and the field's last text the

@@ -1,6 +1,5 @@
 #include "ui/roomcorrection/EditFiltersDialog.h"
 
-#include "model/products/ModelDocument.h"
 #include "model/products/MainWindowPages.h"
 #include "roomcorrection/Biquad.h"
 #include "roomcorrection/Layout.h"
@@ -341,7 +340,6 @@ void CEditFiltersDialog::ShowFilterValues()
     CBiquad* filter = GetSelectedFilter();
     if (!filter)
         return;
-    GetModelDocument().SetModifiedFlag(true);
     SetField(Frequency, filter->Fc);
     widthField->SetRange(FilterLimits::LowestWidth(filter->G), FilterLimits::HighestWidth(filter->G));
     gainField->SetRange(FilterLimits::LowestGain(filter->Fp), 0.0);

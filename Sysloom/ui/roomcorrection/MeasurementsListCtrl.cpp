@@ -1,6 +1,5 @@
 #include "ui/roomcorrection/MeasurementsListCtrl.h"
 
-#include "model/products/ModelDocument.h"
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Measurement.h"
 #include "ui/roomcorrection/PlotMeasurementWindow.h"
@@ -139,7 +138,6 @@ int CMeasurementsListCtrl::ShowItemMenu(int x, int y, int row, int column, QMenu
     case ID_NEW:
     case ID_DELETE:
     case ID_RENAME:
-        GetModelDocument().SetModifiedFlag(true);
         emit Command(command);
         break;
     case ID_MEASURE: emit MeasureSelected(false); break;

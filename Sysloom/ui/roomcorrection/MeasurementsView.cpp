@@ -480,7 +480,6 @@ void CMeasurementsView::DeleteMeasurement()
     if (buildMeasurement == measurement)
         buildMeasurement = nullptr;
     delete measurement;
-    GetModelDocument().SetModifiedFlag(true);
 }
 
 void CMeasurementsView::Rename()
@@ -502,7 +501,6 @@ void CMeasurementsView::NewProfile()
     if (choose.DoModal() == IDOK) {
         CProfile* created = CProfile::Create(choose.GetLayout(), CProfile::MakeUniqueName("Profile"));
         SelectProfileRow(created);
-        GetModelDocument().SetModifiedFlag(true);
         return;
     }
     FillProfilesList();
@@ -515,7 +513,6 @@ void CMeasurementsView::CopyProfile()
         return;
     CProfile* copy = CProfile::CreateCopy(profile->GetLayout(), CProfile::MakeUniqueName(profile->GetName()), *profile);
     SelectProfileRow(copy);
-    GetModelDocument().SetModifiedFlag(true);
 }
 
 void CMeasurementsView::DeleteProfile()
@@ -532,7 +529,6 @@ void CMeasurementsView::DeleteProfile()
     if (buildProfile == profile)
         buildProfile = nullptr;
     delete profile;
-    GetModelDocument().SetModifiedFlag(true);
 }
 
 void CMeasurementsView::EditFilters()

@@ -7,11 +7,15 @@
 #include "model/products/PresetProduct.h"
 #include "model/products/ProductClass.h"
 #include "model/products/Typeable.h"
+#include "roomcorrection/Biquad.h"
 #include "roomcorrection/Measurement.h"
+#include "roomcorrection/Profile.h"
 #include "roomcorrection/RoomCorrectionSeam.h"
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -139,4 +143,66 @@ TEST_F(DocumentRoomCorrectionTest, AMeasurementsSampleFileIsFoundBesideTheDocume
     const Tulme::CMeasurement& measurement = *Tulme::CMeasurement::GetAt(0);
     ASSERT_EQ(measurement.GetSampleCount(0, 0), 4);
     EXPECT_DOUBLE_EQ(measurement.GetSamples(0, 0)[1], -0.25);
+}
+
+// The document counts as changed exactly when a save would write other
+// measurements or profiles than it was opened with: whichever page changed
+// them, and whether or not the presets were given the profiles. The title's
+// mark says the same, and the file saved holds the change.
+TEST_F(DocumentRoomCorrectionTest, TheRecordsASaveWritesMarkTheDocumentWhenTheyChangeAndOnlyThen)
+{
+    using Tulme::CMeasurement;
+    using Tulme::CProfile;
+    const auto records = [] {
+        std::vector<std::string> names;
+        for (int i = 0; i < CMeasurement::GetCount(); ++i)
+            names.push_back("measurement " + std::string(CMeasurement::GetAt(i)->GetName().c_str()));
+        for (int i = 0; i < CProfile::GetCount(); ++i)
+            names.push_back("profile " + std::string(CProfile::GetAt(i)->GetName().c_str()) + " with " +
+                            std::to_string(CProfile::GetAt(i)->GetBiquadCount()) + " filters");
+        return names;
+    };
+    const auto path = Scratch() / "room.ovl";
+    WriteBytes(path, TavinDocument("<tulme><profile layout=\"0\" name=\"Front\"/>"
+                                   "<measurement name=\"m\"><layout index=\"0\"/></measurement></tulme>\n"));
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool marks;
+    } cases[] = {
+        {"a measurement kept when the presets are not given the profiles",
+         [&] {
+             CMeasurement::Create("Auto L,R");
+             docPrompt.Expect("Apply Room Profiles", WinUtil::IDNO);
+             doc->ApplyRoomProfiles();
+         },
+         true},
+        {"a profile a stopped build left", [] { CProfile::Create(0, "Auto"); }, true},
+        {"a filter added by hand", [] { CProfile::GetAt(0)->GetBiquad(CProfile::GetAt(0)->AddBiquad())->G = -3; },
+         true},
+        {"a profile's target decay", [] { CProfile::GetAt(0)->SetTargetDecay(0.3); }, true},
+        {"a measurement renamed", [] { CMeasurement::GetAt(0)->SetName("Lounge"); }, true},
+        {"a measurement deleted", [] { delete CMeasurement::GetAt(0); }, true},
+        {"a profile made and deleted again", [] { delete CProfile::Create(0, "Gone"); }, false},
+        {"nothing", [] {}, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+        EXPECT_FALSE(doc->IsModified()) << "as opened";
+        each.change();
+        docPrompt.ExpectScriptDone();
+        EXPECT_EQ(doc->IsModified(), each.marks);
+        EXPECT_EQ(doc->ShowsModified(), each.marks);
+        if (!each.marks)
+            continue;
+        const std::vector<std::string> changed = records();
+        const fs::path saved = Save("again.ovl");
+        EXPECT_FALSE(doc->IsModified()) << "once saved";
+        EXPECT_FALSE(doc->ShowsModified()) << "once saved";
+        ASSERT_TRUE(doc->OnNewDocument());
+        EXPECT_FALSE(doc->IsModified()) << "a new document";
+        ASSERT_TRUE(doc->OnOpenDocument(saved.string()));
+        EXPECT_EQ(records(), changed) << "the saved file holds the change";
+    }
 }

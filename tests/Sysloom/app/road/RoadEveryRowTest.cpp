@@ -24,6 +24,7 @@
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerType.h"
 #include "model/products/TypeFlags.h"
+#include "ui/editors/TunerPresetView.h"
 #include "ui/productspage/insert/InsertCardDialogs.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/Palettes.h"
@@ -47,6 +48,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -325,6 +327,87 @@ TEST_F(RoadEveryRow, EachAmplifierComesBackBesideItsControllerAndAutoLeavesItsFi
 TEST_F(RoadEveryRow, EachOtherProductComesBackBesideItsControllerAndAutoLeavesItsFile)
 {
     Walk({2}, false);
+}
+
+// Each controller with a tuner (with and without DAB): its document opened
+// and every page shown with the toolbar's Next, as a user looks through it,
+// is left as it was read: not marked, no setting changed, and saved again to
+// the same bytes but for the pages it records as reached.
+TEST_F(RoadEveryRow, EachTunerControllersDocumentLookedThroughIsLeftAsItWasRead)
+{
+    const auto withoutLastPage = [](const std::string& text) {
+        return std::regex_replace(text, std::regex("<LastPage>[^<]*</LastPage>"), "<LastPage/>");
+    };
+    const auto hasTunerPage = [this] {
+        const std::vector<CPropertyPageInfo*>& pages = Frame().GetPages();
+        return std::any_of(pages.begin(), pages.end(),
+                           [](CPropertyPageInfo* page) { return dynamic_cast<CTunerPresetView*>(page) != nullptr; });
+    };
+    OnMessage("Proceed without Storing?", MFCUtil::IDYES);
+    Start();
+    ShowProductsPage();
+    std::vector<const CProductType*> controllers;
+    for (int row = 0; row < Bar().GetControllerPalette().GetRowCount(); ++row)
+        controllers.push_back(Bar().GetControllerPalette().GetRowType(row));
+    std::vector<std::string> tuners;
+    std::vector<std::string> lookedThrough;  // past the Products page
+    for (const CProductType* type : controllers) {
+        SCOPED_TRACE(Code(type));
+        NewDocument();
+        DropController(type);
+        TakeAsked();
+        if (SystemProducts().empty() || !hasTunerPage())
+            continue;
+        tuners.push_back(Code(type));
+        const fs::path file = sandbox / (std::string(Code(type)) + ".ovl");
+        AnswerFileName(file);
+        ClickMenu("FileMenu", "Save &As...");
+        ASSERT_TRUE(fs::exists(file));
+        // The presets as a file written elsewhere may hold them: each legend
+        // shown though empty, no preset saved last.
+        const std::string written = Bytes(file);
+        const std::string catalogues = std::regex_replace(
+            std::regex_replace(written, std::regex("(<item name=\"Display Legend\">\\s*)0(\\s*<!-- )No( -->)"),
+                               "$011$02Yes$03"),
+            std::regex("(<item name=\"Last Preset saved\">\\s*)[0-9]+"), "$010");
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << catalogues;
+        }
+        NewDocument();
+        AnswerFileName(file);
+        ClickMenu("FileMenu", "&Open...");
+        Idle();
+        ASSERT_FALSE(App().GetDocument()->IsModified()) << ChangedItems();
+        const SystemImage opened = CurrentSystem(false);
+        int shown = 0;
+        const auto last = static_cast<int>(Frame().GetPages().size()) - 1;
+        for (CPropertyPageInfo* before = nullptr;
+             Frame().GetCurrentPage() != before && Frame().IndexOfPage(Frame().GetCurrentPage()) < last && shown < 200;
+             ++shown) {
+            before = Frame().GetCurrentPage();
+            ClickTool(AppCommand::NextPage);
+            Idle();
+        }
+        // A controller alone that cannot have its front loudspeakers stays on
+        // the Products page, its pages built all the same.
+        const std::vector<std::string> asked = TakeAsked();
+        if (shown > 2)
+            lookedThrough.push_back(Code(type));
+        else
+            EXPECT_NE(asked.empty() ? std::string() : asked.back(), std::string())
+                << "stopped on " << Frame().GetCurrentPage()->GetTitle().c_str();
+        EXPECT_FALSE(App().GetDocument()->IsModified()) << ChangedItems();
+        EXPECT_EQ(Differences(opened, CurrentSystem(false)), std::vector<std::string>{});
+        EXPECT_EQ(Frame().windowTitle().endsWith("*]"), false) << Frame().windowTitle().toStdString();
+        const fs::path again = sandbox / (std::string(Code(type)) + "-again.ovl");
+        AnswerFileName(again);
+        ClickMenu("FileMenu", "Save &As...");
+        EXPECT_EQ(withoutLastPage(Bytes(again)), withoutLastPage(Bytes(file)));
+    }
+    TakeAsked();
+    EXPECT_GE(tuners.size(), 8u) << ::testing::PrintToString(tuners);
+    EXPECT_GE(lookedThrough.size(), tuners.size() - 1) << ::testing::PrintToString(lookedThrough);
 }
 
 }  // namespace

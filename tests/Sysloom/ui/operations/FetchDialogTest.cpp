@@ -218,6 +218,8 @@ TEST_F(FetchDialogTest, AFailedOrCancelledFetchLeavesTheDocumentAsItWas)
         RunToEnd(*fetch);
         running = nullptr;
         EXPECT_EQ(fetch->GetCompletedRuns(), 0) << ::testing::PrintToString(StatusLines(*fetch));
+        // Saved just before, it is put back unchanged.
+        EXPECT_FALSE(doc->IsModified());
         EXPECT_EQ(SavedBytes("after.ovl"), before);
         EXPECT_EQ(fetch->GetProduct(), GetFirstProduct()) << "the dialog follows the product put back";
         fetch->DestroyWindow();
@@ -300,11 +302,13 @@ TEST_F(FetchDialogTest, AStopWhileTheFetchAsksClosesTheQuestionAndEndsTheFetchAf
     Connect(ProductRoles::Mirta(), {"Film"}, 6);
     ExpectCardDetection();
     operationPrompt.Expect("No IR Controller", IDNO);
+    ASSERT_FALSE(doc->IsModified());
     auto fetch = std::make_unique<CFetchDialog>(nullptr, nullptr, "");
     const StoppedDuringQuestion met = StopDuringQuestion(*fetch, QStringLiteral("Connect Speakers"));
     ExpectTheStopWaitedForTheQuestion(met);
     EXPECT_EQ(fetch->GetCompletedRuns(), 0);
     EXPECT_TRUE(SystemProducts().empty()) << "the cancelled fetch leaves the document as it was";
+    EXPECT_FALSE(doc->IsModified()) << "closing would ask about an empty document";
     const std::vector<std::string> shown = StatusLines(*fetch);
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Cancelling fetch..."), shown.end())
         << ::testing::PrintToString(shown);

@@ -111,13 +111,14 @@ TEST_F(FilterEditorTest, OpensGraphicalOnTheFirstChannelAndOncePerProfile)
 TEST_F(FilterEditorTest, ShowingAFilterStoresRoundedValuesAndTellsThePlots)
 {
     CBiquad& filter = AddFilter(*profile, 45, -6.021, 4.0, 1u << channel);
-    document.modified = false;
+    const std::string written = WriteTulmeText();
     notices.codes.clear();
     Open();
     EXPECT_DOUBLE_EQ(filter.G, -6.0);
     EXPECT_NEAR(filter.Fr, 4.0 * std::pow(10.0, -6.0 / 40.0), 1e-12);
     EXPECT_NEAR(filter.Fe, 4.0 * std::pow(10.0, 6.0 / 40.0), 1e-12);
-    EXPECT_TRUE(document.modified);
+    // The document tells the change by what a save writes, which differs.
+    EXPECT_NE(WriteTulmeText(), written);
     EXPECT_NE(std::count(notices.codes.begin(), notices.codes.end(), int(FilterEdited)), 0);
 
     // Typed values go into the filter; invalid gain text beeps and changes nothing.

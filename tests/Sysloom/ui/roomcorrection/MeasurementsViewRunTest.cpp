@@ -28,6 +28,7 @@
 #include "model/products/ProductClass.h"
 #include "model/products/ProductLink.h"
 #include "model/products/Typeable.h"
+#include "model/products/TypeFlags.h"
 #include "support/StopMoment.h"
 #include "support/TestFiles.h"
 #include "ui/roomcorrection/MeasurementsListCtrl.h"
@@ -712,6 +713,61 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
                 EXPECT_GT(CProfile::GetAt(i)->GetBiquadCount(), 0);
         }
         EXPECT_EQ(view.GetProfilesList().GetRowCount(), CProfile::GetCount());
+    }
+}
+
+// A run whose profiles the presets are not given, or that is stopped while
+// it builds the filters, keeps its measurement in the document all the same:
+// the document counts as changed, so that closing asks to save it, and the
+// file saved holds it.
+TEST_F(MeasurementsViewRunTest, WhatARunKeepsWithoutThePresetsTakingItLeavesTheDocumentToSave)
+{
+    const struct {
+        const char* name;
+        bool stop;  // while the first profile's filters are built
+    } cases[] = {
+        {"No to Apply Room Profiles", false},
+        {"a Stop during Building filters", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        page.reset();
+        UseController(ProductRoles::TavinV8());
+        ASSERT_TRUE(controller->HasTypeFlag(TypeFlags::RoomCorrection)) << "its document keeps the records";
+        PlaceThreeFronts();
+        configDoc->SaveSpeakerLayout();
+        DeveloperMode developer("9TV60", false);
+        // The program's room correction writes the document's records.
+        Tulme::RegisterModelRoomCorrection();
+        const std::shared_ptr<void> unregistered(nullptr, [](void*) { SetModelRoomCorrection(nullptr); });
+        configDoc->SetModifiedFlag(false);
+        CMeasurementsView& view = Page();
+        ASSERT_FALSE(configDoc->IsModified());
+        CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+        if (c.stop) {
+            StopMoment moment;
+            NoticeLog made;
+            ClickStart();
+            ASSERT_TRUE(ReachFirstProfile(moment, made));
+            moment.Stop(view);
+            WaitForLine("Cleanup completed successfully.");
+        } else {
+            prompt.Expect("Apply Room Profiles", MFCUtil::IDNO);
+            ClickStart();
+            WaitForLine("Measurement completed with warnings.");
+            prompt.ExpectScriptDone();
+        }
+        ASSERT_EQ(CMeasurement::GetCount(), 1);
+        EXPECT_TRUE(configDoc->IsModified()) << "closing would not ask";
+        EXPECT_TRUE(configDoc->ShowsModified()) << "the title would have no mark";
+
+        const std::filesystem::path file = dataFolder / "measured.ovl";
+        ASSERT_TRUE(configDoc->OnSaveDocument(file.string()));
+        const std::string text = TestSupport::ReadFile(file);
+        EXPECT_NE(text.find("<measurement name=\"Auto\""), std::string::npos) << text;
+        EXPECT_FALSE(configDoc->IsModified());
     }
 }
 

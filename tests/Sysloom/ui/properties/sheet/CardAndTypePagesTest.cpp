@@ -980,9 +980,14 @@ TEST_F(CardAndTypePagesTest, TheDescriptionShowsAndComesBackAsTheProductHoldsIt)
         if (cut) {
             EXPECT_TRUE(page.GetDescriptionNote()->text().contains("five lines of 15 characters"));
         }
+        // A save does not keep the texts: the page says they go into the
+        // product at its next store, and the document is not marked for them.
         doc->SetModifiedFlag(false);
+        EXPECT_TRUE(page.GetStoreNote()->isVisibleTo(&page));
+        EXPECT_TRUE(page.GetStoreNote()->text().contains("at the next File > Store"));
+        EXPECT_EQ(page.GetDealerEdit()->accessibleDescription(), page.GetStoreNote()->text());
         ASSERT_TRUE(page.UpdateData(true));
-        EXPECT_TRUE(doc->IsModified()) << "the edit is a change New and Open ask about";
+        EXPECT_FALSE(doc->IsModified()) << "New and Open would offer to save what the save drops";
         EXPECT_EQ(typeable->GetDescription(), each.kept);
         EXPECT_EQ(shown(), each.kept);
     }
