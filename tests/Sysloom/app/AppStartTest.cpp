@@ -1671,11 +1671,11 @@ TEST_F(AppStartTest, StoreOnADisplayEndsByItselfAndRefusesADocumentNotReadWhole)
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(SYSLOOM_PROGRAM), {QStringLiteral("-d"), QString::fromStdString(document.string())});
         ASSERT_TRUE(program.waitForStarted());
-        // The refusal waits for its OK, as the user gives it.
-        if (!c.stored) {
-            EXPECT_TRUE(display.TypeInto(program.processId(), QStringLiteral("^Configuration Program$"),
-                                         QStringLiteral("Return")));
-        }
+        // The refusal waits for its OK, as the user gives it. Without a window
+        // manager the focus step may report a failure the key still passed:
+        // the program's end and status say whether it was answered.
+        if (!c.stored)
+            display.TypeInto(program.processId(), QStringLiteral("^Configuration Program$"), QStringLiteral("Return"));
         const bool ended = Ends(program);
         const std::string errors = program.readAllStandardError().toStdString();
         EXPECT_TRUE(ended) << "the program waits for ever";
