@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 ORVANE_WINDOWED_PROGRAM();
 
@@ -18,9 +19,15 @@ int main(int argc, char** argv)
             [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
         return run ? 0 : 1;
     }
+    // The command line first: "--help" and what is not understood need no
+    // display; everything else needs one that answers.
+    if (const int status = CSetupApp::CommandLineStatus(argc, argv); status >= 0)
+        return status;
     if (!MFCUtil::DisplayNamed(argc, argv))
-        return CSetupApp::RunWithoutDisplay(argc, argv);
+        return MFCUtil::RefuseWithoutDisplay("setup");
     MFCUtil::TellUnattendedMessagesOnStandardError();
+    std::optional<MFCUtil::UnansweredDisplayGuard> displayAnswers(std::in_place, "setup");
     CSetupApp app(argc, argv);
+    displayAnswers.reset();
     return app.Run();
 }

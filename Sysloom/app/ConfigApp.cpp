@@ -113,10 +113,18 @@ DocumentAction CConfigApp::TakeDocumentAction()
 void CConfigApp::PostExit(int status)
 {
     exitStatus = status;
-    if (mainFrame)
-        QMetaObject::invokeMethod(mainFrame.get(), [frame = mainFrame.get()] { frame->close(); }, Qt::QueuedConnection);
-    else
-        QMetaObject::invokeMethod(this, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+    // The program itself ends, without the questions of a close: what the
+    // document changed since it was opened is the run's own (a store's
+    // settling), not the user's. Closing a main window the run has hidden
+    // (the automatic store's) would end nothing.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (mainFrame)
+                mainFrame->hide();
+            QCoreApplication::exit(exitStatus);
+        },
+        Qt::QueuedConnection);
 }
 
 void CConfigApp::RegisterSeams()
@@ -221,8 +229,8 @@ bool CConfigApp::RunConversion()
     document = std::make_unique<CAppDocument>(*this);
     SetModelDocument(document.get());
     document->SetOpenRefusalNote(ClosingNote(GetAppInfo().displayName));
-    const bool converted = !options.document.empty() && document->OnOpenDocument(options.document);
-    exitStatus = converted ? 0 : kStartFailed;
+    const bool opened = document->OnOpenDocument(options.document);
+    exitStatus = opened ? conversionShell->ExitStatus() : kStartFailed;
     return false;
 }
 

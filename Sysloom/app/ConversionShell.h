@@ -5,6 +5,7 @@
 
 #include "model/products/ModelShell.h"
 
+#include <optional>
 #include <utility>
 
 class CConversionShell final : public CHeadlessShell {
@@ -14,12 +15,13 @@ public:
     bool IsDeveloperMode() const override { return developerMode; }
     bool IsGreltSwitchOn() const override { return grelt; }
     DocumentAction TakeDocumentAction() override { return std::exchange(pending, DocumentAction::None); }
-    void PostExit(int /*status*/) override { exitPosted = true; }
-    bool IsExitPosted() const { return exitPosted; }
+    void PostExit(int status) override { exitStatus = status; }
+    // The status the run ended with; failing when it ended before it wrote.
+    int ExitStatus() const { return exitStatus.value_or(1); }
 
 private:
     bool developerMode;
     bool grelt;
     DocumentAction pending = DocumentAction::WriteParameters;
-    bool exitPosted = false;
+    std::optional<int> exitStatus;
 };

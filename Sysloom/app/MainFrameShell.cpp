@@ -334,8 +334,10 @@ void CMainFrameShell::RunAutoStore()
                 CAutoStoreDialog dialog(&frame);
                 result = dialog.DoModal();
             }
-            if (result == MFCUtil::IDOK)
+            if (result == MFCUtil::IDOK) {
+                app.PostExit(0);
                 return;
+            }
             // The main window shows the document after a store that did not
             // happen, and the program ends unsuccessfully whenever the user
             // closes it; with no one to see it, it ends at once rather than

@@ -106,6 +106,9 @@ Util::String CheckDocumentSwitches(const StartOptions& options)
     if (options.autoSave)
         return "You must specify a document in conjunction with the -auto switch (auto resave to file).\n"
                "Has the document name been taken as the argument to -auto?";
+    if (options.convertOvl)
+        return "You must specify a document in conjunction with the -convert-OVL switch (write the speaker "
+               "parameters).\nHas the document name been taken as the argument to -convert-OVL?";
     return {};
 }
 

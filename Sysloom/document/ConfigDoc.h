@@ -11,6 +11,7 @@
 #include "document/ReportCollector.h"
 #include "document/SettingsNotTaken.h"
 #include "foundation/String.h"
+#include "model/products/DocumentAction.h"
 #include "model/products/ModelDocument.h"
 #include "model/system/Connections.h"
 
@@ -285,6 +286,10 @@ private:
     void ReadFileContents(const Util::String& path, Util::XMLDoc& document, ProductIdMap& products);
     // Empties the system as a new document and shows why the open failed.
     void RefuseOpen(const Util::String& message);
+    // Says that the command line's action on the document at path was not
+    // done, and why (the reason, or what the document lacks when there is
+    // none), and ends the run with a failing status.
+    void FailCommandLineAction(DocumentAction action, const Util::String& path, const Util::String& reason);
     // The file's measurements and profiles, then the settings that name the
     // profiles (the presets' room profiles), which had none to name before.
     void ReadRoomCorrection(const Util::XMLElement& root, const Util::String& path, const ProductIdMap& products);

@@ -141,6 +141,21 @@ void CConfigDoc::ReadFileContents(const Util::String& path, Util::XMLDoc& docume
             CBassConfig::Get(layout).ReadFromProduct();
 }
 
+void CConfigDoc::FailCommandLineAction(DocumentAction action, const Util::String& path, const Util::String& reason)
+{
+    const char* const undone = action == DocumentAction::SaveAndExit         ? "was not saved again"
+                               : action == DocumentAction::StoreToController ? "was not stored into the controller"
+                                                                             : "was not converted";
+    // Without a reason, the document lacks what the action needs.
+    const char* const lacking = action == DocumentAction::WriteParameters
+                                    ? "it holds no controller whose parameters can be written"
+                                    : "it holds no controller";
+    GetModelPrompt().Ask(reason.empty() ? Util::String::Format("\"%s\" %s: %s.", path.c_str(), undone, lacking)
+                                        : Util::String::Format("\"%s\" %s.\n%s", path.c_str(), undone, reason.c_str()),
+                         "", WinUtil::MB_OK | WinUtil::MB_ICONERROR);
+    GetCommandLineRun().PostExit(1);
+}
+
 void CConfigDoc::RefuseOpen(const Util::String& message)
 {
     // Whatever the file had added goes: a refused open leaves a new document.
@@ -213,22 +228,23 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             TellSettingsNotTaken();
         }
 
-        const DocumentAction action = run.TakeDocumentAction();
+        DocumentAction action = run.TakeDocumentAction();
         // No link of the comms bus is in the file. A command-line action
         // runs before any idle pass: it wires the system as that pass would,
         // so that the values that follow the links are the session's.
-        if (action == DocumentAction::SaveAndExit || action == DocumentAction::StoreToController)
+        if (action == DocumentAction::SaveAndExit || action == DocumentAction::StoreToController) {
             AutoWire();
-        if (action == DocumentAction::SaveAndExit) {
             SetPathName(path, true);
-            if (const Util::String notReadWhole = NotReadWholeText(); !notReadWhole.empty()) {
-                // Saving would write the replacements and the gaps over what
-                // the file holds.
-                GetModelPrompt().Ask(Util::String::Format("\"%s\" was not saved again.\n%s", path.c_str(),
-                                                          notReadWhole.c_str()),
-                                     "", WinUtil::MB_OK | WinUtil::MB_ICONERROR);
-                run.PostExit(1);
-            } else if (GetFirstProduct()) {
+        }
+        // A command-line action does nothing with a document not read whole:
+        // it would write the replacements and the gaps over the file, over
+        // the product's settings or into the parameter files.
+        if (const Util::String notReadWhole = NotReadWholeText(); action != DocumentAction::None && !notReadWhole.empty()) {
+            FailCommandLineAction(action, path, notReadWhole);
+            action = DocumentAction::None;
+        }
+        if (action == DocumentAction::SaveAndExit) {
+            if (GetFirstProduct()) {
                 // The conversion changes only what it must: the pages the
                 // user reached stay as the file has them.
                 const Util::Push<std::optional<int>> keepLastPage(lastPageToWrite, lastPageRead);
@@ -236,13 +252,9 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                 run.PostExit(OnSaveDocument(path) ? 0 : 1);
             } else {
                 // Nothing to save again: the run ends, and says so.
-                GetModelPrompt().Ask(
-                    Util::String::Format("\"%s\" was not saved again: it holds no controller.", path.c_str()), "",
-                    WinUtil::MB_OK | WinUtil::MB_ICONERROR);
-                run.PostExit(1);
+                FailCommandLineAction(action, path, {});
             }
         } else if (action == DocumentAction::StoreToController) {
-            SetPathName(path, true);
             // Without a controller there is nothing to store: the run says so.
             run.RunAutoStore();
         }
@@ -265,9 +277,11 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         if (pathName.empty())
             SetPathName(path, true);
         if (action == DocumentAction::WriteParameters) {
-            if (KeepsBassConfigurations(GetFirstProduct()))
-                CProduct::ExportSpeakerParameters(path);
-            run.PostExit(0);
+            // A file that could not be written has said why.
+            if (!KeepsBassConfigurations(GetFirstProduct()))
+                FailCommandLineAction(action, path, {});
+            else
+                run.PostExit(CProduct::ExportSpeakerParameters(path) ? 0 : 1);
         }
     } catch (const Util::Exception& exception) {
         refuse(Util::String::Format("Could not load \"%s\".\n%s", path.c_str(), exception.what()));

@@ -265,10 +265,10 @@ bool CSetupApp::CommandLineUnderstood()
     return false;
 }
 
-int CSetupApp::RunWithoutDisplay(int argc, char** argv)
+int CSetupApp::CommandLineStatus(int argc, char** argv)
 {
     // The same lookups as a run with the application, on a copy of the
-    // arguments: only what needs no window can be done here.
+    // arguments.
     std::vector<char*> arguments(argv, argv + argc);
     arguments.push_back(nullptr);
     int count = argc;
@@ -279,7 +279,7 @@ int CSetupApp::RunWithoutDisplay(int argc, char** argv)
     TakeLosingModeSwitches();
     const int status = UsageStatus(MFCUtil::RemainingArguments(), found.listNotNamed);
     MFCUtil::SetProgramArguments(nullptr, nullptr);
-    return status >= 0 ? status : MFCUtil::RefuseWithoutDisplay("setup");
+    return status;
 }
 
 bool CSetupApp::ChooseLocalFolder()
@@ -361,8 +361,15 @@ void CSetupApp::FindCompanyAndUser()
 
 void CSetupApp::UseOwnFolderForRemoval()
 {
-    if (mode == MODE_REMOVE && installFolder.empty())
-        installFolder = ownProgram.GetDirectory();
+    if (mode != MODE_REMOVE || !installFolder.empty())
+        return;
+    // No installation is registered (an install ended part-way, before it
+    // wrote its entry): the one this setup belongs to when its folder holds a
+    // record, else the folder an installation goes to by default, when there
+    // is one: a setup started from elsewhere is not the installation.
+    const Util::FileName own = ownProgram.GetDirectory();
+    const Util::FileName usual = GetDefaultInstallFolder();
+    installFolder = FindManifest(own).empty() && IsRealDirectory(usual) ? usual : own;
 }
 
 bool CSetupApp::LoadLocalManifest()

@@ -66,10 +66,10 @@ public:
     // alone, on standard output; 2 on standard error after naming what was
     // not understood).
     static int UsageStatus(const std::vector<std::string>& rest, bool listNotNamed);
-    // With no display to show the wizard on, before the application is made:
-    // "--help" and a command line not understood are answered as with one;
-    // anything else is refused in one line. Answers the exit status.
-    static int RunWithoutDisplay(int argc, char** argv);
+    // Before the application is made, which needs a display: "--help" and a
+    // command line not understood are answered here, with or without one.
+    // Answers the exit status, or -1 when the command line is understood.
+    static int CommandLineStatus(int argc, char** argv);
     // True when the switches read left nothing over but mode switches that
     // lost to the first (or a list meant for "-l" that ChooseManifest tells).
     // Otherwise the usage is printed (on standard output for "--help" alone,
@@ -101,7 +101,9 @@ public:
     bool ChooseManifest();
     // User and company when no installation gave them.
     void FindCompanyAndUser();
-    // Removal without an Uninstall entry works on setup's own folder.
+    // Removal without an Uninstall entry works on setup's own folder when it
+    // holds an installation record, else on the default installation folder
+    // when that exists.
     void UseOwnFolderForRemoval();
     // Loads the local manifest (install, remove and maintenance modes); false
     // when it could not be read (the user is told why).

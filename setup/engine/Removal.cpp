@@ -109,7 +109,8 @@ void CSetupEngine::RemoveFilesWithoutRecord()
         HKEY_LOCAL_MACHINE, Util::String(Setup::uninstallKey) + "\\" + Setup::uninstallEntryName);
     const Util::FileName registered(entry.IsOpen() ? entry.ReadString("InstallLocation") : Util::String());
     if (registered.empty() || registered.GetFullPath() != installFolder.GetFullPath()) {
-        Util::Warning("No installation record was found in %s; nothing was removed.", installFolder.c_str());
+        // What stays there is named after this.
+        Util::Warning("No installation record was found in %s; no file was removed from it.", installFolder.c_str());
         return;
     }
     const Util::FileName own = ownProgram;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -56,27 +57,36 @@ WarningChannel& FolderWarnings()
 }
 
 // The private folder of that name, or, when its name is taken by something that
-// is not ours (a folder another user made first, a link), a fresh private
-// folder beside it. The stand-in is kept for the rest of the process and the
-// user is told once.
-std::filesystem::path PrivateFolderOrStandIn(const std::filesystem::path& folder)
+// is not ours (a folder another user made first, a link) or its place cannot be
+// written (a runtime folder of another user's session), a fresh private folder
+// beside it, or else the one `elsewhere` gives. The stand-in is kept for the
+// rest of the process and the user is told once.
+std::filesystem::path PrivateFolderOrStandIn(const std::filesystem::path& folder,
+                                             const std::function<std::filesystem::path()>& elsewhere = {})
 {
-    static std::mutex mutex;
+    // Recursive: the folder elsewhere may be a stand-in's too.
+    static std::recursive_mutex mutex;
     static std::map<std::filesystem::path, std::filesystem::path> standIns;
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
     if (auto known = standIns.find(folder); known != standIns.end())
         return known->second;
     try {
         return EnsurePrivateFolder(folder);
     } catch (const std::system_error& error) {
-        if (error.code().value() != EPERM)
+        if (error.code().value() != EPERM && error.code().value() != EACCES)
             throw;
         std::string pattern = folder.string() + "-XXXXXX";
-        if (!mkdtemp(pattern.data()))
+        std::filesystem::path standIn;
+        if (mkdtemp(pattern.data()))
+            standIn = pattern;
+        else if (elsewhere)
+            standIn = elsewhere();
+        else
             throw std::system_error(errno, std::generic_category(), "cannot create a folder beside " + folder.string());
-        standIns.emplace(folder, pattern);
-        FolderWarnings().Warn(error.what() + std::string(", so temporary files go to ") + pattern + " instead.");
-        return pattern;
+        standIns.emplace(folder, standIn);
+        FolderWarnings().Warn(error.what() + std::string(", so temporary files go to ") + standIn.string() +
+                              " instead.");
+        return standIn;
     }
 }
 
@@ -201,9 +211,12 @@ std::filesystem::path TempFolder()
 {
     if (auto root = SandboxRoot(); !root.empty())
         return PrivateFolderOrStandIn(root / "temp");
+    const auto inTmp = [] {
+        return PrivateFolderOrStandIn(std::filesystem::path("/tmp") / ("orvane-" + std::to_string(getuid())));
+    };
     if (auto runtime = EnvPath("XDG_RUNTIME_DIR"); !runtime.empty())
-        return PrivateFolderOrStandIn(runtime / "orvane-tmp");
-    return PrivateFolderOrStandIn(std::filesystem::path("/tmp") / ("orvane-" + std::to_string(getuid())));
+        return PrivateFolderOrStandIn(runtime / "orvane-tmp", inTmp);
+    return inTmp();
 }
 
 namespace {
@@ -238,10 +251,12 @@ FolderWarningHandler SetFolderWarningHandler(FolderWarningHandler handler)
 
 std::filesystem::path RuntimeFolder()
 {
+    // A runtime folder that is not this user's to write in (su without "-"
+    // keeps the other user's) gives way to the temporary files' folder.
     if (auto root = SandboxRoot(); !root.empty())
-        return EnsurePrivateFolder(root / "runtime");
+        return PrivateFolderOrStandIn(root / "runtime", TempFolder);
     if (auto runtime = EnvPath("XDG_RUNTIME_DIR"); !runtime.empty())
-        return EnsurePrivateFolder(runtime / "orvane");
+        return PrivateFolderOrStandIn(runtime / "orvane", TempFolder);
     return TempFolder();
 }
 

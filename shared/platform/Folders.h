@@ -55,7 +55,9 @@ std::filesystem::path FolderForNewFile(const std::filesystem::path& beside);
 // A temporary folder private to this user (mode 0700, owned by the user):
 // $XDG_RUNTIME_DIR/orvane-tmp or /tmp/orvane-<uid>, or <sandbox>/temp.
 // Created on first use. When that name is taken by a link or by a folder of
-// someone else, a fresh private folder beside it (made with mkdtemp, "<name>-XXXXXX")
+// someone else, or its place cannot be written, a fresh private folder beside
+// it (made with mkdtemp, "<name>-XXXXXX"; /tmp/orvane-<uid> when the runtime
+// folder cannot be written)
 // takes its place for the rest of the process, and the folder warning handler
 // hears of it once.
 std::filesystem::path TempFolder();
@@ -72,7 +74,10 @@ std::filesystem::path ExistingLastingTempFolder();
 FolderWarningHandler SetFolderWarningHandler(FolderWarningHandler handler);
 
 // Private folder for lock files and local sockets: $XDG_RUNTIME_DIR/orvane,
-// else the private temporary folder; <sandbox>/runtime in a sandbox.
+// else the private temporary folder; <sandbox>/runtime in a sandbox. A name
+// taken by someone else, or a place this user cannot write in, gets a stand-in
+// as the temporary folder's does: beside it, else the private temporary
+// folder itself.
 std::filesystem::path RuntimeFolder();
 
 // The invoking user's home (<sandbox>/users/<login> in a sandbox) when root works

@@ -2,12 +2,15 @@
 
 #include "PurgillRun.h"
 #include "TextReplace.h"
+#include "support/ChildRun.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace PurgillTest;
@@ -137,4 +140,31 @@ TEST(PurgillCommandLineTest, UsageForHelpUnknownSwitchesAndNoFolder)
         EXPECT_EQ(row.onOutput ? outcome.errorText : outcome.outputText, "");
         EXPECT_TRUE(unrelated.IsRunning());
     }
+}
+
+// Purgill needs no display and no runtime folder: a stale DISPLAY (under ssh,
+// sudo or cron) and a runtime folder it cannot write in ("su" without "-"
+// keeps another user's) change nothing of what it does or the status it ends
+// with.
+TEST(PurgillCommandLineTest, AnUnansweredDisplayAndAnUnwritableRuntimeFolderChangeNothing)
+{
+    const fs::path scratch = TestSupport::MakeScratchFolder("command-line");
+    const fs::path home = TestSupport::MakeScratchFolder("home");
+    const fs::path runtime = scratch / "runtime";
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_read | fs::perms::owner_exec);
+    RunOptions options;
+    options.launcher = {"env", "DISPLAY=" + TestSupport::UnansweredDisplay(), "XDG_RUNTIME_DIR=" + runtime.string(),
+                        "ORVANE_SANDBOX=" + TestSupport::SandboxWithoutRuntimeFolder(scratch / "su").string()};
+    // Root keeps to the folders' permissions as another user would.
+    if (geteuid() == 0)
+        options.launcher.insert(options.launcher.end(), {"setpriv", "--bounding-set=-dac_override,-dac_read_search"});
+    const fs::path folder = scratch / "target dir";
+    fs::create_directory(folder);
+    const Outcome removed = RunPurgill({"-dir=\"" + folder.string() + "\""}, home, options);
+    EXPECT_EQ(removed.exitCode, 0) << removed.errorText;
+    EXPECT_FALSE(fs::exists(folder));
+    const Outcome help = RunPurgill({"--help"}, home, options);
+    EXPECT_EQ(help.exitCode, 2) << help.errorText;
+    EXPECT_NE(help.outputText.find("Usage"), std::string::npos) << help.outputText;
 }

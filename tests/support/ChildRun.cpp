@@ -10,6 +10,7 @@
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -73,6 +74,34 @@ bool KeepToPermissions()
     for (const int right : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
         data[right / 32].effective &= ~(1u << (right % 32));
     return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+bool KeepToPermissionsInProgram()
+{
+    if (::geteuid() != 0)
+        return true;
+    for (const int right : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        if (::prctl(PR_CAPBSET_DROP, right, 0, 0, 0) != 0)
+            return false;
+    return true;
+}
+
+std::filesystem::path SandboxWithoutRuntimeFolder(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    for (const char* kept : {"temp", "config", "data", "machine", "documents", "cache", "state", "user"})
+        std::filesystem::create_directories(folder / kept);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    return folder;
+}
+
+std::string UnansweredDisplay()
+{
+    for (int number = 917;; ++number) {
+        const std::string digits = std::to_string(number);
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + digits) && !std::filesystem::exists("/tmp/.X" + digits + "-lock"))
+            return ":" + digits;
+    }
 }
 
 bool MountSmallFileSystem(const std::filesystem::path& folder, unsigned long size, unsigned long inodes)

@@ -26,6 +26,21 @@ ChildOutcome RunInChild(const std::function<std::string()>& body);
 // False when that right cannot be given up.
 bool KeepToPermissions();
 
+// In a child about to start a program (a QProcess's child modifier): the same
+// for that program, which would get the rights back when it starts; the
+// rights go from the child's bounding set. False when they cannot.
+bool KeepToPermissionsInProgram();
+
+// A sandbox for a program the test starts in which the program's runtime
+// folder cannot be made, as in the runtime folder of another user's session
+// (which "su" without "-" leaves): its folders for temporary files, settings
+// and data are there, the sandbox itself cannot be written. Start the program
+// with KeepToPermissionsInProgram.
+std::filesystem::path SandboxWithoutRuntimeFolder(const std::filesystem::path& folder);
+
+// A display name that no server answers on here.
+std::string UnansweredDisplay();
+
 // In a child: mounts a small file system of size bytes and inodes files over
 // folder, seen by this process only. False, with nothing mounted, where the
 // process may not (no user or mount namespace).

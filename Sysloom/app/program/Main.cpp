@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
         arguments.push_back(argument.data());
     arguments.push_back(nullptr);
     int count = static_cast<int>(kept.size());
+    std::optional<MFCUtil::UnansweredDisplayGuard> displayAnswers(std::in_place, "Sysloom");
     CConfigApp app(count, arguments.data(), options);
+    displayAnswers.reset();
     return app.Run();
 }

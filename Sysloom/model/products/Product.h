@@ -251,7 +251,9 @@ public:
     // --- output parameter files ---
     // Writes the controller's output configuration of each speaker layout n
     // (0 "Music", 1 "Logic", 2 "5.1") to the file named baseName followed by n.
-    static void ExportSpeakerParameters(const std::string& baseName);
+    // False when a file was not written (each said) or there is no controller
+    // with outputs to write.
+    static bool ExportSpeakerParameters(const std::string& baseName);
     // The parameter file of one layout; empty without an "Outputs" folder.
     std::string MakeSpeakerParameters(const std::string& baseName, const std::string& fileName, int layout) const;
 

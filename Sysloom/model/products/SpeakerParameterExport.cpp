@@ -126,12 +126,13 @@ std::string CProduct::MakeSpeakerParameters(const std::string& baseName, const s
     return out;
 }
 
-void CProduct::ExportSpeakerParameters(const std::string& baseName)
+bool CProduct::ExportSpeakerParameters(const std::string& baseName)
 {
     const Util::Vector<CProduct*>& products = SystemProducts();
     CProduct* controller = products.empty() ? nullptr : products.front();
     if (!controller || !controller->rootItem || !controller->rootItem->Find("Outputs"))
-        return;
+        return false;
+    bool written = true;
     for (int layout = 0; layout < 3; ++layout) {
         const std::string fileName = baseName + std::to_string(layout);
         try {
@@ -139,6 +140,8 @@ void CProduct::ExportSpeakerParameters(const std::string& baseName)
         } catch (const std::exception& error) {
             Util::ReportError(
                 Util::String::Format("Could not write the file %s:\n%s", fileName.c_str(), error.what()).c_str());
+            written = false;
         }
     }
+    return written;
 }

@@ -4,7 +4,6 @@
 #include "foundation/FileName.h"
 #include "foundation/Stream.h"
 #include "model/products/ModelDocument.h"
-#include "model/products/CommandLineRun.h"
 #include "model/products/MainWindow.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
@@ -67,8 +66,9 @@ void CAutoStoreDialog::OnFinished()
     if (!std::exchange(pending, false))
         return;
     if (!RunFailed()) {
-        GetCommandLineRun().PostExit(0);
-        // Not from inside the hand-over that finishes the run: closing waits for its worker.
+        // Not from inside the hand-over that finishes the run: closing waits
+        // for its worker. The run that started the dialog ends the program
+        // once it has closed.
         QMetaObject::invokeMethod(this, [this] { EndDialog(IDOK); }, Qt::QueuedConnection);
     } else {
         GetMainWindow().ShowMainWindow(true);

@@ -2,9 +2,14 @@
 
 #include "uiframework/core/Responder.h"
 
+#include <QtGlobal>
+#include <QString>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace MFCUtil {
 namespace {
@@ -13,6 +18,42 @@ bool Named(const char* variable)
 {
     const char* value = std::getenv(variable);
     return value && *value;
+}
+
+void SayNothingWasDone(const char* program, const std::string& why)
+{
+    std::fprintf(stderr, "%s: no display to show a window on (%s); nothing was done.\n", program, why.c_str());
+}
+
+// The guard's state: one application object is made at a time.
+const char* guardedProgram = nullptr;
+QtMessageHandler handlerBefore = nullptr;
+struct HeldMessage {
+    QtMsgType type;
+    QString file, function, category, text;
+    int line;
+};
+std::vector<HeldMessage>& HeldMessages()
+{
+    static std::vector<HeldMessage> held;
+    return held;
+}
+
+void HoldOrRefuse(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        // The platform could not be set up: the display named does not answer.
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const char* x11 = std::getenv("DISPLAY");
+        const std::string display = wayland && *wayland ? std::string("WAYLAND_DISPLAY ") + wayland
+                                    : x11 && *x11       ? std::string("DISPLAY ") + x11
+                                                        : std::string("the platform chosen");
+        SayNothingWasDone(guardedProgram, display + " does not answer");
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    HeldMessages().push_back({type, QString::fromUtf8(context.file), QString::fromUtf8(context.function),
+                              QString::fromUtf8(context.category), text, context.line});
 }
 
 }  // namespace
@@ -29,8 +70,30 @@ bool DisplayNamed(int argc, const char* const* argv)
 
 int RefuseWithoutDisplay(const char* program)
 {
-    std::fprintf(stderr, "%s: no display to show a window on (DISPLAY is not set); nothing was done.\n", program);
+    SayNothingWasDone(program, "DISPLAY is not set");
     return 1;
+}
+
+UnansweredDisplayGuard::UnansweredDisplayGuard(const char* program)
+{
+    guardedProgram = program;
+    handlerBefore = qInstallMessageHandler(HoldOrRefuse);
+}
+
+UnansweredDisplayGuard::~UnansweredDisplayGuard()
+{
+    qInstallMessageHandler(handlerBefore);
+    std::vector<HeldMessage> held;
+    held.swap(HeldMessages());
+    for (const HeldMessage& message : held) {
+        const QByteArray file = message.file.toUtf8(), function = message.function.toUtf8(),
+                         category = message.category.toUtf8();
+        const QMessageLogContext context(file.isEmpty() ? nullptr : file.constData(), message.line,
+                                         function.isEmpty() ? nullptr : function.constData(),
+                                         category.isEmpty() ? nullptr : category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
+    guardedProgram = nullptr;
 }
 
 void TellUnattendedMessagesOnStandardError()

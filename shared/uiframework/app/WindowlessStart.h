@@ -15,6 +15,19 @@ bool DisplayNamed(int argc, const char* const* argv);
 // on and that it did nothing; answers the exit status for that (1).
 int RefuseWithoutDisplay(const char* program);
 
+// While it lives (the making of the application object), a display that is
+// named but does not answer (a stale DISPLAY under ssh, sudo or cron) ends the
+// program with status 1 and one line on standard error, in place of Qt's
+// abort; what Qt says meanwhile is held and passed on once the display has
+// answered.
+class UnansweredDisplayGuard {
+public:
+    explicit UnansweredDisplayGuard(const char* program);
+    ~UnansweredDisplayGuard();
+    UnansweredDisplayGuard(const UnansweredDisplayGuard&) = delete;
+    UnansweredDisplayGuard& operator=(const UnansweredDisplayGuard&) = delete;
+};
+
 // The platform switch that runs the application without a window, for the
 // arguments the application object is made with.
 inline constexpr const char* offscreenSwitch[] = {"-platform", "offscreen"};

@@ -3,6 +3,8 @@
 
 #include "app/AppDocument.h"
 #include "BootLoader.h"
+#include "ControllerOnLine.h"
+#include "VirtualDisplay.h"
 #include "app/ConfigApp.h"
 #include "ui/productspage/ProductWindowDialogs.h"
 #include "app/MainFrame.h"
@@ -41,6 +43,7 @@
 #include "uiframework/core/Framework.h"
 
 #include "platform/AtomicFile.h"
+#include "support/ChildRun.h"
 #include "support/HostileXml.h"
 #include "support/Sanitizers.h"
 #include "support/TestFiles.h"
@@ -182,6 +185,17 @@ protected:
             outcome.questions.push_back(question.text.toStdString());
         outcome.status = app.ExitInstance();
         return outcome;
+    }
+
+    // Waits for a program the test started to end; kills it and answers
+    // false when it does not end within a generous while.
+    static bool Ends(QProcess& program)
+    {
+        if (program.waitForFinished(300000))
+            return true;
+        program.kill();
+        program.waitForFinished();
+        return false;
     }
 
     fs::path Sample()
@@ -1582,11 +1596,7 @@ TEST_F(AppStartTest, AnUnattendedStoreThatDidNotHappenEndsUnsuccessfully)
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QStringLiteral(SYSLOOM_PROGRAM), {QStringLiteral("-d"), QString::fromStdString(c.document.string())});
-        const bool ended = program.waitForFinished(120000);
-        if (!ended) {
-            program.kill();
-            program.waitForFinished();
-        }
+        const bool ended = Ends(program);
         EXPECT_TRUE(ended) << "the program waits for ever";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 1);
@@ -1617,6 +1627,68 @@ TEST_F(AppStartTest, AnAttendedStoreThatDidNotHappenEndsUnsuccessfullyWhenClosed
     EXPECT_EQ(outcome.questions, std::vector<std::string>{"\"" + empty.string() + "\" was not stored: it holds no controller."});
 }
 
+// "-d" as a user runs it on a desktop: the program on a display of the test's
+// own, the controller on a pseudo-terminal chosen as the port. A store ends
+// the program by itself with 0; a document that was not read whole is not
+// stored: the program says why (answered OK) and ends with 1, and the
+// product has not been written to.
+TEST_F(AppStartTest, StoreOnADisplayEndsByItselfAndRefusesADocumentNotReadWhole)
+{
+    if (const std::string missing = SetupTest::VirtualDisplay::Missing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    SetupTest::VirtualDisplay display;
+    ASSERT_FALSE(display.Name().isEmpty()) << "the virtual display did not start";
+    const std::string golden = TestSupport::ReadFile(Sample());
+    const std::string frontRight = "angle=\"5.49779\"";
+    ASSERT_NE(golden.find(frontRight), std::string::npos);
+    std::string damaged = golden;
+    damaged.replace(damaged.find(frontRight), frontRight.size(), "angle=\"nan\"");
+    const struct {
+        const char* name;
+        const std::string& text;
+        int status;
+        bool stored;
+    } cases[] = {{"whole", golden, 0, true}, {"lost a loudspeaker", damaged, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::ControllerOnLine controller("9TV40");
+        controller.Simulated().RunInRealTime();
+        WinUtil::CStaticObject::SetProgramName("Configuration Program");
+        WinUtil::CStaticObject::ResetAll();
+        ProgramSettings::CommsPort() = controller.Path();
+        ProgramSettings::CommsPortPicked() = true;
+        WinUtil::CStaticObject::SaveAll();
+        const fs::path document = sandbox / "lounge.ovl";
+        {
+            std::ofstream(document, std::ios::binary) << c.text;
+        }
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(variable));
+        environment.insert(QStringLiteral("DISPLAY"), display.Name());
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(SYSLOOM_PROGRAM), {QStringLiteral("-d"), QString::fromStdString(document.string())});
+        ASSERT_TRUE(program.waitForStarted());
+        // The refusal waits for its OK, as the user gives it. Without a window
+        // manager the focus step may report a failure the key still passed:
+        // the program's end and status say whether it was answered.
+        if (!c.stored)
+            display.TypeInto(program.processId(), QStringLiteral("^Configuration Program$"), QStringLiteral("Return"));
+        const bool ended = Ends(program);
+        const std::string errors = program.readAllStandardError().toStdString();
+        EXPECT_TRUE(ended) << "the program waits for ever";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+        EXPECT_EQ(program.exitCode(), c.status) << errors;
+        bool written = false;
+        for (const TestSupport::BootLoader::Command& command : controller.Loader().Commands())
+            written = written || command.number == 7 || command.number == 9;  // erase, write memory
+        EXPECT_EQ(written, c.stored) << "the product's memory written";
+        EXPECT_TRUE(TestSupport::ReadFile(document) == c.text) << "the document is as it was";
+    }
+}
+
 // Each command line of the program as a script or a terminal starts it: with
 // no one to see a window (offscreen) or with no display at all. What needs no
 // window runs without one; what needs one says so; each ends with the status
@@ -1626,11 +1698,30 @@ TEST_F(AppStartTest, EachCommandLineEndsWithTheStatusThatSaysHowItWent)
     const fs::path empty = sandbox / "empty.ovl";
     std::ofstream(empty) << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document schema=\"5\"/>\n";
     const fs::path document = Sample();
-    enum class Screen { Offscreen, None };
+    // A document that lost a loudspeaker while it was read.
+    const fs::path lost = sandbox / "lost.ovl";
+    {
+        std::string text = TestSupport::ReadFile(document);
+        const std::string frontRight = "angle=\"5.49779\"";
+        ASSERT_NE(text.find(frontRight), std::string::npos);
+        TestSupport::WriteFile(lost, text.replace(text.find(frontRight), frontRight.size(), "angle=\"nan\""));
+    }
+    // A document whose parameter files cannot be written: their names are
+    // folders already.
+    const fs::path blocked = sandbox / "blocked" / "lounge.ovl";
+    fs::create_directories(blocked.parent_path());
+    fs::copy_file(document, blocked);
+    for (int layout = 0; layout < 3; ++layout)
+        fs::create_directories(blocked.string() + std::to_string(layout));
+    // No display, or one named that does not answer (a stale DISPLAY).
+    enum class Screen { Offscreen, None, Unanswered };
     // What a run that went well has written: the document again, or the
     // conversion's parameter texts beside it.
     enum class Writes { Nothing, Document, Parameters };
     const std::string noDisplay = "Sysloom: no display to show a window on (DISPLAY is not set); nothing was done.\n";
+    const std::string unanswered = TestSupport::UnansweredDisplay();
+    const std::string notAnswering =
+        "Sysloom: no display to show a window on (DISPLAY " + unanswered + " does not answer); nothing was done.\n";
     const struct {
         std::vector<std::string> arguments;
         Screen screen;
@@ -1639,57 +1730,99 @@ TEST_F(AppStartTest, EachCommandLineEndsWithTheStatusThatSaysHowItWent)
         Writes writes = Writes::Nothing;
     } cases[] = {
         {{"--help"}, Screen::None, 0, ""},
+        {{"--help"}, Screen::Unanswered, 0, ""},
         {{"--bogus"}, Screen::None, 2, "unknown option --bogus"},
         {{"-auto", empty.string()}, Screen::Offscreen, 1, "was not saved again: it holds no controller."},
         {{"-auto", empty.string()}, Screen::None, 1, "was not saved again: it holds no controller."},
         {{"-auto", document.string()}, Screen::None, 0, "", Writes::Document},
         {{"-convert-OVL", document.string()}, Screen::None, 0, "", Writes::Parameters},
+        {{"-convert-OVL"}, Screen::None, 1, "You must specify a document in conjunction with the -convert-OVL switch"},
+        {{"-convert-OVL", empty.string()}, Screen::None, 1,
+         "was not converted: it holds no controller whose parameters can be written."},
+        {{"-convert-OVL", lost.string()}, Screen::None, 1,
+         "was not converted.\nThese parts of the document could not be read and were left out:"},
+        {{"-convert-OVL", blocked.string()}, Screen::None, 1, "Could not write the file " + blocked.string() + "0"},
         {{"-d", empty.string()}, Screen::Offscreen, 1, "was not stored: it holds no controller."},
         {{"-d", document.string()}, Screen::None, 1, noDisplay},
         {{document.string()}, Screen::None, 1, noDisplay},
+        {{"-d", document.string()}, Screen::Unanswered, 1, notAnswering},
+        {{document.string()}, Screen::Unanswered, 1, notAnswering},
+        {{}, Screen::Unanswered, 1, notAnswering},
     };
-    auto parameterText = [&](int layout) { return fs::path(document.string() + std::to_string(layout)); };
+    auto parameterText = [](const fs::path& beside, int layout) { return fs::path(beside.string() + std::to_string(layout)); };
     // A time long past, that a document written again no longer has.
     const fs::file_time_type longAgo = fs::last_write_time(document) - std::chrono::hours(24);
     for (const auto& c : cases) {
-        std::string line = c.screen == Screen::None ? "no display:" : "offscreen:";
+        std::string line = c.screen == Screen::None       ? "no display:"
+                           : c.screen == Screen::Offscreen ? "offscreen:"
+                                                           : "display not answering:";
         QStringList arguments;
         for (const std::string& argument : c.arguments) {
             line += " " + argument;
             arguments << QString::fromStdString(argument);
         }
         SCOPED_TRACE(line);
+        // The document the run is about, whose parameter texts it may write.
+        const fs::path target =
+            !c.arguments.empty() && c.arguments.back().ends_with(".ovl") ? fs::path(c.arguments.back()) : document;
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(variable));
         if (c.screen == Screen::Offscreen)
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (c.screen == Screen::Unanswered)
+            environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(unanswered));
         program.setProcessEnvironment(environment);
         fs::last_write_time(document, longAgo);
         for (int layout = 0; layout < 3; ++layout)
-            fs::remove(parameterText(layout));
+            if (fs::is_regular_file(parameterText(target, layout)))
+                fs::remove(parameterText(target, layout));
         program.start(QStringLiteral(SYSLOOM_PROGRAM), arguments);
-        const bool ended = program.waitForFinished(120000);
-        if (!ended) {
-            program.kill();
-            program.waitForFinished();
-        }
+        const bool ended = Ends(program);
         EXPECT_TRUE(ended) << "the program waits for ever";
         const std::string errors = program.readAllStandardError().toStdString();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
         EXPECT_EQ(program.exitCode(), c.status) << errors;
         EXPECT_NE(errors.find(c.onStandardError), std::string::npos) << errors;
-        if (c.onStandardError == noDisplay) {
-            EXPECT_EQ(errors, noDisplay) << "one line";
+        if (c.onStandardError == noDisplay || c.onStandardError == notAnswering) {
+            EXPECT_EQ(errors, c.onStandardError) << "one line";
         }
-        if (c.arguments.front() == "--help") {
+        if (c.arguments == std::vector<std::string>{"--help"}) {
             EXPECT_EQ(program.readAllStandardOutput().toStdString().rfind("Usage: Sysloom", 0), 0u);
         }
         EXPECT_EQ(fs::last_write_time(document) != longAgo, c.writes == Writes::Document) << "the document saved again";
         for (int layout = 0; layout < 3; ++layout)
-            EXPECT_EQ(fs::exists(parameterText(layout)), c.writes == Writes::Parameters) << "parameter text " << layout;
+            EXPECT_EQ(fs::is_regular_file(parameterText(target, layout)), c.writes == Writes::Parameters)
+                << "parameter text " << layout;
     }
+}
+
+// A runtime folder this user cannot write in ("su" without "-" keeps another
+// user's): the program goes on with its folder for temporary files, and ends
+// with the status of what it was asked, never an abort.
+TEST_F(AppStartTest, ARuntimeFolderThatCannotBeWrittenGivesWayToTheTemporaryFolder)
+{
+    const fs::path document = Sample();
+    const fs::path own = TestSupport::SandboxWithoutRuntimeFolder(sandbox / "su");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ORVANE_SANDBOX"), QString::fromStdString(own.string()));
+    program.setProcessEnvironment(environment);
+    program.setChildProcessModifier([] {
+        if (!TestSupport::KeepToPermissionsInProgram())
+            std::_Exit(99);
+    });
+    program.start(QStringLiteral(SYSLOOM_PROGRAM), {QStringLiteral("-auto"), QString::fromStdString(document.string())});
+    const bool ended = Ends(program);
+    ASSERT_TRUE(ended) << "the program waits for ever";
+    const std::string errors = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_EQ(program.exitCode(), 0) << errors;
+    EXPECT_FALSE(fs::exists(own / "runtime"));
 }
 
 TEST_F(AppStartTest, RefusedCommandLinesEndWithTheirMessage)

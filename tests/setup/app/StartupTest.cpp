@@ -12,6 +12,7 @@
 #include "setup/engine/InstallInfo.h"
 #include "setup/wizard/SetupSheet.h"
 #include "setup/wizard/StartWindow.h"
+#include "support/ChildRun.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
 #include "uicheck/WindowCheck.h"
@@ -256,49 +257,95 @@ TEST_F(StartupTest, TheExitStatusTellsEachFailureOfTheCommandLine)
     }
 }
 
-// With no display (a console, ssh without X): what needs no window is
+// With no display (a console, ssh without X), or one named that does not
+// answer (a stale DISPLAY under ssh, sudo or cron): what needs no window is
 // answered as with one, and what needs the wizard says in one line that there
 // is no display and ends unsuccessfully, having done nothing.
 TEST_F(StartupTest, WithNoDisplayTheCommandLineIsAnsweredOrRefusedInOneLine)
 {
     const UnreadableLists files;
-    const std::string noDisplay = "setup: no display to show a window on (DISPLAY is not set); nothing was done.\n";
     const struct {
         std::vector<std::string> arguments;
         int status;
-        std::string onStandardError;
+        std::string onStandardError;  // empty: none of the refusal's line
+        bool refused = false;
     } cases[] = {
         {{"--help"}, 0, ""},
         {{"--bogus"}, 2, "unknown option --bogus\nUsage: setup "},
+        {{"-zz"}, 2, "unknown option -zz\nUsage: setup "},
         {{"-l", files.list.string(), "stray"}, 2, "unknown option stray\n"},
-        {{"-u"}, 1, noDisplay},
-        {{"-c"}, 1, noDisplay},
-        {{"-l", files.list.parent_path().string()}, 1, noDisplay},
-        {{}, 1, noDisplay},
+        {{"-u"}, 1, "", true},
+        {{"-c"}, 1, "", true},
+        {{"-l", files.list.parent_path().string()}, 1, "", true},
+        {{}, 1, "", true},
     };
+    const std::string unanswered = TestSupport::UnansweredDisplay();
+    for (const bool named : {false, true}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(variable));
+        if (named)
+            environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(unanswered));
+        const std::string noDisplay = "setup: no display to show a window on (" +
+                                      (named ? "DISPLAY " + unanswered + " does not answer" : std::string("DISPLAY is not set")) +
+                                      "); nothing was done.\n";
+        for (const auto& c : cases) {
+            std::string line = named ? "DISPLAY=" + unanswered + " " : "";
+            for (const std::string& argument : c.arguments)
+                line += argument + " ";
+            SCOPED_TRACE(line);
+            const std::unique_ptr<QProcess> setup = SetupTest::StartSetup(
+                SETUP_EXECUTABLE, c.arguments, TestSupport::SandboxPath(), environment, {}, QProcess::SeparateChannels);
+            ASSERT_TRUE(setup->waitForFinished(120000)) << "setup does not end";
+            const std::string errors = setup->readAllStandardError().toStdString();
+            EXPECT_EQ(setup->exitStatus(), QProcess::NormalExit) << errors;
+            EXPECT_EQ(setup->exitCode(), c.status) << errors;
+            if (c.refused) {
+                EXPECT_EQ(errors, noDisplay);
+            } else {
+                EXPECT_NE(errors.find(c.onStandardError), std::string::npos) << errors;
+            }
+            if (c.arguments == std::vector<std::string>{"--help"}) {
+                EXPECT_EQ(setup->readAllStandardOutput().toStdString().rfind("Usage: setup ", 0), 0u);
+            }
+        }
+    }
+}
+
+// A runtime folder this user cannot write in ("su" without "-" keeps another
+// user's): setup goes on with its folder for temporary files and ends with the
+// status of what it was asked, never an abort.
+TEST_F(StartupTest, ARuntimeFolderThatCannotBeWrittenGivesWayToTheTemporaryFolder)
+{
+    const fs::path sandbox = TestSupport::SandboxWithoutRuntimeFolder(TestSupport::SandboxPath() / "su");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ORVANE_SANDBOX"), QString::fromStdString(sandbox.string()));
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+    } cases[] = {
+        {{"--help"}, 0},
+        {{"-l", "/nonexistent/components.xml"}, 1},
+    };
     for (const auto& c : cases) {
-        std::string line;
-        for (const std::string& argument : c.arguments)
-            line += argument + " ";
-        SCOPED_TRACE(line);
-        const std::unique_ptr<QProcess> setup = SetupTest::StartSetup(
-            SETUP_EXECUTABLE, c.arguments, TestSupport::SandboxPath(), environment, {}, QProcess::SeparateChannels);
+        SCOPED_TRACE(c.arguments.back());
+        const std::unique_ptr<QProcess> setup =
+            SetupTest::StartSetup(SETUP_EXECUTABLE, c.arguments, TestSupport::SandboxPath(), environment,
+                                  [] {
+                                      if (!TestSupport::KeepToPermissionsInProgram())
+                                          std::_Exit(99);
+                                  },
+                                  QProcess::SeparateChannels);
         ASSERT_TRUE(setup->waitForFinished(120000)) << "setup does not end";
         const std::string errors = setup->readAllStandardError().toStdString();
         EXPECT_EQ(setup->exitStatus(), QProcess::NormalExit) << errors;
         EXPECT_EQ(setup->exitCode(), c.status) << errors;
-        if (c.onStandardError == noDisplay) {
-            EXPECT_EQ(errors, noDisplay);
-        } else {
-            EXPECT_NE(errors.find(c.onStandardError), std::string::npos) << errors;
-        }
-        if (line == "--help ") {
-            EXPECT_EQ(setup->readAllStandardOutput().toStdString().rfind("Usage: setup ", 0), 0u);
-        }
+        EXPECT_EQ(errors.find("terminate called"), std::string::npos) << errors;
     }
+    EXPECT_FALSE(fs::exists(sandbox / "runtime"));
 }
 
 // Before a user: a list or folder that cannot be read is said and the user
@@ -521,6 +568,16 @@ TEST_F(StartupTest, RemovalWithoutAnEntryWorksOnSetupsOwnFolder)
     app.installFolder = "/opt/Orvane";
     app.UseOwnFolderForRemoval();
     EXPECT_EQ(app.installFolder, "/opt/Orvane");
+
+    // An install ended part-way wrote no entry: a setup started from
+    // elsewhere, whose folder holds no record, removes the installation the
+    // programs were put in, not its own folder.
+    const fs::path usual = CSetupEngine::GetDefaultInstallFolder().c_str();
+    fs::create_directories(usual);
+    TestSupport::WriteFile(usual / "Sysloom", "program");
+    app.installFolder.clear();
+    app.UseOwnFolderForRemoval();
+    EXPECT_EQ(std::string(app.installFolder), usual.string());
 }
 
 TEST_F(StartupTest, UsersWithoutRightsAskForThemThroughPkexecExceptToCheck)

@@ -271,7 +271,7 @@ TEST_F(StoreDialogTest, AStopWhileTheStoreAsksClosesTheQuestionAndStoresNothing)
     EXPECT_EQ(Directory().GetTypeName(7), "Music");
 }
 
-TEST_F(StoreDialogTest, TheAutomaticStoreStoresTheDocumentAsUserTypeSixAndEndsTheProgram)
+TEST_F(StoreDialogTest, TheAutomaticStoreStoresTheDocumentAsUserTypeSixAndClosesWithOk)
 {
     Connect(ProductRoles::Mirta(), {}, 0);
     StorableController(ProductRoles::Mirta());
@@ -282,7 +282,8 @@ TEST_F(StoreDialogTest, TheAutomaticStoreStoresTheDocumentAsUserTypeSixAndEndsTh
             ASSERT_TRUE(UiCheck::WaitUntil([&] { return !store->IsRunning() && !store->HasWorker(); }, 60000));
         });
         EXPECT_EQ(store->DoModal(), IDOK) << ::testing::PrintToString(StatusLines(*store));
-        EXPECT_EQ(operationShell.exits, 1);
+        // The run that started the dialog ends the program once it has closed.
+        EXPECT_EQ(operationShell.exits, 0);
         EXPECT_EQ(operationShell.mainWindowShown, std::vector<bool>{false});
         CTypeable& directory = Directory();
         EXPECT_EQ(directory.GetStoredCount(), 1);
@@ -296,7 +297,7 @@ TEST_F(StoreDialogTest, TheAutomaticStoreStoresTheDocumentAsUserTypeSixAndEndsTh
         ASSERT_TRUE(UiCheck::WaitUntil([&] { return !store->IsRunning() && !store->HasWorker(); }, 60000));
     });
     EXPECT_EQ(store->DoModal(), IDCANCEL);
-    EXPECT_EQ(operationShell.exits, 1);
+    EXPECT_EQ(operationShell.exits, 0);
     EXPECT_EQ(operationShell.mainWindowShown, (std::vector<bool>{false, true}));
     EXPECT_EQ(CAutoStoreDialog::MakeLabel("/docs/A very long document name.ovl"), "A very long docu");
 }
