@@ -1671,12 +1671,15 @@ TEST_F(AppStartTest, StoreOnADisplayEndsByItselfAndRefusesADocumentNotReadWhole)
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(SYSLOOM_PROGRAM), {QStringLiteral("-d"), QString::fromStdString(document.string())});
         ASSERT_TRUE(program.waitForStarted());
-        // The refusal waits for its OK, as the user gives it. Without a window
-        // manager the focus step may report a failure the key still passed:
-        // the program's end and status say whether it was answered.
-        if (!c.stored)
-            display.TypeInto(program.processId(), QStringLiteral("^Configuration Program$"), QStringLiteral("Return"));
-        const bool ended = Ends(program);
+        // The refusal waits for its OK, as the user gives it: the program's
+        // end and status say whether it was answered.
+        const bool ended = c.stored ? Ends(program)
+                                    : display.TypeIntoUntilItEnds(program, QStringLiteral("^Configuration Program$"),
+                                                                  QStringLiteral("Return"));
+        if (!ended && program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
         const std::string errors = program.readAllStandardError().toStdString();
         EXPECT_TRUE(ended) << "the program waits for ever";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;

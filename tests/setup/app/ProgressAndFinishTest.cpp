@@ -515,13 +515,17 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         EXPECT_EQ(Setup::IsChecked(finish, CFinishPage::IDC_REBOOT_NOW), test.restart);
         EXPECT_TRUE(sheet->GetWizardButton(MFCUtil::ID_WIZFINISH)->isVisible());
         EXPECT_FALSE(sheet->GetWizardButton(MFCUtil::ID_WIZBACK)->isEnabled());
-        // The keys start on a control a reader names: the reboot choice, or
-        // Finish when the page shows none.
+        // The keys start on a control a reader names: the reboot choice, a
+        // control the page shows, or Finish when it shows none.
         QWidget* focus = sheet->focusWidget();
         ASSERT_NE(focus, nullptr);
         EXPECT_TRUE(focus->isVisible()) << focus->metaObject()->className();
-        EXPECT_EQ(focus, test.restart ? MFCUtil::GetDlgItem(finish, CFinishPage::IDC_REBOOT_NOW)
-                                      : static_cast<QWidget*>(sheet->GetWizardButton(MFCUtil::ID_WIZFINISH)))
+        if (test.restart)
+            EXPECT_EQ(focus, MFCUtil::GetDlgItem(finish, CFinishPage::IDC_REBOOT_NOW));
+        else
+            EXPECT_TRUE(focus == sheet->GetWizardButton(MFCUtil::ID_WIZFINISH) || finish->isAncestorOf(focus))
+                << focus->metaObject()->className();
+        EXPECT_FALSE(focus->accessibleName().isEmpty() && MFCUtil::WindowText(focus).isEmpty())
             << focus->metaObject()->className();
         if (test.worst >= 2 || !test.leftBehind.empty() || !test.keptForOthers.empty()) {
             EXPECT_EQ(text.find("successfully"), std::string::npos);

@@ -1,5 +1,6 @@
 #include "VirtualDisplay.h"
 
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
@@ -54,6 +55,29 @@ bool VirtualDisplay::TypeInto(qint64 processId, const QString& title, const QStr
         return false;
     }
     return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+bool VirtualDisplay::TypeIntoUntilItEnds(QProcess& program, const QString& title, const QString& key)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), name);
+    QElapsedTimer waited;
+    waited.start();
+    while (program.state() != QProcess::NotRunning && waited.elapsed() < 200000) {
+        QProcess xdotool;
+        xdotool.setProcessEnvironment(environment);
+        // Without --sync: a window not there yet ends this try at once.
+        xdotool.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                       QString::number(program.processId()), QStringLiteral("--name"), title,
+                       QStringLiteral("windowfocus"), QStringLiteral("%1"), QStringLiteral("key"), key});
+        if (!xdotool.waitForFinished(30000)) {
+            xdotool.kill();
+            xdotool.waitForFinished();
+        }
+        program.waitForFinished(1000);
+    }
+    return program.state() == QProcess::NotRunning;
 }
 
 }  // namespace SetupTest

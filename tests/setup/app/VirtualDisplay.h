@@ -29,6 +29,11 @@ public:
     // there (an xdotool key name, as "F1"); false when no such window showed
     // within a generous while.
     bool TypeInto(qint64 processId, const QString& title, const QString& key);
+    // Types the key into the process's window of that title each second
+    // until the process ends (true) or a generous while has passed: a window
+    // that comes late on a busy machine, or a key lost while no window
+    // manager hands over the focus, is typed into again.
+    bool TypeIntoUntilItEnds(QProcess& program, const QString& title, const QString& key);
 
 private:
     QProcess server;
