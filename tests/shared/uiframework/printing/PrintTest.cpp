@@ -467,7 +467,9 @@ TEST_F(PrintTest, APrintoutThatFailsPartWayLeavesNoCutFile)
     } failures[] = {
         {"within the first part", 4096},
         {"after the first page", wholeSize / 2},
-        {"within the last lines", wholeSize - 8},
+        // Short of the trailer and its end mark, with room for a printout
+        // a few bytes shorter than the first (its date is printed).
+        {"within the last lines", wholeSize - 64},
     };
     for (const auto& failure : failures) {
         for (const bool earlier : {false, true}) {
