@@ -23,6 +23,25 @@ bool KeepSandbox()
     return std::getenv("ORVANE_KEEP_SANDBOX") != nullptr;
 }
 
+// A test may leave a folder it made closed (to see a failure there): its
+// owner's rights come back, from the top down, before the sandbox goes.
+void RemoveSandbox(const std::filesystem::path& folder)
+{
+    std::error_code ignored;
+    const auto reopen = [&ignored](const std::filesystem::path& directory, const auto& self) -> void {
+        std::filesystem::permissions(directory, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        for (const auto& entry : std::filesystem::directory_iterator(directory, ignored))
+            if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+                self(entry.path(), self);
+    };
+    std::filesystem::remove_all(folder, ignored);
+    if (std::filesystem::exists(folder, ignored)) {
+        reopen(folder, reopen);
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+
 // Points ORVANE_SANDBOX at a new folder under the process's own before each test
 // and removes it after the test.
 class SandboxPerTest : public testing::EmptyTestEventListener {
@@ -43,10 +62,8 @@ public:
     void OnTestEnd(const testing::TestInfo&) override
     {
         setenv("ORVANE_SANDBOX", root_.c_str(), 1);
-        if (!KeepSandbox()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(current_, ignored);
-        }
+        if (!KeepSandbox())
+            RemoveSandbox(current_);
     }
 
 private:
@@ -111,9 +128,7 @@ int main(int argc, char** argv)
     testing::UnitTest::GetInstance()->listeners().Append(new SandboxPerTest(pattern));
     int result = RUN_ALL_TESTS();
 
-    if (!KeepSandbox()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(pattern, ignored);
-    }
+    if (!KeepSandbox())
+        RemoveSandbox(pattern);
     return result;
 }
