@@ -152,7 +152,12 @@ bool COrvaneOptionsPage::OnInitDialog()
 void COrvaneOptionsPage::DoDataExchange(CDataExchange* exchange)
 {
     CPropertyPageBase::DoDataExchange(exchange);
+    // Leaving the tab checks the page and keeps it as the user left it; only
+    // the sheet's OK writes the settings and applies the simulation (OnApply).
     if (!exchange->saveAndValidate) {
+        if (settingsRead)
+            return;
+        settingsRead = true;
         processAfterLoad->hide();
         useOvfs->setChecked(UseOvfs());
         followDocument->setChecked(FollowDocument());
@@ -162,23 +167,28 @@ void COrvaneOptionsPage::DoDataExchange(CDataExchange* exchange)
         UpdateDialogControls();
         return;
     }
-    OvfFile() = EditedPath(file->text(), OvfFile());
     const Util::String identity = ToLatin1(product->text());
-    if (!identity.empty() && useOvfs->isChecked() && !followDocument->isChecked() && OvfFile().empty()) {
+    if (!identity.empty() && useOvfs->isChecked() && !followDocument->isChecked() &&
+        EditedPath(file->text(), OvfFile()).empty()) {
         exchange->PrepareCtrl(IDC_FILE);
         ShowMessageBox(QStringLiteral("You must provide a filename"), QStringLiteral("Filename Required"),
                        MB_OK | MB_ICONEXCLAMATION, this);
         exchange->Fail();
     }
-    UseOvfs() = useOvfs->isChecked();
-    FollowDocument() = followDocument->isChecked();
     if (!identity.empty() && !Util::ProductID(identity).IsIdentified()) {
         exchange->PrepareCtrl(IDC_SIMULATED_PRODUCT);
         ShowMessageBox(QStringLiteral("Illegal product.\nFor example: TAV40, HOVAN12 or FALVO20."), QString(), MB_OK,
                        this);
         exchange->Fail();
     }
-    SimulatedProduct() = identity;
+}
+
+void COrvaneOptionsPage::OnApply()
+{
+    OvfFile() = EditedPath(file->text(), OvfFile());
+    UseOvfs() = useOvfs->isChecked();
+    FollowDocument() = followDocument->isChecked();
+    SimulatedProduct() = ToLatin1(product->text());
     if (const OptionsHost& host = GetOptionsHost(); host.applySimulatedProduct)
         host.applySimulatedProduct();
 }

@@ -31,6 +31,7 @@ public:
     explicit COrvaneOptionsPage(MFCUtil::CPropertySheetBase* sheet);
 
     bool OnCommand(int id) override;
+    void OnApply() override;
     void OnBrowse();
     // Every loudspeaker at 12 feet, at its position's own angle.
     void OnSpeakers12();
@@ -51,6 +52,7 @@ private:
     QPushButton* browse;
     QPushButton* speakers12;
     QCheckBox* processAfterLoad;
+    bool settingsRead = false;  // the controls show the settings or the user's changes
 };
 
 // Whether a product's memory layout is known to the simulation (the model

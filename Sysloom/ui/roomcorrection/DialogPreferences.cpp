@@ -190,8 +190,13 @@ void CDialogPreferences::Step(int step)
 void CDialogPreferences::DoDataExchange(CDataExchange* exchange)
 {
     CPropertyPageBase::DoDataExchange(exchange);
-    CConfigDoc* document = CConfigDoc::GetCurrent();
+    // Leaving the tab checks the retries and keeps the page as the user left
+    // it; only the sheet's OK writes the choices (OnApply).
     if (!exchange->saveAndValidate) {
+        if (choicesRead)
+            return;
+        choicesRead = true;
+        const CConfigDoc* document = CConfigDoc::GetCurrent();
         if (!hovan) {
             const CProduct* controller = GetFirstProduct();
             const CCardContainer* container = controller ? controller->GetCardContainer() : nullptr;
@@ -214,16 +219,26 @@ void CDialogPreferences::DoDataExchange(CDataExchange* exchange)
         retries->setText(QString::number(CMeasurementRun::GetRetries()));
         return;
     }
-    bool ok = false;
-    const int count = retries->text().trimmed().toInt(&ok, 10);
+    int count = 0;
     exchange->PrepareCtrl(IDC_RETRIES);
-    if (!ok || count < 0 || count > maxRetries) {
+    if (!ReadRetries(count)) {
         ShowMessageBox(QString::asprintf("The maximum measurement retries must be a value between %d and %d", 0,
                                          maxRetries),
                        QStringLiteral("Room Correction"), MB_OK | MB_ICONEXCLAMATION, this);
         exchange->Fail();
     }
-    if (document) {
+}
+
+bool CDialogPreferences::ReadRetries(int& count) const
+{
+    bool ok = false;
+    count = retries->text().trimmed().toInt(&ok, 10);
+    return ok && count >= 0 && count <= maxRetries;
+}
+
+void CDialogPreferences::OnApply()
+{
+    if (CConfigDoc* document = CConfigDoc::GetCurrent()) {
         if (hovan) {
             document->SetMeasurementCard(BuiltInCard(), 0);
             CConfigDoc::GetMicConnection() = 7;
@@ -238,7 +253,8 @@ void CDialogPreferences::DoDataExchange(CDataExchange* exchange)
         if (sensitivities->currentIndex() >= 0)
             document->SetMicrophoneSensitivity(sensitivities->currentData().toInt());
     }
-    CConfigDoc::GetRetries() = count;
+    if (int count = 0; ReadRetries(count))
+        CConfigDoc::GetRetries() = count;
 }
 
 }  // namespace Tulme

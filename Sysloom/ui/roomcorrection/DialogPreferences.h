@@ -44,6 +44,7 @@ public:
     QComboBox* GetInputs() const { return inputs; }
     QComboBox* GetSensitivities() const { return sensitivities; }
     QLineEdit* GetRetriesEdit() const { return retries; }
+    void OnApply() override;
 
 protected:
     bool OnInitDialog() override;
@@ -53,8 +54,11 @@ private:
     // The inputs of the selected card; the fixed-sensitivity card fixes the list.
     void FillInputs();
     void Step(int step);
+    // The retries typed, when they are a number from 0 to maxRetries.
+    bool ReadRetries(int& count) const;
 
     bool hovan = false;
+    bool choicesRead = false;  // the controls show the document's choices or the user's changes
     // The card type and instance of each card entry.
     std::vector<std::pair<const CCardType*, int>> cardEntries;
     QLabel* cardLabel;

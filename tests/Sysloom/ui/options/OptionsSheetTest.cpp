@@ -229,7 +229,13 @@ TEST_F(OptionsSheetTest, TheRoomCorrectionPageComesFourthWhileTheSystemCanUseRoo
 // leaves every setting as the sheet found it; the same steps and OK write it.
 TEST_F(OptionsSheetTest, CancelAfterATabChangeLeavesTheSettingsAndOkWritesThem)
 {
+    OptionsTest::App().developerMode = true;
     WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = false;
+    // A product the simulation knows, its image following the document: "Use
+    // OVFs" can be ticked and the page needs no file.
+    auto& simulated = ProgramSettings::SimulatedProduct();
+    auto& useOvfs = ProgramSettings::UseOvfs();
+    auto& followDocument = ProgramSettings::FollowDocument();
     // The settings the OK rounds write, put back for the tests after this one.
     struct Restore {
         int autoPosition = CGeneralOptions::AutoAutoPosition();
@@ -237,8 +243,14 @@ TEST_F(OptionsSheetTest, CancelAfterATabChangeLeavesTheSettingsAndOkWritesThem)
         int rate = WinUtil::_CStatic<int>::Get("Options", "Transfer rate", 38400);
         int delay = WinUtil::_CStatic<int>::Get("Options", "Packet Delay", 55);
         int generic = WinUtil::_CStatic<int>::Get("Colors", "MRUGeneric", 0);
+        Util::String simulated = ProgramSettings::SimulatedProduct();
+        bool useOvfs = ProgramSettings::UseOvfs();
+        bool followDocument = ProgramSettings::FollowDocument();
         ~Restore()
         {
+            ProgramSettings::SimulatedProduct() = simulated;
+            ProgramSettings::UseOvfs() = useOvfs;
+            ProgramSettings::FollowDocument() = followDocument;
             CGeneralOptions::AutoAutoPosition() = autoPosition;
             CGeneralOptions::AutoCheck() = autoCheck;
             WinUtil::_CStatic<int>::Get("Options", "Transfer rate", 38400) = rate;
@@ -247,6 +259,8 @@ TEST_F(OptionsSheetTest, CancelAfterATabChangeLeavesTheSettingsAndOkWritesThem)
             WinUtil::_CStatic<int>::Get("Colors", "MRUGeneric", 0) = generic;
         }
     } restore;
+    simulated = "FALVO20";
+    followDocument = true;
     const auto down = [this](int id) {
         Control(id)->setFocus();
         QTest::keyClick(Control(id), Qt::Key_Down);
@@ -271,6 +285,9 @@ TEST_F(OptionsSheetTest, CancelAfterATabChangeLeavesTheSettingsAndOkWritesThem)
          [] { return int(WinUtil::_CStatic<bool>::Get("Options", "Check Port", true)); }},
         {"Colours: the list's choice", COptionsDialog::Colours, [&] { down(CColorPage::IDC_GENERIC_LIST); },
          [] { return WinUtil::_CStatic<int>::Get("Colors", "MRUGeneric", 0); }},
+        {"Orvane: use OVFs", 3, [&] { Click(COrvaneOptionsPage::IDC_USE_OVFS); }, [&] { return int(useOvfs); }},
+        {"Orvane: the simulated product", 3, [&] { Type(COrvaneOptionsPage::IDC_SIMULATED_PRODUCT, "TAV30"); },
+         [&] { return int(simulated == "TAV30") + 2 * applied; }},
     };
     for (const bool ok : {false, true}) {
         for (const Case& c : cases) {

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -304,7 +305,9 @@ TEST_F(MeasuringDialogsTest, TheTavinPreferencesOfferItsMicrophoneCardsAndTheirI
     ASSERT_TRUE(fitted.AddCard(CardRoles::Phono(), 0, &phono));
     const int retries = CConfigDoc::GetRetries();
     const int connection = CConfigDoc::GetMicConnection();
-    {
+    // The choices wait for OK: Cancel after another tab leaves them all.
+    for (const int closedWith : {MFCUtil::IDCANCEL, MFCUtil::IDOK}) {
+        SCOPED_TRACE(closedWith == MFCUtil::IDOK ? "OK" : "Cancel");
         CConfigDoc configDoc;
         configDoc.SetMeasurementCard(CardRoles::Phono(), 0);
         configDoc.SetMicrophoneSensitivity(1);
@@ -315,7 +318,9 @@ TEST_F(MeasuringDialogsTest, TheTavinPreferencesOfferItsMicrophoneCardsAndTheirI
         MFCUtil::CPropertySheetBase sheet("Options");
         auto* page = new CDialogPreferences(&sheet);
         sheet.AddPage(page);
-        CResponder::Instance().ScriptDialog(MFCUtil::IDOK, [&](QWidget* shown) {
+        sheet.AddPage(new MFCUtil::CPropertyPageBase(&sheet, 0, "Other"));
+        const int sensitivity = configDoc.GetMicrophoneSensitivity();
+        CResponder::Instance().ScriptDialog(closedWith, [&](QWidget* shown) {
             EXPECT_TRUE(MFCUtil::GetDlgItem(page, CDialogPreferences::IDC_HOVAN_INPUT)->isHidden());
             QComboBox* cards = page->GetCards();
             QComboBox* inputs = page->GetInputs();
@@ -355,14 +360,33 @@ TEST_F(MeasuringDialogsTest, TheTavinPreferencesOfferItsMicrophoneCardsAndTheirI
                 EXPECT_EQ(QApplication::focusWidget(), named) << text.toStdString();
             }
             inputs->setCurrentIndex(2);
-            sensitivities->setCurrentIndex(sensitivities->findText("1.0V"));
+            sensitivities->setCurrentIndex(sensitivities->findText("2.0V"));
+            page->GetRetriesEdit()->setText(QStringLiteral("4"));
+            // The other tab, clicked, and back: the choices are still shown.
+            auto* bar = shown->findChild<QTabBar*>();
+            ASSERT_NE(bar, nullptr);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+            ASSERT_EQ(sheet.GetActiveIndex(), 1);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+            ASSERT_EQ(sheet.GetActiveIndex(), 0);
+            EXPECT_EQ(cards->currentIndex(), 0);
+            EXPECT_EQ(inputs->currentIndex(), 2);
+            EXPECT_EQ(sensitivities->currentText(), "2.0V");
+            EXPECT_EQ(page->GetRetriesEdit()->text(), "4");
         });
         sheet.DoModal();
-        EXPECT_EQ(configDoc.GetMeasurementCard(), CardRoles::Analogue4());
+        if (closedWith == MFCUtil::IDOK) {
+            EXPECT_EQ(configDoc.GetMeasurementCard(), CardRoles::Analogue4());
+            EXPECT_EQ(CConfigDoc::GetMicConnection(), 2);
+            EXPECT_EQ(configDoc.GetMicrophoneSensitivity(), 2);
+            EXPECT_EQ(CConfigDoc::GetRetries(), 4);
+        } else {
+            EXPECT_EQ(configDoc.GetMeasurementCard(), CardRoles::Phono());
+            EXPECT_EQ(CConfigDoc::GetMicConnection(), lastInput);
+            EXPECT_EQ(configDoc.GetMicrophoneSensitivity(), sensitivity);
+            EXPECT_EQ(CConfigDoc::GetRetries(), 2);
+        }
         EXPECT_EQ(configDoc.GetMeasurementCardInstance(), 0);
-        EXPECT_EQ(CConfigDoc::GetMicConnection(), 2);
-        EXPECT_EQ(configDoc.GetMicrophoneSensitivity(), 1);
-        EXPECT_EQ(CConfigDoc::GetRetries(), 2);
         configDoc.SetMicrophoneSensitivity(-1);
     }
     SetModelDocument(&document);
