@@ -293,6 +293,10 @@ void CMainFrame::OnIdleUpdate()
             icon = 1;
         }
     }
+    // What the user has before them now; not in the middle of a change whose
+    // dialog is open.
+    if (!QApplication::activeModalWidget())
+        RememberSpeakerLinksShown();
     if (icon < 0 && currentPage && currentPage->GetWnd()) {
         icon = static_cast<int>(MFCUtil::SendMessageToTree(currentPage->GetWnd(), MFCUtil::WM_APP + 25,
                                                            reinterpret_cast<MFCUtil::WPARAM>(&text), 0,

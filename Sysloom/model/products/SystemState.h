@@ -12,7 +12,11 @@
 #include "model/system/BassConfig.h"
 
 #include <array>
+#include <optional>
+#include <set>
+#include <utility>
 
+class CConnection;
 class CProduct;
 
 // Key number 12 means no source everywhere.
@@ -47,6 +51,9 @@ struct SystemState {
         bool sidesLarge = false;
     };
     Bass bass;
+    // The loudspeaker links the user has before them (see
+    // RememberSpeakerLinksShown); compared with, never followed.
+    std::optional<std::set<std::pair<const CConnection*, const CConnection*>>> speakerLinksShown;
 
     // Forgets everything without deleting a product (the document owns them):
     // the new-document path and the tests start from here.

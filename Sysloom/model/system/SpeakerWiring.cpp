@@ -198,6 +198,7 @@ bool FedOtherwise(const CConnection& connector)
 // that wires it, and never held by the file.
 void ReportLostSpeakerLinks(const std::vector<std::pair<CConnection*, CConnections>>& before)
 {
+    const auto& shown = GetSystemState().speakerLinksShown;
     std::vector<Util::String> lines;
     for (const auto& [connector, peers] : before) {
         if (connector->IsConnected())
@@ -209,7 +210,7 @@ void ReportLostSpeakerLinks(const std::vector<std::pair<CConnection*, CConnectio
             position >= 0 && position < kPositionCount ? Util::String(SpeakerPositionNames[position]) + " " : "";
         const bool fedOtherwise = FedOtherwise(*connector);
         for (const CConnection* peer : peers) {
-            if (!peer->GetProduct() || fedOtherwise)
+            if (!peer->GetProduct() || fedOtherwise || (shown && !shown->contains({connector, peer})))
                 continue;
             const Util::String line = Util::String::Format(
                 "The link between the %s (%s) and the %s%s (%s) was taken away.", peer->GetProduct()->GetDefaultName().c_str(),
@@ -266,6 +267,16 @@ void WireDigitalSpeakers(bool wireComms)
     }
     if (wireComms)
         WireSpeakerComms(chain);
+}
+
+void RememberSpeakerLinksShown()
+{
+    auto& shown = GetSystemState().speakerLinksShown.emplace();
+    ForEachSpeaker([&shown](CSpeaker& speaker) {
+        for (const CConnection* connector : speaker.GetConnections())
+            for (const CConnection* peer : connector->GetConnections())
+                shown.emplace(connector, peer);
+    });
 }
 
 void RewireAllSpeakers()

@@ -10,6 +10,13 @@
 // controller's maximum audio rates; nothing while the wiring is marked done or
 // a rewiring is already running.
 void RewireAllSpeakers();
+// Remembers the loudspeaker links as they stand, as the ones the user has
+// before them: those a document's file held, and those standing whenever the
+// program waits for the user. A rewiring tells of a link taken away only when
+// it is one of these: a link that the wiring of one insertion or open lays
+// and takes away again was never the user's. Until the first call every link
+// counts.
+void RememberSpeakerLinksShown();
 // The digital loudspeakers: their audio feeds from the controller (or a Dravik
 // amplifier), their left/right chaining and, with wireComms, their comms links.
 void WireDigitalSpeakers(bool wireComms);

@@ -16,6 +16,7 @@
 #include "ui/productspage/ResourceBar.h"
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/insert/ConfigurationDialogs.h"
+#include "ui/productspage/insert/InsertCardDialogs.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "model/system/Connection.h"
@@ -500,7 +501,9 @@ TEST_F(RoadNothingLost, ALinkThatTakesTheLoudspeakersFeedSaysWhichLinksWent)
 // Digital/analogue loudspeakers beside a controller that feeds them by their
 // analogue inputs: the digital link a first wiring lays gives way to those
 // inputs, which loses nothing. Neither the insertion nor an open tells of a
-// link taken away: a pair at the sides, and one at the centre.
+// link taken away: a pair at the sides, and one at the centre. Nor when the
+// card that would feed them is declined: the link the wiring laid within the
+// insertion or the open was never the user's.
 TEST_F(RoadNothingLost, DigitalAnalogueLoudspeakersFedByTheirAnalogueInputsTellOfNoLinkTakenAway)
 {
     struct Row {
@@ -508,16 +511,25 @@ TEST_F(RoadNothingLost, DigitalAnalogueLoudspeakersFedByTheirAnalogueInputsTellO
         std::function<void()> build;
         int position;
         const char* type;
+        bool cardDeclined = false;  // the card the loudspeakers need is not added: they stay unfed
+    };
+    const auto placed = [this](const char* code) {
+        return [this, code] {
+            AcceptInsertionDialogs();
+            PlaceControllerAndPlayer(code);
+        };
     };
     const Row rows[] = {
         {"9TV40 Analogue Theatre, sides", [this] { PlaceControllerAndPlayer(kAnalogueTheatre); },
          CSpeakerType::SideLeft, "Hybra"},
         {"9TV40 Digital Theatre, centre", [this] { PlaceControllerAndPlayer(kDigitalTheatre); },
          CSpeakerType::FrontCentre, "Hybra"},
-        {"H2VN22, centre", [this] { AcceptInsertionDialogs(); PlaceControllerAndPlayer("H2VN22"); },
-         CSpeakerType::FrontCentre, "Hybra"},
-        {"H2VN22, centre, Max", [this] { AcceptInsertionDialogs(); PlaceControllerAndPlayer("H2VN22"); },
-         CSpeakerType::FrontCentre, "Hybra Max"},
+        {"H2VN22, centre", placed("H2VN22"), CSpeakerType::FrontCentre, "Hybra"},
+        {"H2VN22, centre, Max", placed("H2VN22"), CSpeakerType::FrontCentre, "Hybra Max"},
+        {"9TV60, centre, no card", placed("9TV60"), CSpeakerType::FrontCentre, "Hybra", true},
+        {"9TV80, centre, no card", placed("9TV80"), CSpeakerType::FrontCentre, "Hybra", true},
+        {"9TV60, sides, no card", placed("9TV60"), CSpeakerType::SideLeft, "Hybra", true},
+        {"9TV80, sides, no card", placed("9TV80"), CSpeakerType::SideLeft, "Hybra", true},
     };
     const auto takenAway = [this] {
         std::vector<std::string> told;
@@ -547,6 +559,10 @@ TEST_F(RoadNothingLost, DigitalAnalogueLoudspeakersFedByTheirAnalogueInputsTellO
                     place = QPoint(x, y);
         ASSERT_TRUE(place);
         const QString type = QString::fromLatin1(row.type);
+        if (row.cardDeclined) {
+            OnDialog<CInsertCardDialog>([](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+            OnMessage("Add Card for Default Connection", MFCUtil::IDCANCEL);
+        }
         OnDialog<CInsertSpeakerDialog>([type](QWidget& dialog) {
             auto* types = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE));
             ASSERT_NE(types, nullptr);
@@ -564,6 +580,8 @@ TEST_F(RoadNothingLost, DigitalAnalogueLoudspeakersFedByTheirAnalogueInputsTellO
             const CSpeaker* speaker = CSpeaker::GetSubwooferAt(position) ? CSpeaker::GetSubwooferAt(position)
                                                                           : CSpeaker::GetSpeakerAt(position);
             ASSERT_NE(speaker, nullptr) << SpeakerPositionNames[position];
+            if (row.cardDeclined)
+                continue;
             const CConnections& connectors = speaker->GetConnections();
             EXPECT_TRUE(std::any_of(connectors.begin(), connectors.end(),
                                     [](const CConnection* c) { return c->IsInput() && c->IsConnected(); }))
