@@ -53,6 +53,18 @@ public:
 
 class DialogHelperTest : public UiTest::UiTest {};
 
+// The tip as a new program has it: it shows for the next item the pointer
+// finds, whatever an earlier test left it showing or remembering (an item
+// under a pointer that has not moved shows no tip again).
+CTooltipBase& FreshTooltip()
+{
+    CTooltipBase& popup = CTooltipBase::Instance();
+    QCursor::setPos(QPoint(-10000, -10000));
+    popup.UpdateFromCursor();
+    popup.Hide();
+    return popup;
+}
+
 TEST_F(DialogHelperTest, LabelsBeforeFieldsAndButtonsGetFreeMnemonics)
 {
     PlacedDialog dialog;
@@ -229,8 +241,7 @@ TEST_F(DialogHelperTest, HoverTipAppearsOnceForEachItemBelowItsControl)
     SetControlId(field, withHelp);
     mainWindow.show();
     SetMainWindow(&mainWindow);
-    CTooltipBase& popup = CTooltipBase::Instance();
-    popup.Hide();
+    CTooltipBase& popup = FreshTooltip();
 
     const QPoint cursor = field->mapToGlobal(QPoint(5, 5));
     QCursor::setPos(cursor);
@@ -261,8 +272,7 @@ TEST_F(DialogHelperTest, NoHoverTipForTheWindowsBelowAModalWindow)
     SetControlId(area, withHelp);
     mainWindow.show();
     SetMainWindow(&mainWindow);
-    CTooltipBase& popup = CTooltipBase::Instance();
-    popup.Hide();
+    CTooltipBase& popup = FreshTooltip();
     const QPoint cursor = area->mapToGlobal(QPoint(100, 100));
     QCursor::setPos(cursor);
     ASSERT_TRUE(popup.UpdateFromCursor());
@@ -300,8 +310,7 @@ TEST_F(DialogHelperTest, HoverTipKeepsClearOfThePointerAndTakesNoPress)
     SetControlId(rows, withHelp);
     mainWindow.show();
     SetMainWindow(&mainWindow);
-    CTooltipBase& popup = CTooltipBase::Instance();
-    popup.Hide();
+    CTooltipBase& popup = FreshTooltip();
 
     const QPoint cursor = rows->mapToGlobal(QPoint(100, 100));
     QCursor::setPos(cursor);

@@ -452,40 +452,53 @@ TEST_F(PrintTest, AJobThePrintSystemRefusesIsReported)
 // first page, within the file's last lines) are found in what was written.
 TEST_F(PrintTest, APrintoutThatFailsPartWayLeavesNoCutFile)
 {
-    const std::filesystem::path whole = TestSupport::MakeScratchFolder("wholeprint") / "job.pdf";
-    {
+    // The size of a whole printout made now: printouts differ (their date is
+    // printed, and the file carries the shapes of the digits it shows), so
+    // each case measures it afresh.
+    const auto printWhole = [] {
+        const std::filesystem::path whole = TestSupport::MakeScratchFolder("wholeprint") / "job.pdf";
         TestList list;
         list.Fill(Rows(200));
         CResponder::Instance().SetUnattended(true);
-        ASSERT_NE(PrintCommandToPdf(list, QString::fromStdString(whole.string())), -1);
-    }
-    const rlim_t wholeSize = std::filesystem::file_size(whole);
-    ASSERT_GT(CountPdfPages(QString::fromStdString(whole.string())), 2);
+        EXPECT_NE(PrintCommandToPdf(list, QString::fromStdString(whole.string())), -1);
+        EXPECT_GT(CountPdfPages(QString::fromStdString(whole.string())), 2);
+        return rlim_t(std::filesystem::file_size(whole));
+    };
     const struct {
         const char* name;
-        rlim_t limit;
+        rlim_t (*limit)(rlim_t wholeSize);
     } failures[] = {
-        {"within the first part", 4096},
-        {"after the first page", wholeSize / 2},
-        // Short of the trailer and its end mark, with room for a printout
-        // a few bytes shorter than the first (its date is printed).
-        {"within the last lines", wholeSize - 64},
+        {"within the first part", [](rlim_t) -> rlim_t { return 4096; }},
+        {"after the first page", [](rlim_t wholeSize) { return wholeSize / 2; }},
+        // Short of the trailer and its end mark.
+        {"within the last lines", [](rlim_t wholeSize) { return wholeSize - 64; }},
     };
     for (const auto& failure : failures) {
         for (const bool earlier : {false, true}) {
             SCOPED_TRACE(std::string(failure.name) + (earlier ? ", over an earlier printout" : ", a new file"));
+            rlim_t wholeSize = printWhole();
+            ASSERT_FALSE(HasFailure());
             const std::filesystem::path folder = TestSupport::MakeScratchFolder("fullprint");
             const std::filesystem::path file = folder / "job.pdf";
-            if (earlier)
-                TestSupport::WriteFile(file, "the earlier printout");
-            CResponder::Instance().Reset();
-            CResponder::Instance().SetUnattended(true);
-            TestList list;
-            list.Fill(Rows(200));
-            {
-                const TestSupport::FileSizeLimit full(failure.limit);
-                ASSERT_TRUE(full.Set());
-                PrintCommandToPdf(list, QString::fromStdString(file.string()));
+            for (int attempt = 0;; ++attempt) {
+                std::filesystem::remove(file);
+                if (earlier)
+                    TestSupport::WriteFile(file, "the earlier printout");
+                CResponder::Instance().Reset();
+                CResponder::Instance().SetUnattended(true);
+                TestList list;
+                list.Fill(Rows(200));
+                {
+                    const TestSupport::FileSizeLimit full(failure.limit(wholeSize));
+                    ASSERT_TRUE(full.Set());
+                    PrintCommandToPdf(list, QString::fromStdString(file.string()));
+                }
+                // A printout shorter than the one measured (the minute turned,
+                // and the date's other digits carry other shapes) came out
+                // whole: measured again from itself.
+                if (CResponder::Instance().Asked().size() != 1u || attempt == 2)
+                    break;
+                wholeSize = rlim_t(std::filesystem::file_size(file));
             }
             ASSERT_EQ(CResponder::Instance().Asked().size(), 2u) << "the print dialog, then the message";
             EXPECT_TRUE(CResponder::Instance().Asked()[1].text.startsWith("Printing failed. The file " +
