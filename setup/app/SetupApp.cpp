@@ -57,6 +57,12 @@ constexpr unsigned newVersionsStyle = MFCUtil::MB_YESNO | MFCUtil::MB_ICONINFORM
 // Only No may be remembered: bit n set keeps answer n from being remembered.
 constexpr unsigned rememberOnlyNo = 1u << MFCUtil::IDYES;
 
+// Setup's own per-user settings.
+Util::String SettingsKeyName()
+{
+    return Util::String::Format("Software\\Orvane\\%s", MFCUtil::CAppBase::GetAppName().c_str());
+}
+
 }  // namespace
 
 CSetupApp::CSetupApp(int& argc, char** argv) : MFCUtil::CAppBase(argc, argv, ROW_SETUP)
@@ -364,12 +370,15 @@ void CSetupApp::UseOwnFolderForRemoval()
     if (mode != MODE_REMOVE || !installFolder.empty())
         return;
     // No installation is registered (an install ended part-way, before it
-    // wrote its entry): the one this setup belongs to when its folder holds a
-    // record, else the folder an installation goes to by default, when there
-    // is one: a setup started from elsewhere is not the installation.
-    const Util::FileName own = ownProgram.GetDirectory();
-    const Util::FileName usual = GetDefaultInstallFolder();
-    installFolder = FindManifest(own).empty() && IsRealDirectory(usual) ? usual : own;
+    // wrote its entry): only a folder that holds an installation record is
+    // one, the folder this setup belongs to or the one an installation goes
+    // to by default. A setup started from elsewhere is not the installation.
+    for (const Util::FileName& folder : {ownProgram.GetDirectory(), GetDefaultInstallFolder()}) {
+        if (IsRealDirectory(folder) && !FindManifest(folder).empty()) {
+            installFolder = folder;
+            return;
+        }
+    }
 }
 
 bool CSetupApp::LoadLocalManifest()
@@ -448,28 +457,35 @@ Util::String CSetupApp::FormatLastCheckTime(std::time_t time)
     return Util::TimeStamp::FromSeconds(time).Format("%Y-%m-%d %H:%M");
 }
 
-std::time_t CSetupApp::UpdateLastCheckTime(std::time_t now)
+std::time_t CSetupApp::ReadLastCheckTime() const
 {
-    WinUtil::CRegistryKey key(HKEY_CURRENT_USER, Util::String::Format("Software\\Orvane\\%s", GetAppName().c_str()));
-    if (!key.IsOpen())
-        return 0;
-    const std::time_t last = ParseLastCheckTime(key.ReadString(lastCheckValue));
-    key.WriteString(lastCheckValue, FormatLastCheckTime(now));
-    return last;
+    const auto key = WinUtil::CRegistryKey::OpenExisting(HKEY_CURRENT_USER, SettingsKeyName());
+    return key.IsOpen() ? ParseLastCheckTime(key.ReadString(lastCheckValue)) : 0;
+}
+
+void CSetupApp::WriteLastCheckTime(std::time_t now) const
+{
+    WinUtil::CRegistryKey key(HKEY_CURRENT_USER, SettingsKeyName());
+    if (key.IsOpen())
+        key.WriteString(lastCheckValue, FormatLastCheckTime(now));
 }
 
 bool CSetupApp::HiddenCheckWantsWizard(std::time_t lastCheck)
 {
     const std::time_t modified =
         downloadClient ? downloadClient->GetLastModified(updateHost, basePath + webManifestName) : 0;
-    if (modified < lastCheck)
+    // A time the server did not give (or could not: it was not reached)
+    // proves nothing: the check runs.
+    if (modified != 0 && modified < lastCheck)
         return false;
     try {
-        CSetupEngine::CheckForUpdates();
+        // In the background nothing is asked but whether to see what is newer.
+        CSetupEngine::CheckForUpdates(false);
     } catch (...) {
-        // What went wrong was shown by the check itself.
+        exitStatus = 1;
         return false;
     }
+    WriteLastCheckTime(std::time(nullptr));
     if (!FindNewerDownloadable())
         return false;
     return MFCUtil::MessageBoxNoRemind(newVersionsText, newVersionsCaption, newVersionsStyle, rememberOnlyNo) !=
@@ -562,14 +578,19 @@ bool CSetupApp::InitInstance()
     }
     FindCompanyAndUser();
     UseOwnFolderForRemoval();
+    if (mode == MODE_REMOVE && installFolder.empty()) {
+        MFCUtil::ShowMessageBox(MFCUtil::ShownText(nothingInstalledText), QString(),
+                                MFCUtil::MB_OK | MFCUtil::MB_ICONINFORMATION);
+        exitStatus = 1;
+        return false;
+    }
     if (!LoadLocalManifest()) {
         exitStatus = 1;
         if (unattended)
             return false;
     }
     const std::vector<Page> pages = PagesForMode();
-    const std::time_t lastCheck = UpdateLastCheckTime(std::time(nullptr));
-    if (mode == MODE_HIDDEN_CHECK && !HiddenCheckWantsWizard(lastCheck))
+    if (mode == MODE_HIDDEN_CHECK && !HiddenCheckWantsWizard(ReadLastCheckTime()))
         return false;
     starting.reset();
     // A wizard cancelled (or, unattended, never shown) did nothing; a wizard

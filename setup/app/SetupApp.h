@@ -103,18 +103,23 @@ public:
     void FindCompanyAndUser();
     // Removal without an Uninstall entry works on setup's own folder when it
     // holds an installation record, else on the default installation folder
-    // when that exists.
+    // when that holds one (an install ended part-way); else nothing is
+    // installed and the install folder stays empty.
     void UseOwnFolderForRemoval();
     // Loads the local manifest (install, remove and maintenance modes); false
     // when it could not be read (the user is told why).
     bool LoadLocalManifest();
     // The pages this mode adds to the wizard.
     std::vector<Page> PagesForMode() const;
-    // Reads "Last Check Time" and writes now in its place; answers the time read
-    // (0 for never).
-    std::time_t UpdateLastCheckTime(std::time_t now);
+    // "Last Check Time": when an update check last finished (0 for never).
+    // Only a check that finished writes it, so that one that failed is tried
+    // again at the next start.
+    std::time_t ReadLastCheckTime() const;
+    void WriteLastCheckTime(std::time_t now) const;
     // The hidden check: true when the wizard should show (something newer is
-    // there and the user wants to see it).
+    // there and the user wants to see it). It asks nothing when the update
+    // server cannot be reached; a check that failed ends the run
+    // unsuccessfully.
     bool HiddenCheckWantsWizard(std::time_t lastCheck);
 
     // "%4d-%d-%d %d:%d:%d" as local time; 0 when unreadable or out of range.
@@ -155,6 +160,8 @@ public:
     // the errors the run reported.
     int worstRunLevel = 0;
     std::vector<Util::String> runErrors;
+    // Whether the user stopped the last installation or removal before its end.
+    bool runStopped = false;
 
     // The text of the remote check's question.
     static constexpr const char* newVersionsText =
@@ -185,6 +192,8 @@ public:
         "\n"
         "Exit status: 0 when setup did what it was asked, 1 when it did not, 2 when\n"
         "the command line was not understood.\n";
+    static constexpr const char* nothingInstalledText =
+        "No Orvane software is installed on this computer, so nothing was removed.";
     static constexpr const char* anotherRunningText =
         "Another setup is running: its window has been brought to the front, and this one has done nothing.\n";
     static constexpr const char* listNotNamedText =

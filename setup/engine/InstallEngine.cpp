@@ -1,5 +1,6 @@
 #include "setup/engine/SetupEngine.h"
 
+#include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageBoxTypes.h"
 #include "foundation/Progress.h"
@@ -117,6 +118,10 @@ void CSetupEngine::InstallAll()
     // Nothing selected: nothing is touched, not even the old Uninstall entry.
     if (count == 0)
         return;
+    // A stop is taken before the installation is touched and between
+    // components: those installed before it stay installed and recorded.
+    const auto stopWhenAsked = [] { Util::GetCurrentCancelToken()->ThrowIfCancelled(); };
+    stopWhenAsked();
     installFolder.CreateDirectories();
     // What a setup killed while unpacking left beside the files it was
     // writing, and the downloads it was installing from.
@@ -137,6 +142,7 @@ void CSetupEngine::InstallAll()
                 ClearLegacyFolder();
             if (!record->selected)
                 continue;
+            stopWhenAsked();
             done += record->GetInstallSize(true);
             Util::Printf("Installing %s...\n", record->name.c_str());
             InstallComponent(*record);

@@ -72,8 +72,9 @@ public:
 
     // The update check (the check page's operation, run on its worker): the
     // update area's "components.xml" (or the "-w" folder's) becomes the
-    // downloadable tree. A failed download asks Retry or Cancel; Cancel throws.
-    void CheckForUpdates();
+    // downloadable tree. A failed download asks Retry or Cancel (Cancel
+    // throws); without askToRetry it throws at once.
+    void CheckForUpdates(bool askToRetry = true);
     // The first downloadable component (pre-order) whose manifest version is
     // greater than its installed version; null when there is none.
     CInstallInfo* FindNewerDownloadable() const;

@@ -27,7 +27,7 @@ private:
 
 }  // namespace
 
-void CSetupEngine::CheckForUpdates()
+void CSetupEngine::CheckForUpdates(bool askToRetry)
 {
     ConnectInternet();
     Util::GetCurrentStream().PrintLine("Checking for installable components...");
@@ -51,7 +51,7 @@ void CSetupEngine::CheckForUpdates()
             const unsigned style = WinUtil::MB_RETRYCANCEL | WinUtil::MB_ICONEXCLAMATION;
             const Util::String question = "Failed to access the Orvane web site update area.\n" +
                                           Setup::DownloadFailureAdvice(downloadClient);
-            if (Util::GetCurrentStream().Ask(question.c_str(), "Download Error", style) != WinUtil::IDRETRY)
+            if (!askToRetry || Util::GetCurrentStream().Ask(question.c_str(), "Download Error", style) != WinUtil::IDRETRY)
                 throw Util::Exception(question.c_str());
         }
         held.Take(temporary);  // the download replaced the file held

@@ -6,6 +6,8 @@
 
 #include <QPushButton>
 
+#include <ctime>
+
 CCheckProgressPage::CCheckProgressPage(MFCUtil::CPropertySheetBase* sheet)
     : CProgressPage(sheet, IDD, "Check for Updates")
 {
@@ -58,19 +60,24 @@ void CCheckProgressPage::OnRunComplete()
 {
     CSetupApp& app = App();
     app.ApplyCarriedSelection();
+    // A check stopped before its end compared nothing, as one that failed.
+    const bool finished = !GetDialog()->IsCancelling() && GetDialog()->GetWorstReportLevel() < 2;
+    if (finished)
+        app.WriteLastCheckTime(std::time(nullptr));
     if (app.mode == CSetupEngine::MODE_CHECK_NOW) {
-        // The check was what this run was started for: a failed one ends it
-        // unsuccessfully, whichever button closes the wizard.
-        if (GetDialog()->GetWorstReportLevel() >= 2 && app.exitStatus == 0)
+        // The check was what this run was started for: one that did not
+        // finish ends it unsuccessfully, whichever button closes the wizard.
+        if (!finished && app.exitStatus == 0)
             app.exitStatus = 1;
-        if (!app.FindNewerDownloadable()) {
+        if (!finished || !app.FindNewerDownloadable()) {
             GetDialog()->SetShowPrompt(false);
-            // A check that failed has said why; it found nothing to compare.
-            if (GetDialog()->GetWorstReportLevel() < 2)
+            if (finished)
                 AddLine("No later versions are available; please try again later.", 0);
             if (GetSheet())
                 GetSheet()->SetWizardButtons(MFCUtil::PSWIZB_FINISH);
             MFCUtil::EnableWindow(GetDialog()->GetStartButton(), false);
+            EnableCancel(true);
+            MakeOnwardButtonDefault();
             return;
         }
     } else {
@@ -79,7 +86,7 @@ void CCheckProgressPage::OnRunComplete()
     }
     EnableCancel(true);
     UpdateWizardButtons();
-    if (GetDialog()->GetWorstReportLevel() > 0 || !AnyComponents() || !GetSheet())
+    if (!finished || GetDialog()->GetWorstReportLevel() > 0 || !AnyComponents() || !GetSheet())
         return;
     GetSheet()->SetActivePage(GetSheet()->GetActiveIndex() + 1);
 }

@@ -105,6 +105,12 @@ Util::String RemovalText(const CSetupApp& app)
 
 Util::String FailedInstallationText(const CSetupApp& app)
 {
+    if (app.runStopped)
+        return app.installationChanged
+                   ? Util::String("The installation was stopped before it finished; the components installed "
+                                  "before the stop stay.\nRun setup again to complete the installation.")
+                   : Util::String("The installation was stopped before it changed anything on your computer.\nRun "
+                                  "setup again when you wish to install.");
     if (!app.installationChanged)
         return WithErrors("The installation did not complete, and nothing on your computer was changed:", app) +
                "\nRun setup again when you wish to try once more.";

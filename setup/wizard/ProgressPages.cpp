@@ -189,12 +189,18 @@ void CProgressPage::OnRunComplete()
     UpdateWizardButtons();
     if (!GetSheet())
         return;
-    if (dialog->GetWorstReportLevel() == 0) {
+    if (dialog->GetWorstReportLevel() == 0 && !dialog->IsCancelling()) {
         GetSheet()->PressButton(MFCUtil::PSBTN_NEXT);
         return;
     }
-    // The page stays to show what went wrong: Enter goes on from here rather
-    // than running the operation again.
+    // The page stays to show what went wrong.
+    MakeOnwardButtonDefault();
+}
+
+void CProgressPage::MakeOnwardButtonDefault()
+{
+    if (!GetSheet())
+        return;
     for (int id : {MFCUtil::ID_WIZFINISH, MFCUtil::ID_WIZNEXT}) {
         QPushButton* onward = SheetButton(id);
         if (!onward || !onward->isVisible() || !onward->isEnabled())
@@ -261,6 +267,9 @@ bool CInstallProgressPage::OnSetActive()
 {
     CSetupApp& app = App();
     const bool startedAtOnce = app.startAtOnce;
+    // A Stop waits for the component under way: what the page then says of
+    // the installation is what the run did to it.
+    GetDialog()->SetCancelTimeout(-1);
     const bool result = CProgressPage::OnSetActive();
     GetDialog()->SetShowPrompt(false);
     if (app.mode == CSetupEngine::MODE_REMOVE) {
@@ -345,7 +354,9 @@ std::vector<Util::String> CInstallProgressPage::ErrorLines() const
 void CInstallProgressPage::OnRunComplete()
 {
     CSetupApp& app = App();
-    app.worstRunLevel = GetDialog()->GetWorstReportLevel();
+    app.runStopped = GetDialog()->IsCancelling();
+    // A stopped run did not do what it was asked: it is no success.
+    app.worstRunLevel = app.runStopped ? 2 : GetDialog()->GetWorstReportLevel();
     app.runErrors = ErrorLines();
     // Setup's exit status tells a run with errors too, and a removal that
     // leaves something of the installation on the computer.

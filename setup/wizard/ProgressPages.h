@@ -59,6 +59,9 @@ protected:
     // The name the operation dialog gets when the page is first shown.
     virtual const char* OperationName() const { return ""; }
     void AddLine(const Util::String& text, int level);
+    // Enter goes on from a page that stays after its run (Finish, else Next)
+    // rather than running the operation again.
+    void MakeOnwardButtonDefault();
     void SetComplete(bool done) { complete = done; }
 
 private:

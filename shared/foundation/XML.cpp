@@ -192,6 +192,7 @@ void XMLDoc::ParseText(std::string_view text, const String& sourceName)
 {
     document = std::make_unique<TiXmlDocument>();
     source.clear();
+    sourceContents.reset();
     document->SetTabSize(tabSize);
     String prepared = PrepareText(text);
     const bool fragment = sourceName.empty();

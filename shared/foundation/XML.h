@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include <tinyxml.h>
 
@@ -254,6 +256,10 @@ public:
     // The text the elements were parsed from (after the conversion to Latin-1);
     // empty once includes were expanded.
     const String& GetSource() const { return source; }
+    // Where element's content lies in the source, as [begin, end) offsets;
+    // none when the source does not hold it whole. The first call walks the
+    // source once for every element; later calls look it up.
+    std::optional<std::pair<std::size_t, std::size_t>> SourceContentOf(const TiXmlElement* element) const;
     // The heap the document holds: every node of the tree, its attributes and
     // their texts, the source and the name, by the blocks they take.
     std::size_t HeldBytes() const;
@@ -303,6 +309,9 @@ private:
     FileName name;
     String source;
     std::unique_ptr<TiXmlDocument> document;
+    // Each element's content in the source, made on first use (SourceContentOf).
+    mutable std::optional<std::unordered_map<const TiXmlElement*, std::pair<std::size_t, std::size_t>>>
+        sourceContents;
 };
 
 }  // namespace Util

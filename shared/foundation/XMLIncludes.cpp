@@ -65,6 +65,7 @@ XMLElement XMLDoc::FindFirstByAttribute(const char* attribute, const char* value
 void XMLDoc::ExpandIncludes()
 {
     source.clear();
+    sourceContents.reset();
     PushDir folder(name.GetDirectory());
     IncludeContext context;
     if (TiXmlElement* root = document->RootElement())

@@ -1,6 +1,7 @@
 #include "foundation/XML.h"
 
 #include <string_view>
+#include <vector>
 
 namespace Util {
 
@@ -67,57 +68,71 @@ private:
     size_t at = 0;
 };
 
-// The element's number among all elements of its document, in document order.
-int DocumentOrder(const TiXmlElement* wanted)
+// Every element of the tree below top, in document order.
+std::vector<const TiXmlElement*> ElementsInOrder(const TiXmlNode* top)
 {
-    const TiXmlDocument* document = wanted->GetDocument();
-    int number = 0;
-    const TiXmlNode* node = document ? document->FirstChild() : nullptr;
+    std::vector<const TiXmlElement*> elements;
+    const TiXmlNode* node = top ? top->FirstChild() : nullptr;
     while (node) {
-        if (node->ToElement()) {
-            if (node == wanted)
-                return number;
-            ++number;
-        }
+        if (const TiXmlElement* element = node->ToElement())
+            elements.push_back(element);
         if (node->FirstChild()) {
             node = node->FirstChild();
             continue;
         }
-        while (node && !node->NextSibling())
+        while (node && node != top && !node->NextSibling())
             node = node->Parent();
-        node = node ? node->NextSibling() : nullptr;
+        node = node && node != top ? node->NextSibling() : nullptr;
     }
-    return -1;
+    return elements;
 }
 
 }  // namespace
+
+std::optional<std::pair<std::size_t, std::size_t>> XMLDoc::SourceContentOf(const TiXmlElement* element) const
+{
+    if (source.empty())
+        return std::nullopt;
+    if (!sourceContents) {
+        // The n-th start tag of the source is the n-th element of the tree;
+        // one pass pairs every start tag with the end tag that closes it.
+        const std::vector<const TiXmlElement*> elements = ElementsInOrder(document.get());
+        auto& contents = sourceContents.emplace();
+        contents.reserve(elements.size());
+        std::vector<std::pair<const TiXmlElement*, std::size_t>> open;
+        TagScanner scanner(source);
+        TagScanner::Tag tag;
+        std::size_t number = 0;
+        while (scanner.Next(tag)) {
+            if (tag.opening) {
+                const TiXmlElement* opened = number < elements.size() ? elements[number] : nullptr;
+                ++number;
+                if (tag.empty) {
+                    if (opened)
+                        contents.emplace(opened, std::pair{tag.end, tag.end});
+                } else {
+                    open.emplace_back(opened, tag.end);
+                }
+            } else if (!open.empty()) {
+                if (open.back().first)
+                    contents.emplace(open.back().first, std::pair{open.back().second, tag.start});
+                open.pop_back();
+            }
+        }
+    }
+    const auto found = sourceContents->find(element);
+    if (found == sourceContents->end())
+        return std::nullopt;
+    return found->second;
+}
 
 String XMLElement::GetSourceInnerXml() const
 {
     if (!node)
         return String();
-    const String* source = doc ? &doc->GetSource() : nullptr;
-    const int number = DocumentOrder(node);
-    if (!source || source->empty() || number < 0)
-        return GetInnerXml(false);
-    TagScanner scanner(*source);
-    TagScanner::Tag tag;
-    int seen = -1;
-    while (scanner.Next(tag)) {
-        if (tag.opening && ++seen == number)
-            break;
-    }
-    if (seen != number)
-        return GetInnerXml(false);
-    if (tag.empty)
-        return String();
-    const size_t contentStart = tag.end;
-    int depth = 1;
-    while (scanner.Next(tag)) {
-        if (tag.opening && !tag.empty)
-            ++depth;
-        else if (!tag.opening && --depth == 0)
-            return String(source->substr(contentStart, tag.start - contentStart));
+    if (doc) {
+        if (const auto content = doc->SourceContentOf(node))
+            return String(doc->GetSource().substr(content->first, content->second - content->first));
     }
     return GetInnerXml(false);
 }

@@ -697,12 +697,18 @@ bool CAsyncOpDialog::RequestCancel()
     const Util::String name = Lowered(operationName);
     bool confirmed = false;
     if (IsOnUiThread()) {
+        const bool runningWhenAsked = running;
         cancelQuestion.emplace();
         const int answer = ShowMessageBox(
             ToQString(Util::String::Format("Are you sure you wish to cancel the %s?", name.c_str())),
             ToQString(CAppBase::GetAppName()), MB_YESNO | MB_ICONQUESTION, this);
         cancelQuestion.reset();
         confirmed = answer == IDYES && running;
+        // The run went on while the question was open: a Yes that comes after
+        // its end cancels nothing, and the user is told.
+        if (answer == IDYES && runningWhenAsked && !running && statusPane)
+            statusPane->AddStatus(
+                Util::String::Format("The %s ended before it could be cancelled.", name.c_str()).c_str(), 3);
     }
     if (!confirmed) {
         if (startButton)

@@ -3,7 +3,26 @@
 #include <QDialog>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace MFCUtil {
+
+namespace {
+
+int UnattendedAnswer(const Question& question)
+{
+    if (question.kind != Question::Kind::MessageBox ||
+        (question.defaultAnswer != IDRETRY && question.defaultAnswer != IDTRYAGAIN))
+        return question.defaultAnswer;
+    const std::vector<int> buttons = MessageBoxButtons(question.type);
+    for (const int wayOut : {IDCANCEL, IDABORT}) {
+        if (std::find(buttons.begin(), buttons.end(), wayOut) != buttons.end())
+            return wayOut;
+    }
+    return question.defaultAnswer;
+}
+
+}  // namespace
 
 CResponder& CResponder::Instance()
 {
@@ -81,7 +100,7 @@ std::optional<Answer> CResponder::Take(const Question& question)
     if (unattendedListener)
         unattendedListener(question);
     Answer answer;
-    answer.result = question.defaultAnswer;
+    answer.result = UnattendedAnswer(question);
     return answer;
 }
 

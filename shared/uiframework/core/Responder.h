@@ -8,7 +8,9 @@
 // Unattended mode (on by default when Qt runs on the "offscreen" platform): a
 // question with no scripted answer is not shown; it gets its default answer (the
 // default button of a message box, Cancel for a dialog, no file name) and is
-// counted as unanswered.
+// counted as unanswered. A box whose default asks for the same again (Retry,
+// Try Again) is answered with its way out instead (Cancel, else Abort): no one
+// is there to mend what failed, and a loop around it would never end.
 
 #include "uiframework/core/StandardIds.h"
 

@@ -18,6 +18,8 @@
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -148,6 +150,53 @@ TEST_F(CheckPageTest, CheckNowThatFailsSaysOnlyWhy)
     }
     EXPECT_TRUE(saysWhy);
     EXPECT_TRUE(Shown(MFCUtil::ID_WIZFINISH));
+}
+
+// "setup -c" stopped by the user before the server answered: the check did
+// not finish, so it claims nothing about later versions, the run ends
+// unsuccessfully, and Enter presses the Finish that is left.
+TEST_F(CheckPageTest, ACheckNowStoppedBeforeAnyAnswerEndsUnsuccessfully)
+{
+    Serve("2.0.0.0");
+    app.mode = CSetupEngine::MODE_CHECK_NOW;
+    app.exitStatus = 0;
+    std::atomic<bool> waiting = false;
+    // The server does not answer until the check is stopped.
+    client.onRequest = [&] {
+        const std::shared_ptr<Util::CancelToken> token = Util::GetCurrentCancelToken();
+        waiting = true;
+        for (int wait = 0; wait < 60000 && !token->IsCancelled(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Util::ThrowCancel();
+    };
+    sheet = std::make_unique<CSetupSheet>("");
+    sheet->SetWizardMode();
+    CSetupApp::AddPages(*sheet, {Page::CheckProgress, Page::Status, Page::Finish});
+    std::vector<std::string> lines;
+    bool finishIsDefault = false;
+    MFCUtil::CResponder::Instance().ScriptDialog(UiCheck::KEY_LEFT_OPEN, [&](QWidget* window) {
+        auto* page = dynamic_cast<CCheckProgressPage*>(sheet->GetActivePage());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.load(); }, 60000));
+        // Stop, and Yes to "Are you sure ...?".
+        MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);
+        page->GetDialog()->GetStartButton()->click();
+        WaitForEnd(*page);
+        const MFCUtil::CStatusListBox& list = page->GetDialog()->GetStatusPane()->GetStatusList();
+        for (int line = 0; line < list.GetLineCount(); ++line)
+            lines.push_back(list.GetLine(line).text);
+        finishIsDefault = sheet->GetWizardButton(MFCUtil::ID_WIZFINISH)->isDefault();
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != window)
+            target = window->focusWidget() ? window->focusWidget() : window;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(target, &press);
+    });
+    EXPECT_EQ(sheet->DoModal(), MFCUtil::ID_WIZFINISH) << "Enter did not press Finish";
+    EXPECT_TRUE(finishIsDefault);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("No later versions"), std::string::npos) << line;
+    EXPECT_EQ(app.exitStatus, 1);
 }
 
 // Escape in the check's embedded progress pane, where the focus starts,

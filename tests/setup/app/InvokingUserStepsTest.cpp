@@ -76,7 +76,7 @@ TEST_F(InvokingUserStepsTest, LastCheckTimeAndTheUsersNameAreTheInvokingUsers)
         identity.variable = variable;
         Platform::ScopedIdentitySource scoped(identity);
         EXPECT_EQ(CSetupApp::InvokingUserName(), "Ana Lind");
-        app.UpdateLastCheckTime(1765584000);
+        app.WriteLastCheckTime(1765584000);
         const fs::path hive = Platform::RegistryHiveFile(Platform::RegistryHive::CurrentUser);
         EXPECT_EQ(hive.parent_path(), identity.account.home / "config");
         EXPECT_NE(TestFiles::ReadText(hive).find(CSetupApp::lastCheckValue), std::string::npos);

@@ -2,6 +2,7 @@
 
 #include "../engine/Files.h"
 
+#include "foundation/CancelToken.h"
 #include "platform/InstallFolders.h"
 #include "setup/engine/InstallInfo.h"
 #include "setup/wizard/FinishPage.h"
@@ -22,10 +23,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
 
 using Page = CSetupApp::Page;
 namespace fs = std::filesystem;
@@ -292,6 +297,84 @@ TEST_F(ProgressAndFinishTest, ARunWithErrorsFailsSetupsExitStatus)
         EXPECT_EQ(page->GetDialog()->GetWorstReportLevel(), row.worst);
         EXPECT_EQ(app.exitStatus, row.exitStatus);
     }
+}
+
+// A Stop early in an install, answered Yes: the install stops before it
+// touches the installation, the run stays to say so and ends unsuccessfully,
+// and the finish page tells the stop, never an installation.
+TEST_F(ProgressAndFinishTest, AStopEarlyInAnInstallCancelsIt)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("stopped");
+    LoadRunnable(folder);
+    const fs::path target = folder / "Orvane";
+    app.installFolder = target.c_str();
+    std::atomic<bool> looking = false;
+    // The look for running programs is under way when the user stops, and
+    // does not watch for the stop itself.
+    CInstallProgressPage::isProgramRunning = [&looking](int) {
+        const std::shared_ptr<Util::CancelToken> token = Util::GetCurrentCancelToken();
+        looking = true;
+        for (int wait = 0; wait < 60000 && !token->IsCancelled(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    };
+    auto* page = new CInstallProgressPage(nullptr);
+    auto* finish = new CFinishPage(nullptr);
+    Open({page, finish});
+    page->GetDialog()->Start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return looking.load(); }, 60000));
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);
+    page->GetDialog()->GetStartButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !page->GetDialog()->IsRunning() && !page->GetDialog()->HasWorker(); }, 60000));
+    EXPECT_EQ(MFCUtil::CResponder::Instance().Asked().front().text,
+              "Are you sure you wish to cancel the installation?");
+    EXPECT_FALSE(fs::exists(target)) << "the stopped install made its folder";
+    EXPECT_EQ(StatusLines(*page).back(), "Successfully aborted installation.");
+    EXPECT_EQ(app.exitStatus, 1);
+    EXPECT_EQ(sheet->GetActivePage(), page) << "a stopped install does not go on by itself";
+    sheet->PressButton(MFCUtil::PSBTN_NEXT);
+    ASSERT_EQ(sheet->GetActivePage(), finish);
+    const std::string text =
+        MFCUtil::WithoutPathJoiners(MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)))
+            .toStdString();
+    EXPECT_EQ(text.rfind("The installation was stopped before it changed anything on your computer.", 0), 0u)
+        << text;
+}
+
+// A Yes to the Stop's question that comes after the install has ended
+// cancels nothing, and the page says so rather than nothing.
+TEST_F(ProgressAndFinishTest, AStopAnsweredAfterTheInstallEndedSaysItCancelledNothing)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("ended");
+    LoadRunnable(folder);
+    app.installFolder = (folder / "Orvane").c_str();
+    std::atomic<bool> asked = false;
+    CInstallProgressPage::isProgramRunning = [&asked](int) {
+        for (int wait = 0; wait < 60000 && !asked; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+    };
+    auto* page = new CInstallProgressPage(nullptr);
+    Open({page, new CFinishPage(nullptr)});
+    // The user reads the question while the install goes on to its end.
+    MFCUtil::CResponder::Instance().SetHook([&](const MFCUtil::Question&) -> std::optional<MFCUtil::Answer> {
+        asked = true;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page->GetDialog()->IsRunning(); }, 60000));
+        MFCUtil::Answer yes;
+        yes.result = MFCUtil::IDYES;
+        return yes;
+    });
+    page->GetDialog()->Start(0);
+    page->GetDialog()->GetStartButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !page->GetDialog()->IsRunning() && !page->GetDialog()->HasWorker(); }, 60000));
+    EXPECT_TRUE(asked);
+    const std::vector<std::string> lines = StatusLines(*page);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "The installation ended before it could be cancelled.");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Installation completed successfully."), 1);
+    EXPECT_EQ(app.exitStatus, 0) << "the install did finish";
 }
 
 TEST_F(ProgressAndFinishTest, InstallationPageListsTheSelection)

@@ -55,6 +55,7 @@ void SetupAppTest::SetUp()
     fresh.updateHost.clear();
     fresh.worstRunLevel = 0;
     fresh.runErrors.clear();
+    fresh.runStopped = false;
     fresh.leftBehind.clear();
     fresh.keptForOthers.clear();
     fresh.setupNoteKept.clear();

@@ -10,6 +10,7 @@
 #include "setup/app/Elevation.h"
 #include "platform/Clock.h"
 #include "setup/engine/InstallInfo.h"
+#include "setup/net/UpdateServer.h"
 #include "setup/wizard/SetupSheet.h"
 #include "setup/wizard/StartWindow.h"
 #include "support/ChildRun.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,7 +33,11 @@
 #include <memory>
 #include <optional>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using SetupTest::Arguments;
 using Page = CSetupApp::Page;
@@ -254,6 +260,44 @@ TEST_F(StartupTest, TheExitStatusTellsEachFailureOfTheCommandLine)
         if (c.arguments.front() == "--help") {
             EXPECT_EQ(setup->readAllStandardOutput().toStdString().rfind("Usage: setup ", 0), 0u);
         }
+    }
+}
+
+// "setup -h" and "setup -c" from a script, the update server refusing every
+// connection: each ends by itself, unsuccessfully, and leaves the last check
+// time as it was (none), so that the next start checks again.
+TEST_F(StartupTest, AnUnattendedCheckThatCannotReachTheServerEndsUnsuccessfully)
+{
+    // A port bound and never listened on refuses every connection.
+    const int refusing = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(refusing, 0);
+    const auto closeRefusing = qScopeGuard([refusing] { close(refusing); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(refusing, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(refusing, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, Setup::updateSettingsKey)
+        .WriteString(Setup::updateServerValue, "127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("NO_PROXY", "127.0.0.1");
+    for (const char* mode : {"-h", "-c"}) {
+        SCOPED_TRACE(mode);
+        const std::unique_ptr<QProcess> setup =
+            SetupTest::StartSetup(SETUP_CLICKED_THROUGH, {mode}, TestSupport::SandboxPath(), environment, {},
+                                  QProcess::SeparateChannels);
+        const bool ended = setup->waitForFinished(120000);
+        if (!ended) {
+            setup->kill();
+            setup->waitForFinished();
+        }
+        const std::string errors = setup->readAllStandardError().left(2000).toStdString();
+        ASSERT_TRUE(ended) << "setup runs on: " << errors;
+        EXPECT_EQ(setup->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(setup->exitCode(), 1) << errors;
+        EXPECT_EQ(WinUtil::CRegistryKey::OpenExisting(HKEY_CURRENT_USER, setupKey).ReadString("Last Check Time"), "");
     }
 }
 
@@ -532,7 +576,7 @@ TEST_F(StartupTest, LastCheckTimeIsParsedAsLocalTimeAndOutOfRangeMeansNever)
         EXPECT_EQ(CSetupApp::ParseLastCheckTime(test.text), test.expected) << test.text;
 }
 
-TEST_F(StartupTest, LastCheckTimeRecordsEachStart)
+TEST_F(StartupTest, LastCheckTimeIsWrittenToTheMinuteAndReadBack)
 {
     std::tm local{};
     local.tm_year = 2025 - 1900;
@@ -544,40 +588,100 @@ TEST_F(StartupTest, LastCheckTimeRecordsEachStart)
     local.tm_isdst = -1;
     const std::time_t now = std::mktime(&local);
 
-    // Never checked: 0, then the start is written to the minute.
-    EXPECT_EQ(app.UpdateLastCheckTime(now), 0);
+    // Never checked: 0; a check is written to the minute.
+    EXPECT_EQ(app.ReadLastCheckTime(), 0);
+    app.WriteLastCheckTime(now);
     EXPECT_EQ(WinUtil::CRegistryKey::OpenExisting(HKEY_CURRENT_USER, setupKey).ReadString("Last Check Time"),
               "2025-11-30 09:41");
-    EXPECT_EQ(app.UpdateLastCheckTime(now + 3600), now - 55);
+    EXPECT_EQ(app.ReadLastCheckTime(), now - 55);
     WinUtil::CRegistryKey(HKEY_CURRENT_USER, setupKey).WriteString("Last Check Time", "2025-02-30");
-    EXPECT_EQ(app.UpdateLastCheckTime(now), 0);
+    EXPECT_EQ(app.ReadLastCheckTime(), 0);
 }
 
-TEST_F(StartupTest, RemovalWithoutAnEntryWorksOnSetupsOwnFolder)
+// Without an Uninstall entry only a folder that holds an installation record
+// is removed from: setup's own when it does, else the default installation
+// folder when an install that ended part-way left a record there.
+TEST_F(StartupTest, RemovalWithoutAnEntryWorksOnlyOnAFolderWithARecord)
 {
-    Arguments arguments({"-u"});
-    app.SetOwnProgram();
-    app.FindInstallation();
-    app.ReadCommandLine();
-    app.UseOwnFolderForRemoval();
-    EXPECT_EQ(app.mode, CSetupEngine::MODE_REMOVE);
-    EXPECT_FALSE(app.installFolder.empty());
-    EXPECT_EQ(app.installFolder, app.ownProgram.GetDirectory());
+    const fs::path own = TestSupport::MakeScratchFolder("own");
+    const fs::path usual = CSetupEngine::GetDefaultInstallFolder().c_str();
+    const struct {
+        const char* name;
+        bool ownRecord;
+        bool usualExists;
+        bool usualRecord;
+        std::string expected;  // empty: nothing is installed
+    } cases[] = {
+        {"nothing anywhere", false, false, false, ""},
+        {"an empty default folder", false, true, false, ""},
+        {"a record in the default folder", false, true, true, usual.string()},
+        {"a record beside setup", true, true, true, own.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(usual);
+        fs::remove(own / "Manifest.txt");
+        TestSupport::WriteFile(own / "setup", "program");
+        if (c.ownRecord)
+            TestSupport::WriteFile(own / "Manifest.txt", "setup\n");
+        if (c.usualExists) {
+            fs::create_directories(usual);
+            TestSupport::WriteFile(usual / "Sysloom", "program");
+        }
+        if (c.usualRecord)
+            TestSupport::WriteFile(usual / "Manifest.txt", "Sysloom\n");
+        Arguments arguments({"-u"});
+        app.ownProgram = (own / "setup").c_str();
+        app.FindInstallation();
+        app.ReadCommandLine();
+        app.UseOwnFolderForRemoval();
+        EXPECT_EQ(app.mode, CSetupEngine::MODE_REMOVE);
+        EXPECT_EQ(std::string(app.installFolder), c.expected);
+    }
 
     // With an entry the entry's folder stays.
     app.installFolder = "/opt/Orvane";
     app.UseOwnFolderForRemoval();
     EXPECT_EQ(app.installFolder, "/opt/Orvane");
+}
 
-    // An install ended part-way wrote no entry: a setup started from
-    // elsewhere, whose folder holds no record, removes the installation the
-    // programs were put in, not its own folder.
+// "setup -u" with nothing installed (none ever, or an install that ended
+// before it wrote anything): it removes nothing, beside setup or in the
+// default folder, says that nothing is installed and ends unsuccessfully.
+TEST_F(StartupTest, RemovalWithNothingInstalledRemovesNothingAndSaysSo)
+{
     const fs::path usual = CSetupEngine::GetDefaultInstallFolder().c_str();
-    fs::create_directories(usual);
-    TestSupport::WriteFile(usual / "Sysloom", "program");
-    app.installFolder.clear();
-    app.UseOwnFolderForRemoval();
-    EXPECT_EQ(std::string(app.installFolder), usual.string());
+    const fs::path besideSetup = fs::path(SETUP_CLICKED_THROUGH).parent_path();
+    const auto listing = [](const fs::path& folder) {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(folder, error))
+            names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const bool defaultFolder : {false, true}) {
+        SCOPED_TRACE(defaultFolder ? "an empty default folder with a file of the user's" : "no default folder");
+        if (defaultFolder) {
+            fs::create_directories(usual / "empty");
+            TestSupport::WriteFile(usual / "notes.txt", "mine");
+        }
+        const std::vector<std::string> before = listing(besideSetup);
+        const std::vector<std::string> usualBefore = listing(usual);
+        const std::unique_ptr<QProcess> setup =
+            SetupTest::StartSetup(SETUP_CLICKED_THROUGH, {"-u"}, TestSupport::SandboxPath(), environment, {},
+                                  QProcess::SeparateChannels);
+        ASSERT_TRUE(setup->waitForFinished(120000)) << "setup does not end";
+        const std::string errors = setup->readAllStandardError().toStdString();
+        EXPECT_EQ(setup->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(setup->exitCode(), 1) << errors;
+        EXPECT_NE(errors.find(CSetupApp::nothingInstalledText), std::string::npos) << errors;
+        EXPECT_EQ(listing(besideSetup), before);
+        EXPECT_EQ(listing(usual), usualBefore);
+        EXPECT_EQ(fs::exists(usual), defaultFolder);
+    }
 }
 
 TEST_F(StartupTest, UsersWithoutRightsAskForThemThroughPkexecExceptToCheck)
@@ -819,13 +923,26 @@ TEST_F(HiddenCheckTest, SomethingNewerAsksAndOnlyNoIsRemembered)
     EXPECT_TRUE(Asked().empty());
 }
 
-TEST_F(HiddenCheckTest, AFailedCheckEndsQuietly)
+// A background check asks only when something is newer: one that cannot
+// reach the server asks nothing, ends the run unsuccessfully, and leaves the
+// last check time for the next start to check again; whether or not a check
+// finished before.
+TEST_F(HiddenCheckTest, AFailedCheckAsksNothingAndLeavesTheLastCheckTime)
 {
     app.localFolder.clear();
-    client.failures = 100;
-    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDCANCEL);  // the check's own Retry/Cancel
-    EXPECT_FALSE(app.HiddenCheckWantsWizard(0));
-    EXPECT_EQ(Asked().size(), 1u);
+    for (const std::time_t lastCheck : {std::time_t{0}, std::time_t{1765584000}}) {
+        SCOPED_TRACE(lastCheck);
+        if (lastCheck)
+            app.WriteLastCheckTime(lastCheck);
+        app.exitStatus = 0;
+        client.failures = 100;
+        client.requests.clear();
+        EXPECT_FALSE(app.HiddenCheckWantsWizard(app.ReadLastCheckTime()));
+        EXPECT_EQ(client.requests.size(), 1u);
+        EXPECT_TRUE(Asked().empty());
+        EXPECT_EQ(app.exitStatus, 1);
+        EXPECT_EQ(app.ReadLastCheckTime(), lastCheck);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
@@ -71,6 +72,12 @@ void ClickThrough(QWidget* window)
             }
             if (sheet->GetActivePage() != page)
                 continue;
+            // A run that leaves only Finish (a check that found nothing or
+            // did not finish) ends the wizard there.
+            if (QPushButton* onward = sheet->GetWizardButton(MFCUtil::ID_WIZFINISH); onward && !onward->isHidden()) {
+                sheet->PressButton(MFCUtil::PSBTN_FINISH);
+                return;
+            }
         }
         sheet->PressButton(MFCUtil::PSBTN_NEXT);
         if (sheet->GetActivePage() == page) {

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -192,6 +193,31 @@ TEST_F(XMLDocTest, FindAllListsMatchesInDocumentOrderRootFirst)
     ASSERT_EQ(products.size(), 1u);
     EXPECT_TRUE(products[0] == root);
     EXPECT_TRUE(doc.FindAll("missing").empty());
+}
+
+// Every element of a text with the constructs that hide tags (comments,
+// character data, processing instructions, a '>' in a value, empty and nested
+// elements of one name) gets its own content as written, asked in any order.
+TEST(XMLSourceInner, EveryElementGetsItsOwnContentAsWritten)
+{
+    Util::XMLDoc doc;
+    doc.Parse("<r><!-- <b>not one</b> --><a x=\"1>2\"><b>one</b><b/><b>two <i>2</i></b></a>"
+              "<?pi <b>?><a><![CDATA[<b>]]></a></r>");
+    const struct {
+        const char* name;
+        std::vector<std::string> contents;
+    } cases[] = {
+        {"a", {"<b>one</b><b/><b>two <i>2</i></b>", "<![CDATA[<b>]]>"}},
+        {"b", {"one", "", "two <i>2</i>"}},
+        {"i", {"2"}},
+        {"r", {"<!-- <b>not one</b> --><a x=\"1>2\"><b>one</b><b/><b>two <i>2</i></b></a><?pi <b>?><a><![CDATA[<b>]]></a>"}},
+    };
+    for (const auto& c : cases) {
+        const auto found = doc.FindAll(c.name);
+        ASSERT_EQ(found.size(), c.contents.size()) << c.name;
+        for (std::size_t i = found.size(); i-- > 0;)
+            EXPECT_EQ(found[i].GetSourceInnerXml(), c.contents[i]) << c.name << " " << i;
+    }
 }
 
 struct WalkCase {
