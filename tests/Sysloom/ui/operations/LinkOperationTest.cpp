@@ -20,6 +20,8 @@
 #include "support/StopMoment.h"
 #include "uicheck/WaitUntil.h"
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -410,6 +412,7 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
         TestSupport::BootLoader loader(simulated, TestSupport::BootLoader::Options{});
         ByteStop bytes(simulated);
         const int areas[] = {0, 2, 7};
+        int renames = 0;
         auto memory = [&] {
             std::vector<std::vector<unsigned char>> all;
             for (int area : areas)
@@ -480,9 +483,26 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
                  return lines;
              },
              "Fetch completed successfully.", [] {}},
+            // The controller's first user type, which its store made, named
+            // in turn so that each whole rename changes the product.
+            {"rename",
+             [&](StopMoment* stop) {
+                 CTypeable types(product);
+                 auto dialog = std::make_unique<CRenameTypeDialog>(&types, CTypeable::firstUserType, "", nullptr);
+                 Show(*dialog);
+                 auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(dialog.get(), COrletDialog::IDC_NEW_NAME));
+                 EXPECT_NE(edit, nullptr);
+                 if (edit)
+                     edit->setText(QString::fromLatin1(++renames % 2 ? "Cinema" : "Film"));
+                 auto lines = run(*dialog, stop);
+                 dialog->DestroyWindow();
+                 return lines;
+             },
+             "Rename completed successfully.", [] {}},
         };
         for (const Operation& operation : operations) {
-            if (operation.completed[0] == 'F' && !fetched)
+            if ((operation.completed[0] == 'F' && !fetched) ||
+                (operation.completed[0] == 'R' && !product->HasTypeFlag(TypeFlags::UserTypes)))
                 continue;
             SCOPED_TRACE(operation.name);
             // A whole run first: the bytes it takes, and where its reset into
