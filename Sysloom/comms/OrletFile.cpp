@@ -280,9 +280,9 @@ void COrletFile::Close(bool quiet)
             // Whatever ended the run, a Stop among them: the product is
             // brought back before the port goes.
             const Util::UncancelledScope cleanUp;
-            if (mode == maintenanceMode)
-                LeaveMaintenanceMode(quiet, false);
-            else if (mode == measurementMode)
+            if (mode == maintenanceMode && !LeaveMaintenance(20000, quiet))
+                Fail("No answer in command mode after leaving maintenance mode");
+            if (mode == measurementMode)
                 ResetToNormal(true);
         } catch (const std::exception& error) {
             // Closing goes on: the port is released whatever the product did,
@@ -327,8 +327,10 @@ void COrletFile::Reset(char letter, bool spray, bool waitForCommandMode, bool qu
     Command(request, 500);
     WriteByte('\r');
     Util::String received;
+    resetAnswered = false;
     if (!WaitForText("Bye", 5000, received))
         Fail("No response to reset request");
+    resetAnswered = true;
     unsigned char after;
     int got = 0;
     CSerial::Read(&after, 1, &got, 10);
@@ -350,24 +352,36 @@ void COrletFile::ResetToNormal(bool quiet)
     mode = normalMode;
 }
 
+void COrletFile::EnterLoaderMode(char letter, Mode target, int command)
+{
+    CheckCancel();
+    // From the reset's first byte the product is on its way into its boot
+    // loader: a Stop waits until it is there and listening, and the run's
+    // clean-up brings it back. The mode counts once the product said it goes.
+    const Util::UncancelledScope whole;
+    try {
+        Reset(letter, true, true, false, 9600);
+    } catch (...) {
+        if (resetAnswered)
+            mode = target;
+        throw;
+    }
+    ReadIdentity(true);
+    mode = target;  // the command itself needs no mode first
+    IssueCommand(command, nullptr, 0);
+    ReadIdentity(true);
+}
+
 void COrletFile::EnterMaintenanceMode()
 {
     WinUtil::Trace("Enter maintenance mode\n");
-    Reset('Z', true, true, false, 9600);
-    ReadIdentity(true);
-    mode = maintenanceMode;  // command 4 itself needs no maintenance mode first
-    IssueCommand(4, nullptr, 0);
-    ReadIdentity(true);
+    EnterLoaderMode('Z', maintenanceMode, 4);
 }
 
 void COrletFile::EnterMeasurementMode()
 {
     WinUtil::Trace("Enter measurement mode\n");
-    Reset('D', true, true, false, 9600);
-    ReadIdentity(true);
-    mode = measurementMode;
-    IssueCommand(6, nullptr, 0);
-    ReadIdentity(true);
+    EnterLoaderMode('D', measurementMode, 6);
 }
 
 bool COrletFile::LeaveMaintenance(int timeoutMs, bool quiet)
@@ -526,6 +540,8 @@ bool COrletFile::WaitForCommandMode(int timeoutMs, bool quiet)
 
 void COrletFile::ReadIdentity(bool sendDc4)
 {
+    // The challenge answers the next command, the clean-up's among them.
+    const Util::UncancelledScope whole;
     WinUtil::Trace("Reading challenge...\n");
     CSerial::Read(challenge, 2, nullptr, 10000);
     WinUtil::Trace("Reading identity...\n");
@@ -553,6 +569,9 @@ void COrletFile::IssueCommand(int command, const unsigned char* arguments, int c
     if (mode != maintenanceMode && mode != measurementMode && command != 0 && command != 4)
         EnterMaintenanceMode();
     CheckCancel();
+    // Once the frame goes out the boot loader waits for the whole exchange:
+    // a Stop ends the run after it, never with the loader waiting for us.
+    const Util::UncancelledScope exchange;
     std::array<unsigned char, 2> response = Maintenance::ChallengeResponse(challenge[0], challenge[1]);
     WinUtil::Trace("Sending response to challenge %02x%02x:\n", challenge[0], challenge[1]);
     CSerial::Write(response.data(), 2);
@@ -699,7 +718,6 @@ void COrletFile::SendBlock(const unsigned char* data, int number)
     frame[131] = Sum(data);
     int retries = 0;
     for (;;) {
-        CheckCancel();
         CSerial::Write(frame, sizeof frame);
         unsigned char answer = GetProtocolByte(10000);
         if (answer == ACK)
@@ -714,8 +732,15 @@ void COrletFile::SendBlock(const unsigned char* data, int number)
     }
 }
 
+bool COrletFile::IsStopAskedAtBlockEnd(const Util::UncancelledScope& transfer) const
+{
+    return transfer.GetPrevious()->IsCancelled() || IsStoppedAtBlockEnd();
+}
+
 void COrletFile::StoreBlocks(const unsigned char* data, int count, TransferProgress* progress)
 {
+    // A Stop ends the transfer between blocks, with the boot loader told.
+    const Util::UncancelledScope transfer;
     if (GetProtocolByte(10000) != NAK)
         Fail("NAK not received before store");
     Discard();
@@ -724,8 +749,7 @@ void COrletFile::StoreBlocks(const unsigned char* data, int count, TransferProgr
     int blocks = (count + 127) / 128;
     int firstNumber = UsesSectorProtocol() ? 0 : 1;
     for (int index = 0; index < blocks; ++index) {
-        CheckCancel();
-        if (IsStoppedAtBlockEnd()) {
+        if (IsStopAskedAtBlockEnd(transfer)) {
             // The boot loader takes the blocks so far and listens for commands.
             WinUtil::Trace("Store stopped after %d blocks\n", index);
             WriteByte(EOT);
@@ -758,6 +782,8 @@ void COrletFile::ReadBlocks(Util::Buffer& out, int& received, TransferProgress* 
     WinUtil::Trace("MFCUtil::COrletFile::ReadBlocks\n");
     received = 0;
     out.clear();
+    // A Stop ends the transfer between blocks, with the boot loader told.
+    const Util::UncancelledScope transfer;
     const int maxBytes = (limit + 127) / 128 * 128;
     int counter = 0;
     const int numberBase = UsesSectorProtocol() ? 0 : 1;
@@ -767,7 +793,6 @@ void COrletFile::ReadBlocks(Util::Buffer& out, int& received, TransferProgress* 
     std::int64_t lastGood = start;
     int tries = 1;
     while (tries <= maxTries) {
-        CheckCancel();
         unsigned char byte = GetProtocolByte(10000);
         if (byte == SOH) {
             WinUtil::Trace("Fetch block %d\n", counter);
@@ -785,7 +810,7 @@ void COrletFile::ReadBlocks(Util::Buffer& out, int& received, TransferProgress* 
                 received += 128;
                 ++counter;
                 AdvanceProgress(progress, 128);
-                if (IsStoppedAtBlockEnd()) {
+                if (IsStopAskedAtBlockEnd(transfer)) {
                     // The boot loader waits for the answer to the block it sent.
                     WinUtil::Trace("Transfer stopped\n");
                     WriteByte(CAN);
@@ -803,6 +828,10 @@ void COrletFile::ReadBlocks(Util::Buffer& out, int& received, TransferProgress* 
             else
                 WinUtil::Trace("*** Bad block number : expected %02x%02x, got %02x%02x ***\n", expected,
                                255 - expected, rest[0], rest[1]);
+            if (IsStopAskedAtBlockEnd(transfer)) {
+                WriteByte(CAN);
+                throw StoppedAtBlockEnd();
+            }
             Pause(100);
             Discard();
             WriteByte(NAK);

@@ -16,6 +16,7 @@
 
 namespace Util {
 class CancelToken;
+class UncancelledScope;
 }
 
 namespace MFCUtil {
@@ -156,12 +157,20 @@ private:
     // answered in time. No Stop cuts it short.
     bool LeaveMaintenance(int timeoutMs, bool quiet);
     bool IsStoppedAtBlockEnd() const;
+    // Either Stop, the run's own or the block-end one, at the end of a block
+    // of the transfer.
+    bool IsStopAskedAtBlockEnd(const Util::UncancelledScope& transfer) const;
+    // Resets into the boot loader and takes it into the mode with its command
+    // (4: maintenance, 6: measurement), whole once the reset began.
+    void EnterLoaderMode(char letter, Mode target, int command);
 
     int packetDelayMs = 55;
     Util::ProductID identity;
     unsigned char challenge[2] = {0, 0};
     int transferRate = 38400;
     int mode = normalMode;
+    // The last reset was answered: the product went into its boot loader.
+    bool resetAnswered = false;
     bool onSimulatedLine = false;
     std::shared_ptr<const Util::CancelToken> blockEndStop;
     std::atomic<int> stopsHeld = 0;

@@ -183,10 +183,8 @@ namespace {
 
 // How many store holds the calling thread is inside.
 thread_local int storeHoldDepth = 0;
-// What the calling thread's run has written: a store that went in whole, and
-// whether a line has said so.
+// What the calling thread's run has written: a store that went in whole.
 thread_local bool storeWentInWhole = false;
-thread_local bool storeWrittenTold = false;
 
 }  // namespace
 
@@ -211,28 +209,21 @@ StoreHold::StoreHold(IProductLink& link)
 StoreHold::~StoreHold()
 {
     --storeHoldDepth;
-    const bool stopWaited = writes->GetPrevious()->IsCancelled() || link.IsStopAsked();
     writes.reset();
     link.HoldStops(false);
-    if (!outermost || std::uncaught_exceptions() != exceptionsAtStart)
-        return;
-    storeWentInWhole = true;
-    if (stopWaited) {
-        storeWrittenTold = true;
-        Util::ReportWarning(storeWrittenBeforeStopText);
-    }
+    if (outermost && std::uncaught_exceptions() == exceptionsAtStart)
+        storeWentInWhole = true;
 }
 
 StoreOutcomeAtStop::StoreOutcomeAtStop(IProductLink& link) : link(link)
 {
     storeWentInWhole = false;
-    storeWrittenTold = false;
 }
 
 StoreOutcomeAtStop::~StoreOutcomeAtStop()
 {
     const bool stopped = Util::GetCurrentCancelToken()->IsCancelled() || link.IsStopAsked();
-    if (stopped && storeWentInWhole && !std::exchange(storeWrittenTold, true)) {
+    if (stopped && storeWentInWhole) {
         try {
             Util::ReportWarning(storeWrittenBeforeStopText);
         } catch (...) {
@@ -240,7 +231,6 @@ StoreOutcomeAtStop::~StoreOutcomeAtStop()
         }
     }
     storeWentInWhole = false;
-    storeWrittenTold = false;
 }
 
 Util::String CClosedSerialLine::Command(const Util::String&, int)

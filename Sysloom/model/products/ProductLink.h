@@ -76,9 +76,8 @@ public:
 // them through again on every way out, on the thread that took it. A Stop
 // that came before it begins ends it at once (Util::CancelException); one that
 // comes later leaves the scope's transfers alone: they run under a token of
-// their own. When such a Stop waited for the writes, the outermost hold says
-// so as it ends (storeWrittenBeforeStopText, a warning), unless the scope is
-// left by an exception, whose message says what was written.
+// their own. The outermost hold, left without an exception, records for the
+// run that the store went in whole (StoreOutcomeAtStop tells it).
 class StoreHold {
 public:
     explicit StoreHold(IProductLink& link);
@@ -95,10 +94,11 @@ private:
 
 extern const char* const storeWrittenBeforeStopText;
 
-// For the scope of an operation's run, on its worker: a run that ends at a
-// Stop after a store went in whole (an outermost StoreHold ended with its
-// writes done) says so (storeWrittenBeforeStopText, a warning) unless a hold
-// said it already, so that it is never said to have been simply aborted.
+// For the scope of an operation's run, on its worker, around the link's
+// clean-up: a run that ends at a Stop after a store went in whole (an
+// outermost StoreHold ended with its writes done) says so as its last line
+// (storeWrittenBeforeStopText, a warning), so that it is never said to have
+// been simply aborted.
 class StoreOutcomeAtStop {
 public:
     explicit StoreOutcomeAtStop(IProductLink& link);

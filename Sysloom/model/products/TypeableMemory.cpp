@@ -97,6 +97,9 @@ std::optional<int> CTypeable::ReadDirectoryCopies(TransferProgress* progress)
         BoundHeader(countValid);
         directoryRead = true;
         return type;
+    } catch (const Util::CancelException&) {
+        // A Stop is no failure: the run's last line says what it left.
+        throw;
     } catch (const Util::Exception& error) {
         Util::ReportError(Util::String::Format("Failure during directory read:\n\n%s", error.what()).c_str());
         throw;

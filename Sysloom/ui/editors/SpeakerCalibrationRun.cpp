@@ -36,6 +36,15 @@ void SetCalibrationMode(CItem* item, int value)
         item->SetValue(value);
 }
 
+// The controller's line that says it has reset and listens again.
+bool IsReadyLine(const Util::String& line)
+{
+    return line.find("ready") != Util::String::npos || line == ".";
+}
+
+// How long a controller told to leave calibration mode takes at most to reset.
+constexpr int kLeaveTimeoutMs = 20000;
+
 }  // namespace
 
 void CSpeakerCalibrationStoreCtrl::Post(std::function<void()> change)
@@ -90,7 +99,7 @@ void CSpeakerCalibrationStoreCtrl::ProcessReply(const Util::String& text)
     line.Trim();
     if (line.empty())
         return;
-    const bool ready = line.find("ready") != Util::String::npos || line == ".";
+    const bool ready = IsReadyLine(line);
     const Util::String name = ControllerName();
     // A transition happens only from the state the line was judged in: an
     // Exit on the other thread meanwhile wins.
@@ -150,7 +159,9 @@ void CSpeakerCalibrationStoreCtrl::RunCalibration()
     GetProductLink().LeaveMaintenanceAndAwaitCommandMode(20000);
 
     // From here on the controller may be in calibration mode: a stop tells it
-    // to leave, with a plain write that no cancel refuses.
+    // to leave, as Exit does, and the run ends once it has reset and listens
+    // again, so that the next operation finds it ready. No cancel refuses
+    // either.
     struct LeaveOnStop {
         CSpeakerCalibrationStoreCtrl& page;
         ~LeaveOnStop()
@@ -159,8 +170,21 @@ void CSpeakerCalibrationStoreCtrl::RunCalibration()
             if (!token || !token->IsCancelled())
                 return;
             try {
+                const Util::UncancelledScope cleanUp;
                 std::lock_guard lock(page.linkLock);
                 GetSerialLine().Write("SB\r", 3);
+                Platform::Clock& clock = Platform::CurrentClock();
+                const std::int64_t end = clock.NowMicroseconds() + std::int64_t(kLeaveTimeoutMs) * 1000;
+                while (clock.NowMicroseconds() < end) {
+                    Util::String line = GetSerialLine().ReadLine(1000);
+                    line.Trim();
+                    if (IsReadyLine(line))
+                        return;
+                }
+                Util::ReportWarning(Util::String::Format("The Orvane %s did not answer after leaving calibration mode. "
+                                                         "Turn its power off and on again before the next operation.",
+                                                         page.ControllerName().c_str())
+                                        .c_str());
             } catch (...) {
                 // The link is gone; nothing more can be said to the controller.
             }

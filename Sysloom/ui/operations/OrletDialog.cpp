@@ -184,13 +184,14 @@ bool COrletDialog::Start(int phase)
 
 void COrletDialog::Run()
 {
+    Util::DoubleStream both(&WinUtil::CSerial::GetLog(), &Util::GetCurrentStream());
+    Util::PushCurrentStream reports(both);
+    // The line that tells what a stopped run left comes after the link's
+    // clean-up, which brings the product back and says when it could not.
+    const StoreOutcomeAtStop storeOutcome(GetProductLink());
     CloseLinkOnExit closeLink;
     const bool identify = !product || !product->HasTypeFlag(TypeFlags::VideoProcessor);
     GetModelDocument().ConnectToProduct(product, port, identify);
-
-    Util::DoubleStream both(&WinUtil::CSerial::GetLog(), &Util::GetCurrentStream());
-    Util::PushCurrentStream reports(both);
-    const StoreOutcomeAtStop storeOutcome(GetProductLink());
 
     IdentifyProduct();
     if (!UiPhaseDone(RunOnUiThread(&COrletDialog::RunUiPhase, 1)))

@@ -9,6 +9,7 @@
 #include "comms/MaintenanceData.h"
 #include "comms/OrletFile.h"
 #include "comms/SerialLineAdapter.h"
+#include "ui/operations/FetchDialog.h"
 #include "ui/operations/StoreDialog.h"
 #include "ui/operations/TypeOperationDialogs.h"
 #include "foundation/Exception.h"
@@ -18,6 +19,8 @@
 #include "platform/Clock.h"
 #include "support/StopMoment.h"
 #include "uicheck/WaitUntil.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +135,44 @@ std::string BraloDefinition()
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<product><xinclude href=\"Common.ovl\" once=\"true\"/>"
            "<node name=\"Bralo\"><node name=\"Setup\">" + items + "</node></node></product>\n";
 }
+
+// Counts the bytes the product takes in, as the link sent them, and holds the
+// run at the chosen one until its Stop.
+class ByteStop {
+public:
+    explicit ByteStop(TestSupport::SimulatedProduct& product) : product(product)
+    {
+        previous = product.SetByteHandler([this](unsigned char byte, std::int64_t now) {
+            if (++count == at && moment)
+                moment->Hold();
+            return previous && previous(byte, now);
+        });
+    }
+    ~ByteStop() { product.SetByteHandler(previous); }
+    ByteStop(const ByteStop&) = delete;
+    ByteStop& operator=(const ByteStop&) = delete;
+
+    // Counts from nothing again; with a moment, holds the run at byte `byte` (from 1).
+    void Arm(StopMoment* newMoment = nullptr, std::size_t byte = 0)
+    {
+        const auto lock = product.Lock();
+        count = 0;
+        moment = newMoment;
+        at = byte;
+    }
+    std::size_t Count()
+    {
+        const auto lock = product.Lock();
+        return count;
+    }
+
+private:
+    TestSupport::SimulatedProduct& product;
+    TestSupport::SimulatedProduct::ByteHandler previous;
+    std::size_t count = 0;
+    std::size_t at = 0;
+    StopMoment* moment = nullptr;
+};
 
 class LinkOperationTest : public OperationTest {
 protected:
@@ -343,6 +384,172 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
         SetProductLink(&operationLink);
         SetSerialLine(&fixtureLine);
         CProductType::SetDeveloperMode(false);
+    }
+}
+
+// Every operation of every product with a maintenance mode, stopped at bytes
+// spread over its whole run (the reset into the boot loader, the commands,
+// the block transfers, the way back), on the same product one stop after
+// another: the product is brought back to command mode each time, the last
+// line tells what the run left, and the same operation runs whole at once.
+TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWhatWasLeft)
+{
+    struct Row {
+        const char* name;
+        const CProductType* row;
+        bool fetched;  // a source that a fetch reads as it is
+    };
+    const Row rows[] = {
+        {"LR15", ProductRoles::LurvoModel1(), true}, {"Quenra", ProductRoles::Mavet1(), true},
+        {"Falvo", ProductRoles::FalvoModel2(), false}, {"Grelt", ProductRoles::Grelt(), true},
+        {"Kemro", ProductRoles::Kemro(), false},       {"9TV40", ProductRoles::TavinV4(), false},
+        {"Hovan", ProductRoles::Hovan(), false},
+    };
+    for (const auto& [name, row, fetched] : rows) {
+        SCOPED_TRACE(name);
+        TestSupport::SimulatedProduct simulated(row->GetCode());
+        Platform::ScopedClock clock{simulated.Clock()};
+        TestSupport::BootLoader loader(simulated, TestSupport::BootLoader::Options{});
+        ByteStop bytes(simulated);
+        const int areas[] = {0, 2, 7};
+        int renames = 0;
+        auto memory = [&] {
+            std::vector<std::vector<unsigned char>> all;
+            for (int area : areas)
+                all.push_back(loader.Memory(Maintenance::FindArea(area)->code));
+            return all;
+        };
+        LinkDocument* document = UseLinkDocument(simulated.SlavePath());
+        ASSERT_NE(document, nullptr);
+        const bool controller = row == ProductRoles::Kemro() || row == ProductRoles::TavinV4() || row == ProductRoles::Hovan();
+        if (!controller)
+            Make(ProductRoles::Mirta());
+        CProduct* product = Make(row);
+        ASSERT_NE(product, nullptr);
+        if (controller)
+            UseKey(0, "Radio", Make(ProductRoles::FmTuner()));
+
+        auto run = [&](MFCUtil::CAsyncOpDialog& dialog, StopMoment* stop) {
+            EXPECT_TRUE(dialog.Start(0));
+            if (stop)
+                stop->Stop(dialog);
+            EXPECT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 60000));
+            std::vector<std::string> lines;
+            UiCheck::WaitUntil(
+                [&] {
+                    lines = StatusLines(dialog);
+                    return !lines.empty() && lines.back().rfind("Cancelling ", 0) != 0;
+                },
+                10000);
+            return lines;
+        };
+        // The memory a store finds: other than what it writes.
+        auto setOld = [&] {
+            for (int area : areas)
+                loader.SetMemory(Maintenance::FindArea(area)->code,
+                                 area == 0 ? std::vector<unsigned char>(0x100000, 0xFF)
+                                           : std::vector<unsigned char>(0x10000, 0xEE));
+        };
+        struct Operation {
+            const char* name;
+            std::function<std::vector<std::string>(StopMoment*)> run;
+            const char* completed;
+            std::function<void()> prepare;
+        };
+        const Operation operations[] = {
+            {"store",
+             [&](StopMoment* stop) {
+                 if (controller) {
+                     QWidget mainWindow;
+                     auto* page = new CStoreCtrl(product, &mainWindow);
+                     EXPECT_TRUE(page->CreateEmbedded());
+                     auto lines = run(*page, stop);
+                     delete page;
+                     return lines;
+                 }
+                 auto dialog = std::make_unique<CStoreDialog>(product, nullptr);
+                 Show(*dialog);
+                 auto lines = run(*dialog, stop);
+                 dialog->DestroyWindow();
+                 return lines;
+             },
+             "Store completed successfully.", setOld},
+            {"fetch",
+             [&](StopMoment* stop) {
+                 auto dialog = std::make_unique<CFetchDialog>(product, nullptr, "");
+                 Show(*dialog);
+                 auto lines = run(*dialog, stop);
+                 dialog->DestroyWindow();
+                 return lines;
+             },
+             "Fetch completed successfully.", [] {}},
+            // The controller's first user type, which its store made, named
+            // in turn so that each whole rename changes the product.
+            {"rename",
+             [&](StopMoment* stop) {
+                 CTypeable types(product);
+                 auto dialog = std::make_unique<CRenameTypeDialog>(&types, CTypeable::firstUserType, "", nullptr);
+                 Show(*dialog);
+                 auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(dialog.get(), COrletDialog::IDC_NEW_NAME));
+                 EXPECT_NE(edit, nullptr);
+                 if (edit)
+                     edit->setText(QString::fromLatin1(++renames % 2 ? "Cinema" : "Film"));
+                 auto lines = run(*dialog, stop);
+                 dialog->DestroyWindow();
+                 return lines;
+             },
+             "Rename completed successfully.", [] {}},
+        };
+        for (const Operation& operation : operations) {
+            if ((operation.completed[0] == 'F' && !fetched) ||
+                (operation.completed[0] == 'R' && !product->HasTypeFlag(TypeFlags::UserTypes)))
+                continue;
+            SCOPED_TRACE(operation.name);
+            // A whole run first: the bytes it takes, and where its reset into
+            // the boot loader begins.
+            bytes.Arm();
+            const std::size_t before = simulated.Received().size();
+            const auto whole = operation.run(nullptr);
+            ASSERT_FALSE(whole.empty());
+            ASSERT_EQ(whole.back(), operation.completed) << ::testing::PrintToString(whole);
+            const std::size_t total = bytes.Count();
+            const std::size_t reset = simulated.Received().find("!Z", before);
+            ASSERT_NE(reset, std::string::npos);
+            std::vector<std::size_t> points = {reset - before + 1, reset - before + 2, reset - before + 3};
+            constexpr int spread = 12;
+            for (int k = 1; k <= spread; ++k)
+                points.push_back(total * std::size_t(k) / (spread + 1));
+            for (std::size_t point : points) {
+                SCOPED_TRACE(::testing::Message() << "byte " << point << " of " << total);
+                operation.prepare();
+                const auto old = memory();
+                const std::size_t commandsBefore = loader.Commands().size();
+                StopMoment moment;
+                bytes.Arm(&moment, point);
+                const auto lines = operation.run(&moment);
+                bytes.Arm();
+                ASSERT_TRUE(moment.reached);
+                ASSERT_FALSE(lines.empty());
+                // Nothing written: aborted, said last; written whole: said last.
+                const bool untouched = memory() == old;
+                const std::string aborted = std::string("Successfully aborted ") + operation.name + ".";
+                EXPECT_EQ(lines.back(), untouched ? aborted : std::string(storeWrittenBeforeStopText))
+                    << ::testing::PrintToString(lines);
+                // The commands the boot loader took end with the way out of
+                // maintenance mode.
+                const auto commands = loader.Commands();
+                if (commands.size() > commandsBefore) {
+                    EXPECT_EQ(commands.back().number, 5) << commands.size() - commandsBefore << " commands";
+                }
+                EXPECT_NO_THROW(document->ConnectToProduct(product, "", true));
+                EXPECT_TRUE(document->link.GetProductID().IsIdentified());
+                document->link.Close(false);
+                const auto again = operation.run(nullptr);
+                ASSERT_FALSE(again.empty());
+                EXPECT_EQ(again.back(), operation.completed) << ::testing::PrintToString(again);
+            }
+        }
+        SetProductLink(&operationLink);
     }
 }
 

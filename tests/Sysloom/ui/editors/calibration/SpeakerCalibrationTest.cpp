@@ -284,7 +284,7 @@ TEST_F(SpeakerCalibrationTest, AnExitTheControllerDoesNotTakeIsAnErrorOfTheRun)
     EXPECT_EQ(shown.GetState(), Page::Idle);
 }
 
-TEST_F(SpeakerCalibrationTest, StopEndsThePollingAtOnceLeavesCalibrationModeAndFreesTheLink)
+TEST_F(SpeakerCalibrationTest, StopEndsThePollingAtOnceLeavesCalibrationModeWaitsForTheResetAndFreesTheLink)
 {
     Page& shown = ShowPage(MakeSystem(ProductRoles::TavinV6()));
     ASSERT_TRUE(shown.Start(0));
@@ -299,10 +299,9 @@ TEST_F(SpeakerCalibrationTest, StopEndsThePollingAtOnceLeavesCalibrationModeAndF
     EXPECT_TRUE(Has(Captions(), "Fetch Failed")) << ::testing::PrintToString(Captions());
     EXPECT_EQ(shown.GetState(), Page::Idle);
     EXPECT_FALSE(shown.GetExitButton()->isVisible());
-    // The lock is free: once the controller has said its last, a key goes
-    // through at once.
-    while (!GetSerialLine().ReadLine(3000).empty()) {
-    }
+    // The run ended once the controller had reset: nothing it said on its
+    // way out is left for the next operation, and a key goes through at once.
+    EXPECT_EQ(GetSerialLine().ReadLine(3000), "");
     EXPECT_TRUE(shown.SendRemoteKey("MP"));
 }
 
