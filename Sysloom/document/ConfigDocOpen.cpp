@@ -19,7 +19,6 @@
 #include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/system/BassConfig.h"
-#include "model/system/SpeakerWiring.h"
 #include "model/products/ModelRoomCorrection.h"
 
 #include <algorithm>
@@ -202,7 +201,6 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             Util::XMLDoc document;
             ProductIdMap products;
             ReadFileContents(path, document, products);
-            RememberSpeakerLinksShown();
             lastPageRead = ReadLastPage(document.GetRoot());
             if (!unknownTypes.empty())
                 Util::Warning("%s", UnknownTypesText().c_str());

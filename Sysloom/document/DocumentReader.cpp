@@ -19,6 +19,7 @@
 #include "model/products/SourceKeys.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
+#include "model/system/SpeakerWiring.h"
 #include "platform/AtomicFile.h"
 #include "platform/InPlaceFile.h"
 
@@ -188,6 +189,7 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
 {
     if (!autoWiringRunning)
         ClearAutoWiring();
+    ForgetSpeakerLinksShown();
     for (CProduct* product : SystemProducts())
         if (product && !product->IsSpeaker())
             product->GetConnections().DisconnectAll();
@@ -332,6 +334,8 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
             if (speaker)
                 speaker->GetConnections().DisconnectAll();
     ReadConnections(root, connectorIds);
+    // The links the file holds are the user's, whether opened or fetched.
+    RememberSpeakerLinksShown();
     // The links read change the system: the loudspeakers' wiring, laid while
     // the cards and loudspeakers were read, is laid again over them.
     OnSystemChanged();

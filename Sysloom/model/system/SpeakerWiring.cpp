@@ -279,6 +279,11 @@ void RememberSpeakerLinksShown()
     });
 }
 
+void ForgetSpeakerLinksShown()
+{
+    GetSystemState().speakerLinksShown.emplace();
+}
+
 void RewireAllSpeakers()
 {
     SystemState& system = GetSystemState();

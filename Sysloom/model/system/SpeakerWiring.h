@@ -11,12 +11,15 @@
 // a rewiring is already running.
 void RewireAllSpeakers();
 // Remembers the loudspeaker links as they stand, as the ones the user has
-// before them: those a document's file held, and those standing whenever the
-// program waits for the user. A rewiring tells of a link taken away only when
-// it is one of these: a link that the wiring of one insertion or open lays
-// and takes away again was never the user's. Until the first call every link
-// counts.
+// before them: those a document's file held (opened or fetched), and those
+// standing whenever the program waits for the user. A rewiring tells of a
+// link taken away only when it is one of these: a link that the wiring of one
+// insertion, open or fetch lays and takes away again was never the user's.
+// Until the first call every link counts.
 void RememberSpeakerLinksShown();
+// While a system is read (an open, a fetch), no link is yet one the user has
+// before them: what a rewiring within the read takes away is not told.
+void ForgetSpeakerLinksShown();
 // The digital loudspeakers: their audio feeds from the controller (or a Dravik
 // amplifier), their left/right chaining and, with wireComms, their comms links.
 void WireDigitalSpeakers(bool wireComms);

@@ -130,7 +130,7 @@ int CTypesList::ShowItemMenu(int x, int y, int row, int, QMenu* menu)
         if (!typeable || type < CTypeable::firstUserType)
             break;
         if (type == typeable->GetCurrentType() &&
-            !AskConfirmDelete("This type that is currently in use.\nAre you sure you wish to delete it?"))
+            !AskConfirmDelete("This type is currently in use.\nAre you sure you wish to delete it?"))
             break;
         CDeleteTypeDialog dialog(typeable, type, parentWidget());
         dialog.DoModal();
@@ -242,7 +242,7 @@ void CTypesPage::UpdateView()
     }
     if (icon)
         icon->SetStandardIcon(unread ? ICON_WARNING : ICON_INFORMATION);
-    text->setText(unread ? tr("Infomation is unavailable because you have not yet fetched or stored. Click the "
+    text->setText(unread ? tr("Information is unavailable because you have not yet fetched or stored. Click the "
                               "Refresh button to read the information from the product now.")
                          : tr("This page shows the types stored in the product."));
     UpdateDialogControls();
@@ -252,11 +252,13 @@ void CTypesPage::UpdateView()
 void CTypesPage::OnRefresh()
 {
     CRefreshTypeInfoDialog dialog(&typeable, this);
-    if (dialog.DoModal() == IDOK) {
-        UpdateData(false);
-        UpdateView();
-        list->Refresh();
-    }
+    // A run that completed with warnings, or read part of the product before
+    // it failed, is closed rather than ended with OK: the page shows what
+    // the product holds now, whatever the outcome.
+    dialog.DoModal();
+    UpdateData(false);
+    UpdateView();
+    list->Refresh();
     setFocus();
 }
 

@@ -9,6 +9,7 @@
 #include "uiframework/dialogs/SystemMessageBox.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <array>
 #include <filesystem>
@@ -66,6 +67,34 @@ bool MayReplace(const Util::FileName& path, QWidget* owner)
     const unsigned type = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
     return ShowMessageBox(text, QStringLiteral("Confirm Save As"), type, owner) == IDYES;
 }
+
+// Qt looks for a file to open under the name it shows, which for a name whose
+// bytes are not UTF-8 is another name: the dialog takes any name and looks for
+// the file under the file system's name of what was chosen.
+class ShownNameFileDialog : public QFileDialog {
+public:
+    ShownNameFileDialog(QWidget* parent, bool mustExist) : QFileDialog(parent), mustExist(mustExist)
+    {
+        setFileMode(QFileDialog::AnyFile);
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        std::error_code error;
+        if (mustExist && !chosen.isEmpty() &&
+            !std::filesystem::exists(std::filesystem::path(ChosenPath(chosen.first()).c_str()), error)) {
+            const QString text = QFileInfo(chosen.first()).fileName() +
+                                 QStringLiteral("\nFile not found.\nPlease verify the correct file name was given.");
+            ShowMessageBox(text, windowTitle(), MB_OK | MB_ICONEXCLAMATION, this);
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool mustExist;
+};
 
 }  // namespace
 
@@ -158,10 +187,9 @@ Util::FileName CFileDialogBase::GetStartFolder()
 int CFileDialogBase::DoModal()
 {
     QWidget* dialogBefore = GetCurrentDialog();
-    QFileDialog dialog(parent ? parent : GetMainWnd());
+    ShownNameFileDialog dialog(parent ? parent : GetMainWnd(), openDialog && (flags & OFN_FILEMUSTEXIST));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(openDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(openDialog && (flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // The question before a file is replaced is the framework's own, asked of
     // the name the file system has (see MayReplace).
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

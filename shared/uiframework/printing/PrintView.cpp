@@ -23,6 +23,7 @@
 #include <climits>
 #include <ctime>
 #include <optional>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace MFCUtil {
@@ -51,6 +52,34 @@ std::unique_ptr<QPrinter> DefaultPrinter()
 // there. The toolkit's PDF output tells of no write that fails after its first
 // part (a full disk, a size limit), so a printout to a file is judged by what
 // reached the file.
+// A name by which Qt's file classes reach a file: its own, or, where its bytes
+// are not UTF-8 (which Qt cannot carry), the process's link to a descriptor
+// held open on it for as long as this lives.
+class QtReachableName {
+public:
+    explicit QtReachableName(const std::filesystem::path& path) : name(PathToQString(path.native()))
+    {
+        if (QStringToPath(name) == path.native())
+            return;
+        descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (descriptor >= 0)
+            name = QStringLiteral("/proc/self/fd/%1").arg(descriptor);
+    }
+    ~QtReachableName()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    QtReachableName(const QtReachableName&) = delete;
+    QtReachableName& operator=(const QtReachableName&) = delete;
+
+    const QString& Get() const { return name; }
+
+private:
+    QString name;
+    int descriptor = -1;
+};
+
 bool IsWholePdf(const QString& path)
 {
     QFile file(path);
@@ -332,13 +361,17 @@ bool CPrintView::Print()
     // none.
     const QString fileName = printer->outputFileName();
     std::optional<Platform::NamedReplacement> file;
+    std::optional<QtReachableName> written;
     if (!fileName.isEmpty()) {
-        file = Platform::NamedReplacement::Begin(fileName.toStdString());
+        // The proposed name comes back as shown: a document name that is not
+        // UTF-8 shows with U+FFFD, and the file takes the document's bytes.
+        file = Platform::NamedReplacement::Begin(EditedPath(fileName, PrintFileProposal().native()));
         if (!file) {
             ReportPrintFailure({});
             return false;
         }
-        printer->setOutputFileName(QString::fromStdString(file->WrittenPath().string()));
+        written.emplace(file->WrittenPath());
+        printer->setOutputFileName(written->Get());
     }
     const std::unique_ptr<CPrintTarget> target = MakeTarget(*printer);
     // The print system may refuse the job when it starts, or only when it is
@@ -349,7 +382,8 @@ bool CPrintView::Print()
     if (file) {
         printer->setOutputFileName(fileName);
         if (ran && printer->outputFormat() == QPrinter::PdfFormat)
-            ran = IsWholePdf(QString::fromStdString(file->WrittenPath().string()));
+            ran = IsWholePdf(written->Get());
+        written.reset();
         ran = file->Finish(ran && refusal.empty()) && ran;
     }
     if (ran && refusal.empty())

@@ -130,6 +130,38 @@ TEST_F(RoadTryIt, TheReadmesWalkStoresIntoTheSimulatedProductAndFetchesBack)
         << "every item came back as stored";
 }
 
+// The README's system stored, then fetched straight back over it: the fetch
+// lays the links the store took, and tells of no link taken away.
+TEST_F(RoadTryIt, FetchingWhatWasJustStoredTellsOfNoLinkTakenAway)
+{
+    Start({"-m"});
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    BuildSmallSystem();
+    if (HasFatalFailure())
+        return;
+    Simulate("9TV40");
+    Store();
+    if (HasFatalFailure())
+        return;
+    const SystemImage stored = CurrentSystem(true);
+    Idle();
+    TakeAsked();
+
+    OnDialog<CFetchDialog>([this](QWidget& dialog) { RunOperation(dialog); }, true);
+    ClickMenu("FileMenu", "Fetc&h...");
+    Idle();
+    ASSERT_EQ(operations.size(), 2u) << ::testing::PrintToString(TakeAsked());
+    EXPECT_EQ(operations[1].completedRuns, 1) << ::testing::PrintToString(operations[1].status);
+    EXPECT_EQ(CurrentSystem(true).links, stored.links);
+    std::vector<std::string> told;
+    std::vector<std::string> said = TakeAsked();
+    said.insert(said.end(), operations[1].status.begin(), operations[1].status.end());
+    for (const std::string& line : said)
+        if (line.find("was taken away") != std::string::npos)
+            told.push_back(line);
+    EXPECT_EQ(told, std::vector<std::string>{});
+}
+
 // Two simulated products, one stored after the other: each keeps its own
 // memory, so each fetches back the system stored into it, every item as
 // stored (the second starts from the empty memory of a new product, not

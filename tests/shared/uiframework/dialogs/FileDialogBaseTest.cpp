@@ -6,7 +6,14 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -126,6 +133,67 @@ TEST_F(FileDialogBaseTest, AChosenNameIsTheFileSystemsBytesOfTheEntryQtShowed)
         EXPECT_EQ(ChosenPath(QString::fromUtf8(folder.c_str()) + QLatin1Char('/') + QString::fromUtf8(test.chosen)),
                   (folder / test.path).native())
             << test.path;
+}
+
+// The Open dialog as the user has it: the name of a file whose bytes are not
+// UTF-8 typed as the dialog shows it (U+FFFD in place of each such byte)
+// opens that file; a name that no file has is refused in the dialog, which
+// stays open.
+TEST_F(FileDialogBaseTest, TheOpenDialogOpensAFileUnderTheNameItShowsAndRefusesANameNoFileHas)
+{
+    const std::filesystem::path folder = TestSupport::MakeScratchFolder("open");
+    const std::filesystem::path there = folder / "K\xFC" "che.ovl";
+    std::ofstream(there) << "x";
+    struct Case {
+        const char* typed;  // UTF-8, as the user types it
+        bool opens;
+    };
+    const Case cases[] = {{"K\xEF\xBF\xBD" "che.ovl", true}, {"Garage.ovl", false}};
+    CResponder& responder = CResponder::Instance();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.typed);
+        responder.Reset();
+        responder.SetUnattended(false);
+        // The user types the name and presses Enter; a box that says the file
+        // is not there is answered with Enter, and then the dialog cancelled.
+        bool typed = false;
+        int boxes = 0;
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                ++boxes;
+                box->done(QMessageBox::Ok);
+            } else if (auto* files = qobject_cast<QFileDialog*>(modal); files && !typed) {
+                auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!edit)
+                    return;
+                auto* buttons = files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+                if (!open)
+                    return;
+                typed = true;
+                edit->setText(QString::fromUtf8(folder.c_str()) + QLatin1Char('/') + QString::fromUtf8(test.typed));
+                // Clicked once this tick is over: a box the click opens runs
+                // its own loop, in which this timer must tick again.
+                QMetaObject::invokeMethod(open, &QPushButton::click, Qt::QueuedConnection);
+            } else if (files) {
+                files->reject();
+            }
+        });
+        user.start();
+        CFileDialogBase dialog(true, "ovl", nullptr, CFileDialogBase::OFN_FILEMUSTEXIST, CFileDialogBase::FT_LAYOUT);
+        const int result = dialog.DoModal();
+        user.stop();
+        responder.SetUnattended(true);
+        EXPECT_TRUE(typed);
+        EXPECT_EQ(result, test.opens ? IDOK : IDCANCEL);
+        EXPECT_EQ(boxes, test.opens ? 0 : 1);
+        if (test.opens) {
+            EXPECT_EQ(dialog.GetPathName(), there.native());
+        }
+    }
 }
 
 // Save As onto a file that is there asks first, naming it as the user sees

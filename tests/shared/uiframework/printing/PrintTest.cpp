@@ -7,6 +7,7 @@
 #include "support/TestFiles.h"
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/printing/PrintPreview.h"
+#include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uicheck/PdfWords.h"
 #include "shared/uiframework/printing/PrintRecorder.h"
@@ -26,6 +27,8 @@
 #include <QRegularExpression>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace UiTest {
@@ -552,6 +555,34 @@ TEST_F(PrintTest, PrintToFileProposesAFolderThatCanBeWritten)
     EXPECT_EQ(PrintFileFolder(), documents);
     if (!hadDocuments)
         std::filesystem::remove_all(documents);
+}
+
+// A document whose name is not UTF-8 (as an older program wrote accented
+// names) prints to a file of its own name: the proposal shows the name as
+// file dialogs do, and the file written has the document's bytes.
+TEST_F(PrintTest, ADocumentWhoseNameIsNotUtf8PrintsToAFileOfItsOwnName)
+{
+    const std::filesystem::path layouts = TestSupport::MakeScratchFolder("layouts");
+    const std::filesystem::path document = layouts / "K\xFC" "che.ovl";
+    SetActiveDocumentPathSource([&document] { return Util::String(document.native()); });
+    const std::filesystem::path expected = layouts / "K\xFC" "che.pdf";
+    EXPECT_EQ(CPrintView::MakePdfPrinter()->outputFileName(), PathToQString(expected.native()));
+    CPrintView::SetPrinterSource([] { return CPrintView::MakePdfPrinter(); });
+
+    TestList list;
+    list.setWindowTitle("speaker distances");
+    list.Fill(Rows(3));
+    CResponder::Instance().ScriptResult(IDOK);
+    EXPECT_TRUE(list.OnPrintCommand(ID_FILE_PRINT, CN_COMMAND, nullptr, nullptr));
+
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(layouts))
+        written.push_back(entry.path().filename().native());
+    EXPECT_EQ(written, std::vector<std::string>{expected.filename().native()});
+    std::ifstream in(expected, std::ios::binary);
+    const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
 }
 
 }  // namespace

@@ -650,7 +650,7 @@ TEST_F(CardAndTypePagesTest, TheTypesPageOfAProductOpenedFromADocumentAsksForARe
     ASSERT_TRUE(text && refresh);
     EXPECT_FALSE(page.GetList()->isVisible());
     EXPECT_TRUE(refresh->isVisible());
-    EXPECT_TRUE(text->text().startsWith("Infomation is unavailable")) << text->text().toStdString();
+    EXPECT_TRUE(text->text().startsWith("Information is unavailable")) << text->text().toStdString();
 
     CResponder::Instance().ScriptDialog(IDOK, [](QWidget* shown) {
         auto* operation = dynamic_cast<CAsyncOpDialog*>(shown);
@@ -664,6 +664,52 @@ TEST_F(CardAndTypePagesTest, TheTypesPageOfAProductOpenedFromADocumentAsksForARe
     const int factory = product->GetProductType()->GetFamily();
     ASSERT_EQ(page.GetList()->GetRowCount(), factory + 3);
     EXPECT_EQ(Row(*page.GetList(), factory + 1)[2], "In use");
+}
+
+// A Refresh whose run completes with warnings (here a damaged header of the
+// stored documents) keeps its window open for them to be read; closed then,
+// the page shows the types the run read, and the one in use.
+TEST_F(CardAndTypePagesTest, ARefreshThatCompletesWithWarningsShowsTheProductsTypesAfterClose)
+{
+    Connect(ProductRoles::Mirta(), {"Film", "Music"}, 7);
+    CProduct* product = Make(ProductRoles::Mirta());
+    ASSERT_NE(product, nullptr);
+    auto* typeable = dynamic_cast<CTypeable*>(product);
+    ASSERT_NE(typeable, nullptr);
+    CItem* serial = product->GetItem("Serial number");
+    ASSERT_NE(serial, nullptr);
+    serial->SetText("12345678");
+    // Every document the header names is longer than the memory can hold
+    // (an entry's length is its bytes 8 and 9, low first).
+    for (int entry = 0; entry < CTypeable::fdiEntryCount; ++entry) {
+        const auto at = static_cast<std::size_t>(typeable->GetFDIAddress() + entry * CTypeable::fdiEntrySize + 8);
+        operationLink.areas[0][at] = 0xFF;
+        operationLink.areas[0][at + 1] = 0x7F;
+    }
+
+    CTypesPage page(nullptr, *typeable);
+    page.resize(520, 400);
+    page.show();
+    page.OnSetActive();
+    ASSERT_FALSE(page.GetList()->isVisible());
+    bool warned = false;
+    CResponder::Instance().ScriptDialog(IDCANCEL, [&warned](QWidget* shown) {
+        auto* refresh = qobject_cast<CRefreshTypeInfoDialog*>(shown);
+        ASSERT_NE(refresh, nullptr);
+        RunToEnd(*refresh);
+        EXPECT_EQ(refresh->GetCompletedRuns(), 1);
+        warned = refresh->GetWorstReportLevel() == 1;
+    });
+    QTest::mouseClick(GetDlgItem(&page, CTypesPage::IDC_REFRESH), Qt::LeftButton);
+    EXPECT_TRUE(warned) << "the run completed with a warning";
+    EXPECT_TRUE(page.GetList()->isVisible());
+    const int factory = product->GetProductType()->GetFamily();
+    CTypesList& list = *page.GetList();
+    ASSERT_EQ(list.GetRowCount(), factory + 2);
+    EXPECT_EQ(list.GetCellText(factory, 0), "Film");
+    EXPECT_EQ(list.GetCellText(factory, 2), "");
+    EXPECT_EQ(list.GetCellText(factory + 1, 0), "Music");
+    EXPECT_EQ(list.GetCellText(factory + 1, 2), "In use");
 }
 
 TEST_F(CardAndTypePagesTest, DeletingTheTypeInUseAsksFirst)
