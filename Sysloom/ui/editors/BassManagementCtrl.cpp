@@ -29,6 +29,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace MFCUtil;
 using SP = CSpeakerType;
 
@@ -296,6 +298,14 @@ bool CBassManagementCtrl::OnInitDialog()
     thxBox->setVisible(thxItem != nullptr);
     crossoverEditor = PlaceEditor(crossoverSlot, IDC_CROSSOVER, "Crossover", crossoverItems[0]);
     lfeEditor = PlaceEditor(lfeSlot, IDC_LFE, "LFE low-pass", lfeItems[0]);
+    // The editors sit apart from their labels: a reader hears each box by its
+    // label, and the label's letter reaches the box.
+    for (const auto& [label, id] : {std::pair{crossoverLabel, IDC_CROSSOVER}, std::pair{lfeLabel, IDC_LFE}}) {
+        if (QWidget* box = GetDlgItem(this, id)) {
+            label->setBuddy(box);
+            box->setAccessibleName(label->text().remove(QLatin1Char('&')).chopped(1));
+        }
+    }
     // A filter chosen reaches its item at once: the document is modified now,
     // and a save or a close finds what the editor shows.
     CommitOnChange(IDC_CROSSOVER, [this] {

@@ -25,14 +25,17 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -219,6 +222,28 @@ TEST_F(BassManagementPageTest, DefaultsSetTheFiltersAndLeavingStoresTheEditorsAn
     EXPECT_TRUE(shown.OnLeave(1));
     EXPECT_EQ(Outputs("Crossover (Music)").GetText(), "150 Hz");
     EXPECT_EQ(WinUtil::_CStatic<int>::Get("Options", "Bass flow", 1), flowShown ? 0 : 1);
+}
+
+// The filter boxes stand apart from their labels: a reader hears each by its
+// label, and the label's letter reaches it.
+TEST_F(BassManagementPageTest, TheFilterBoxesAreReadByTheirLabels)
+{
+    Place(SP::FrontCentre, true);
+    CBassManagementCtrl& shown = Show();
+    const struct {
+        int id;
+        const char* name;
+    } boxes[] = {{CBassManagementCtrl::IDC_CROSSOVER, "Crossover"}, {CBassManagementCtrl::IDC_LFE, "LFE low pass filter"}};
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.name);
+        QWidget* control = MFCUtil::GetDlgItem(&shown, box.id);
+        ASSERT_NE(control, nullptr);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Name).toStdString(), box.name);
+        const QList<QLabel*> labels = shown.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) { return label->buddy() == control; }));
+    }
 }
 
 // A filter chosen in its editor is the item's value at once, so the document
