@@ -28,6 +28,7 @@
 #include "uiframework/lists/ListCtrlBase.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -78,6 +79,8 @@ TEST_F(MeasuringDialogsTest, TheCountdownBeginsTheMeasurementByItself)
         clock.Advance(1'500'000);
         dialog.OnTimer(CDialogBeginMeasurement::countdownTimer);
         EXPECT_EQ(begin->text(), "&Begin (19)");
+        // A reader keeps hearing one name, not each number.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(begin)->text(QAccessible::Name), "Begin");
         clock.Advance(18'400'000);
         dialog.OnTimer(CDialogBeginMeasurement::countdownTimer);
         EXPECT_EQ(begin->text(), "&Begin (1)");
