@@ -103,7 +103,13 @@ CWndSoftButtons::CWndSoftButtons(QRgb textColour, QRgb backgroundColour, QWidget
 
 QString CWndSoftButtons::GetSpokenName() const
 {
-    return key ? ToQString(key->GetCaption()).trimmed() : QString();
+    if (!key)
+        return QString();
+    const QString caption = ToQString(key->GetCaption()).trimmed();
+    // A source not in use has no legend yet.
+    if (caption.isEmpty() && IsSourceFunction(key))
+        return QStringLiteral("Source %1").arg(key->GetSource() + 1);
+    return caption;
 }
 
 void CWndSoftButtons::KeyShown()

@@ -29,13 +29,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -224,8 +222,8 @@ TEST_F(BassManagementPageTest, DefaultsSetTheFiltersAndLeavingStoresTheEditorsAn
     EXPECT_EQ(WinUtil::_CStatic<int>::Get("Options", "Bass flow", 1), flowShown ? 0 : 1);
 }
 
-// The filter boxes stand apart from their labels: a reader hears each by its
-// label, and the label's letter reaches it.
+// The filter boxes stand apart from their labels: a reader hears each with
+// its label.
 TEST_F(BassManagementPageTest, TheFilterBoxesAreReadByTheirLabels)
 {
     Place(SP::FrontCentre, true);
@@ -240,9 +238,10 @@ TEST_F(BassManagementPageTest, TheFilterBoxesAreReadByTheirLabels)
         ASSERT_NE(control, nullptr);
         QAccessibleInterface* read = QAccessible::queryAccessibleInterface(control);
         ASSERT_NE(read, nullptr);
-        EXPECT_EQ(read->text(QAccessible::Name).toStdString(), box.name);
-        const QList<QLabel*> labels = shown.findChildren<QLabel*>();
-        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) { return label->buddy() == control; }));
+        const auto labels = read->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.front().first->text(QAccessible::Name).remove(QLatin1Char('&')).toStdString(),
+                  box.name + std::string(":"));
     }
 }
 
