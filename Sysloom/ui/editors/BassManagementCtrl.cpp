@@ -29,6 +29,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+
 using namespace MFCUtil;
 using SP = CSpeakerType;
 
@@ -121,6 +122,31 @@ QWidget* CBassManagementCtrl::MakeEditorSlot(int id)
     placeholder->setGeometry(0, 0, 120, 24);
     SetControlId(placeholder, id);
     return slot;
+}
+
+QWidget* CBassManagementCtrl::TieToLabel(QLabel& label, QWidget* slot, int id)
+{
+    // A reader ties a box to the label beside it (its "labelled by") only
+    // when the two share a parent: the editor leaves its slot for the slot's
+    // place in the page, at the slot's size. The placeholder it replaced may
+    // still wait in the slot for its deletion.
+    QWidget* box = nullptr;
+    for (QWidget* child : slot->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (GetControlId(child) == id && child->focusPolicy() != Qt::NoFocus)
+            box = child;
+        else if (GetControlId(child) != id)
+            return slot;  // an editor of several windows stays whole in its slot
+    }
+    if (!box)
+        return slot;
+    const QSize size = slot->size();
+    box->setParent(this);
+    box->setFixedSize(size);
+    delete layout()->replaceWidget(slot, box);
+    delete slot;
+    label.setBuddy(box);
+    box->show();
+    return box;
 }
 
 IItemEditor* CBassManagementCtrl::PlaceEditor(QWidget* slot, int id, const char* typeName, CItem* item)
@@ -296,6 +322,8 @@ bool CBassManagementCtrl::OnInitDialog()
     thxBox->setVisible(thxItem != nullptr);
     crossoverEditor = PlaceEditor(crossoverSlot, IDC_CROSSOVER, "Crossover", crossoverItems[0]);
     lfeEditor = PlaceEditor(lfeSlot, IDC_LFE, "LFE low-pass", lfeItems[0]);
+    crossoverSlot = TieToLabel(*crossoverLabel, crossoverSlot, IDC_CROSSOVER);
+    lfeSlot = TieToLabel(*lfeLabel, lfeSlot, IDC_LFE);
     // A filter chosen reaches its item at once: the document is modified now,
     // and a save or a close finds what the editor shows.
     CommitOnChange(IDC_CROSSOVER, [this] {

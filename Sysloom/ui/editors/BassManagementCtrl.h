@@ -105,6 +105,9 @@ private:
     void CommitOnChange(int id, const std::function<void()>& commit);
     void LookUpItems();
     QWidget* MakeEditorSlot(int id);
+    // Puts the editor with the id in its slot's place, beside its label, and
+    // answers what now holds that place.
+    QWidget* TieToLabel(QLabel& label, QWidget* slot, int id);
     IItemEditor* PlaceEditor(QWidget* slot, int id, const char* typeName, CItem* item);
     void FillCombo(QComboBox& combo, std::initializer_list<std::pair<const char*, int>> entries);
     void SelectData(QComboBox& combo, int data);

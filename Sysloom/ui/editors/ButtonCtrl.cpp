@@ -10,6 +10,7 @@
 #include "ui/pageinfo/MainWindowServices.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/app/Commands.h"
+#include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
@@ -259,6 +260,28 @@ void CButtonCtrl::Drop(QWidget* source, const QPoint& point, bool insert)
         return;
     if (DropOnCells(source, point, insert))
         CellsChanged();
+}
+
+void CButtonCtrl::ChooseFunction(CWndSoftButtons* source)
+{
+    CWndSoftButtons* before = chosen;
+    chosen = source;
+    // A reader hears the choice as the offered key's tick.
+    for (CWndSoftButtons* changed : {before, source}) {
+        if (!changed || !changed->isVisible() || !MFCUtil::ReaderListens())
+            continue;
+        QAccessible::State ticked;
+        ticked.checked = true;
+        QAccessibleStateChangeEvent event(changed, ticked);
+        MFCUtil::TellReader(event);
+    }
+}
+
+void CButtonCtrl::PlaceChosenFunction(CButtonCell& cell, bool insert)
+{
+    if (!chosen)
+        return;
+    Drop(chosen, cell.geometry().center(), insert);
 }
 
 bool CButtonCtrl::DropOnCells(QWidget* source, const QPoint& point, bool insert)

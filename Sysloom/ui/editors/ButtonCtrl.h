@@ -10,6 +10,8 @@
 #include "ui/properties/Undo.h"
 #include "uiframework/dialogs/DialogBase.h"
 
+#include <QPointer>
+
 #include <vector>
 
 class CAvailableTab;
@@ -73,6 +75,12 @@ public:
     // in the grid's client coordinates, insert whether Ctrl is held.
     DropEffect GetDropEffect(QWidget* source, const QPoint& point, bool insert) const;
     void Drop(QWidget* source, const QPoint& point, bool insert);
+    // The function the keys put into a cell: chosen in the available pane
+    // (its window, as a drag starts from it), then placed on a cell as a
+    // drop there would place it.
+    void ChooseFunction(CWndSoftButtons* source);
+    CWndSoftButtons* GetChosenFunction() const { return chosen; }
+    void PlaceChosenFunction(CButtonCell& cell, bool insert);
 
     bool OnWndMsg(unsigned message, MFCUtil::WPARAM wParam, MFCUtil::LPARAM lParam,
                   MFCUtil::LRESULT* result) override;
@@ -87,6 +95,7 @@ private:
     CSoftButtons& keys;
     std::vector<CButtonCell*> cells;
     CCellUndo history;
+    QPointer<CWndSoftButtons> chosen;
     bool loaded = false;
     bool initialising = false;
 };

@@ -7,13 +7,17 @@
 #include "ui/pageinfo/MainWindowServices.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/app/Menus.h"
+#include "uiframework/controls/ReaderEvents.h"
+#include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-
+#include <QStyleOptionFocusRect>
 
 using namespace MFCUtil;
 
@@ -30,6 +34,45 @@ const QCursor& HandCursor()
     static const QCursor fallback(Qt::PointingHandCursor);
     CAppBase* app = CAppBase::GetApp();
     return app ? app->GetCursor(CAppBase::CURSOR_HAND) : fallback;
+}
+
+// A key as a reader finds it: named by its function, a function offered in
+// the pane a button that is ticked while chosen for the grid's cells.
+class SoftKeyAccessible : public QAccessibleWidget {
+public:
+    explicit SoftKeyAccessible(CWndSoftButtons* key)
+        : QAccessibleWidget(key, dynamic_cast<CButtonCell*>(key) ? QAccessible::Cell : QAccessible::Button)
+    {
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return Key().GetSpokenName();
+        if (kind == QAccessible::Description) {
+            Util::String help;
+            return Key().GetHelpText(QPoint(), help) ? ToQString(help) : QString();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (auto* offered = dynamic_cast<CAvailableButton*>(&Key())) {
+            state.checkable = true;
+            state.checked = offered->IsChosen();
+        }
+        return state;
+    }
+
+private:
+    CWndSoftButtons& Key() const { return *static_cast<CWndSoftButtons*>(widget()); }
+};
+
+QAccessibleInterface* SoftKeyFactory(const QString&, QObject* object)
+{
+    auto* key = qobject_cast<CWndSoftButtons*>(object);
+    return key && (qobject_cast<CButtonCell*>(key) || qobject_cast<CAvailableButton*>(key)) ? new SoftKeyAccessible(key)
+                                                                                             : nullptr;
 }
 
 }  // namespace
@@ -54,6 +97,41 @@ CWndSoftButtons::CWndSoftButtons(QRgb textColour, QRgb backgroundColour, QWidget
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    // A factory already installed is not added twice.
+    QAccessible::installFactory(SoftKeyFactory);
+}
+
+QString CWndSoftButtons::GetSpokenName() const
+{
+    if (!key)
+        return QString();
+    const QString caption = ToQString(key->GetCaption()).trimmed();
+    // A source not in use has no legend yet.
+    if (caption.isEmpty() && IsSourceFunction(key))
+        return QStringLiteral("Source %1").arg(key->GetSource() + 1);
+    return caption;
+}
+
+void CWndSoftButtons::KeyShown()
+{
+    UpdateCursor();
+    update();
+    if (!isVisible() || !ReaderListens())
+        return;
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    TellReader(named);
+}
+
+void CWndSoftButtons::focusInEvent(QFocusEvent* event)
+{
+    update();
+    CWndBase::focusInEvent(event);
+}
+
+void CWndSoftButtons::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    CWndBase::focusOutEvent(event);
 }
 
 CWndSoftButtons* CWndSoftButtons::GetPartnerWindowFor(const CButtonInfo* function) const
@@ -76,15 +154,13 @@ void CWndSoftButtons::SetKey(const CButtonInfo* function)
     if (key) {
         if (CWndSoftButtons* partner = GetPartnerWindow()) {
             partner->key = nullptr;
-            partner->UpdateCursor();
-            partner->update();
+            partner->KeyShown();
         }
     }
     key = function;
     if (CWndSoftButtons* partner = GetPartnerWindowFor(function))
         partner->SetKey(function->GetPartner());
-    UpdateCursor();
-    update();
+    KeyShown();
 }
 
 int CWndSoftButtons::GetHelpText(const QPoint&, Util::String& text)
@@ -158,6 +234,13 @@ void CWndSoftButtons::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawKey(painter, rect(), key, isEnabled(), textColour, backgroundColour);
+    if (hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = rect().adjusted(2, 2, -2, -2);
+        frame.backgroundColor = QColor::fromRgb(backgroundColour);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
 }
 
 bool CWndSoftButtons::WantsHandCursor() const
@@ -208,16 +291,37 @@ CAvailableButton::CAvailableButton(CButtonCtrl* grid, QWidget* parent)
     : CWndSoftButtons(kTextColour, kBackgroundColour, parent), grid(grid)
 {
     setWindowTitle(QStringLiteral("Available Soft Key"));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+CWndSoftButtons* CAvailableButton::GetSourceWindow()
+{
+    return IsRightPairHalf(key) ? GetPartnerWindow() : this;
+}
+
+bool CAvailableButton::IsChosen()
+{
+    return grid && grid->GetChosenFunction() && grid->GetChosenFunction() == GetSourceWindow();
 }
 
 void CAvailableButton::BeginDrag()
 {
-    // A pair always travels as its left half.
-    CWndSoftButtons* source = IsRightPairHalf(key) ? GetPartnerWindow() : this;
+    CWndSoftButtons* source = GetSourceWindow();
     if (!source)
         return;
     if (IMainWindowServices* services = GetMainWindowServices())
         services->BeginDrag(source, grid, nullptr);
+}
+
+void CAvailableButton::keyPressEvent(QKeyEvent* event)
+{
+    const int pressed = event->key();
+    if ((pressed == Qt::Key_Space || pressed == Qt::Key_Return || pressed == Qt::Key_Enter) && grid && key &&
+        isEnabled()) {
+        grid->ChooseFunction(GetSourceWindow());
+        return;
+    }
+    CWndSoftButtons::keyPressEvent(event);
 }
 
 bool CAvailableButton::WantsHandCursor() const
@@ -256,6 +360,51 @@ CButtonCell::CButtonCell(CButtonCtrl* grid, QWidget* parent, int row, int column
 {
     SetControlId(this, FIRST_ID + 5 * row + column);
     setWindowTitle(QStringLiteral("Cell row=%1 col=%2").arg(row).arg(column));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QString CButtonCell::GetSpokenName() const
+{
+    const QString function = CWndSoftButtons::GetSpokenName();
+    return QStringLiteral("Set %1, Button%2: %3")
+        .arg(GetRow() + 1)
+        .arg(GetColumn() + 1)
+        .arg(function.isEmpty() ? QStringLiteral("empty") : function);
+}
+
+void CButtonCell::keyPressEvent(QKeyEvent* event)
+{
+    int column = GetColumn();
+    int row = GetRow();
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (grid)
+            grid->PlaceChosenFunction(*this, (event->modifiers() & Qt::ControlModifier) != 0);
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        Remove();
+        return;
+    case Qt::Key_Left:
+        --column;
+        break;
+    case Qt::Key_Right:
+        ++column;
+        break;
+    case Qt::Key_Up:
+        --row;
+        break;
+    case Qt::Key_Down:
+        ++row;
+        break;
+    default:
+        CWndSoftButtons::keyPressEvent(event);
+        return;
+    }
+    if (CButtonCell* next = grid ? grid->GetCell(column, row) : nullptr)
+        next->setFocus(Qt::OtherFocusReason);
 }
 
 int CButtonCell::GetRow() const
@@ -295,17 +444,14 @@ void CButtonCell::InsertGap()
         if (!cell || !before)
             continue;
         cell->key = before->key;
-        cell->UpdateCursor();
-        cell->update();
+        cell->KeyShown();
     }
     key = nullptr;
-    UpdateCursor();
-    update();
+    KeyShown();
     // A left half pushed into the last column would lose its right half.
     if (CButtonCell* last = Sibling(4); last && IsLeftPairHalf(last->key)) {
         last->key = nullptr;
-        last->UpdateCursor();
-        last->update();
+        last->KeyShown();
     }
 }
 
@@ -335,18 +481,30 @@ void CButtonCell::contextMenuEvent(QContextMenuEvent* event)
     if (IsSourceFunction(key))
         AppendMenuItem(&menu, MF_STRING, ID_RENAME, QStringLiteral("R&ename Source..."));
     const int command = ShowContextMenu(&menu, event->globalPos());
-    if (command == ID_REMOVE && IsDraggableFunction(key)) {
-        if (grid)
-            grid->PushUndo();
-        if (CWndSoftButtons* partner = GetPartnerWindow())
-            partner->SetKey(nullptr);
-        SetKey(nullptr);
-    } else if (command == ID_RENAME && IsSourceFunction(key)) {
+    if (command == ID_REMOVE) {
+        Remove();
+        return;
+    }
+    if (command == ID_RENAME && IsSourceFunction(key)) {
         if (RenameSource(window(), key->GetSource()) && grid)
             grid->RepaintPage();
     }
     if (grid)
         grid->WriteCells();
+}
+
+bool CButtonCell::Remove()
+{
+    if (!IsDraggableFunction(key))
+        return false;
+    if (grid)
+        grid->PushUndo();
+    if (CWndSoftButtons* partner = GetPartnerWindow())
+        partner->SetKey(nullptr);
+    SetKey(nullptr);
+    if (grid)
+        grid->WriteCells();
+    return true;
 }
 
 #include "moc_SoftKeyWindows.cpp"

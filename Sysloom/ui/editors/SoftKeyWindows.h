@@ -60,6 +60,11 @@ public:
     CWndSoftButtons* GetPartnerWindowFor(const CButtonInfo* function) const;
 
     int GetHelpText(const QPoint& point, Util::String& text) override;
+    // What a reader hears of the key: its caption, or what stands in for it.
+    virtual QString GetSpokenName() const;
+    // The key's function shown anew: its cursor, its picture and, for a
+    // reader, its name.
+    void KeyShown();
 
     // Draws the key into the painter over the rectangle, as painting does.
     static void DrawKey(QPainter& painter, const QRect& rectangle, const CButtonInfo* key, bool enabled,
@@ -73,6 +78,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     // The cursor over the key: the hand over an enabled draggable key.
     virtual bool WantsHandCursor() const;
     void UpdateCursor();
@@ -92,11 +99,18 @@ public:
     CAvailableButton(CButtonCtrl* grid, QWidget* parent);
 
     int GetHelpText(const QPoint& point, Util::String& text) override;
+    // The window a drag or a choice by keys takes the function from: a pair
+    // always travels as its left half.
+    CWndSoftButtons* GetSourceWindow();
+    // Whether the grid's cells take this function from the keys.
+    bool IsChosen();
 
 protected:
     void BeginDrag() override;
     bool WantsHandCursor() const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Space or Enter chooses the function for the grid's cells.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CButtonCtrl* grid;
@@ -119,9 +133,17 @@ public:
     void InsertGap();
     // Inserts gaps until count free cells follow from this one.
     void MakeRoom(int count);
+    // Takes the cell's function away, both halves of a pair; false when it
+    // has none the user may remove.
+    bool Remove();
+    // "Set 1, Button2: Vol+", "... empty".
+    QString GetSpokenName() const override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Space or Enter puts the chosen function here (with Ctrl, inserted),
+    // Delete takes the cell's away, the arrows move to the next cell.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CButtonCell* Sibling(int column) const;

@@ -12,12 +12,14 @@
 #include "ui/productspage/DiagramPictures.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "uiframework/core/Beep.h"
+#include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -134,6 +136,27 @@ void CSpeakerDistanceCtrl::SelectCell(CSpeakerDistanceCell* cell)
     selected = cell;
     if (selected)
         selected->update();
+    DescribeSelection();
+}
+
+void CSpeakerDistanceCtrl::SelectNextCell(bool forwards)
+{
+    const std::vector<Info> cells = GetCells();
+    if (cells.empty())
+        return;
+    const auto at = std::find_if(cells.begin(), cells.end(), [this](const Info& info) { return info.cell == selected; });
+    const auto count = static_cast<std::ptrdiff_t>(cells.size());
+    std::ptrdiff_t index = at == cells.end() ? (forwards ? 0 : count - 1) : (at - cells.begin()) + (forwards ? 1 : -1);
+    index = (index + count) % count;
+    SelectCell(cells[static_cast<std::size_t>(index)].cell);
+}
+
+void CSpeakerDistanceCtrl::DescribeSelection()
+{
+    // A reader hears which loudspeaker the keys move, and where it now is.
+    setAccessibleDescription(selected ? MFCUtil::ToQString(selected->GetCaption()).replace(QLatin1Char('\n'),
+                                                                                          QStringLiteral(", "))
+                                      : QString());
 }
 
 // --- scale ---
@@ -387,6 +410,10 @@ void CSpeakerDistanceCtrl::keyPressEvent(QKeyEvent* event)
     }
     // Every key stays here: the splitter hands the keys it gets to the plan.
     event->accept();
+    if (modifiers == Qt::NoModifier && (key == Qt::Key_PageDown || key == Qt::Key_PageUp)) {
+        SelectNextCell(key == Qt::Key_PageDown);
+        return;
+    }
     if (!selected || (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Left && key != Qt::Key_Right))
         return;
     if (modifiers == Qt::ControlModifier) {
@@ -394,6 +421,7 @@ void CSpeakerDistanceCtrl::keyPressEvent(QKeyEvent* event)
             ChangeDistance(*selected, key == Qt::Key_Up ? step : -step);
         else
             RotateCell(*selected, key == Qt::Key_Right ? 0.1 : -0.1);
+        DescribeSelection();
         return;
     }
     if (modifiers != Qt::NoModifier)
@@ -404,6 +432,7 @@ void CSpeakerDistanceCtrl::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Up: MoveSelected({0, -5}); break;
     default: MoveSelected({0, 5}); break;
     }
+    DescribeSelection();
 }
 
 void CSpeakerDistanceCtrl::resizeEvent(QResizeEvent*)

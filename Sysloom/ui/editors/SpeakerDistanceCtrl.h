@@ -61,6 +61,8 @@ public:
     CSpeakerDistanceCell* GetCell(int position, bool subwoofer) const;
     CSpeakerDistanceCell* GetSelectedCell() const { return selected; }
     void SelectCell(CSpeakerDistanceCell* cell);
+    // Page Down and Page Up: the next (previous) cell, round the plan.
+    void SelectNextCell(bool forwards);
 
     // --- scale ---
     void ScaleToFit();
@@ -124,6 +126,7 @@ private:
     const Info* FindInfo(const CSpeakerDistanceCell& cell) const;
     void MoveAll(int delta);
     void MoveSelected(QPoint offset);
+    void DescribeSelection();
     // The cells of the registered loudspeakers, not yet placed.
     void MakeCells();
     // Removes every cell, writing nothing.

@@ -76,9 +76,16 @@ CSpeakerPropertiesPage::CSpeakerPropertiesPage(CPropertySheetBase* sheet, CSpeak
     auto* typeLabel = new QLabel(QStringLiteral("Type:"), this);
     typeLabel->setBuddy(typeCombo);
     form->addRow(typeLabel, typeCombo);
-    form->addRow(new QLabel(QStringLiteral("Location:"), this), location);
-    form->addRow(new QLabel(QStringLiteral("Channel:"), this), channel);
+    auto* locationLabel = new QLabel(QStringLiteral("Location:"), this);
+    auto* channelLabel = new QLabel(QStringLiteral("Channel:"), this);
+    form->addRow(locationLabel, location);
+    form->addRow(channelLabel, channel);
     form->addRow(treatmentLabel, treatment);
+    // Each value is read with its label (a reader's "labelled by"); a value
+    // takes no focus, so no letter goes to its label.
+    for (const auto& [label, value] : {std::pair{locationLabel, location}, std::pair{channelLabel, channel},
+                                       std::pair{treatmentLabel, treatment}})
+        label->setBuddy(value);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(placeholder, 1);

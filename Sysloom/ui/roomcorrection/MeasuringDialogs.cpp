@@ -59,6 +59,10 @@ CDialogBeginMeasurement::CDialogBeginMeasurement(int countdownSeconds, int estim
     auto* buttons = new QDialogButtonBox(this);
     begin = buttons->addButton(QStringLiteral("&Begin (30)"), QDialogButtonBox::AcceptRole);
     SetControlId(begin, IDOK);
+    // The count changes the caption every second; a reader keeps one name
+    // for the focused button rather than speaking each number.
+    begin->setAccessibleName(QStringLiteral("Begin"));
+    begin->setAccessibleDescription(QStringLiteral("Begins by itself when the count on the button runs out"));
     SetControlId(buttons->addButton(QDialogButtonBox::Cancel), IDCANCEL);
     auto* grid = new QGridLayout(this);
     grid->addWidget(icon, 0, 0, Qt::AlignTop);

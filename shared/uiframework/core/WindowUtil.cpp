@@ -232,6 +232,14 @@ void FocusInside(QWidget* area)
             next->setFocus(Qt::OtherFocusReason);
             return;
         }
+    // Nothing takes keys: the area's first shown text, which a reader then
+    // reads, rather than the area, which has no name of its own.
+    for (QLabel* text : area->findChildren<QLabel*>()) {
+        if (text->isVisibleTo(area) && !text->text().trimmed().isEmpty()) {
+            text->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     area->setFocus(Qt::OtherFocusReason);
 }
 

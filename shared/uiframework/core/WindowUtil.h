@@ -61,7 +61,8 @@ void HideWindow(QWidget* window, bool hide);
 void EnableWindow(QWidget* window, bool enable);
 // Puts the focus where the keys act in an area of a window: on the control
 // inside it that last had the focus, else the area itself when Tab stops on
-// it, else its first control Tab reaches; the area itself when it holds none.
+// it, else its first control Tab reaches; when it holds none, its first shown
+// text, else the area itself.
 void FocusInside(QWidget* area);
 
 // Walks. ForEachWindow flags:

@@ -257,6 +257,14 @@ void CCellEdit::DestroyEditorWindow()
     if (windowGone || !editorWindow)
         return;
     windowGone = true;
+    // The keys go back to where the edit began; hiding the editor with the
+    // focus would hand them to whatever control comes next in the window.
+    QWidget* focused = QApplication::focusWidget();
+    if (QWidget* owner = GetNotifyWindow();
+        owner && owner->focusPolicy() != Qt::NoFocus && focused &&
+        (focused == editorWindow || editorWindow->isAncestorOf(focused) ||
+         (peerWindow && (focused == peerWindow || peerWindow->isAncestorOf(focused)))))
+        owner->setFocus(Qt::OtherFocusReason);
     if (peerWindow)
         peerWindow->hide();
     const QRect area = editorWindow->geometry().adjusted(-1, -1, 1, 1);

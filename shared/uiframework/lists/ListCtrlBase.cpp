@@ -2,6 +2,7 @@
 
 #include "uiframework/resources/BitmapResource.h"
 #include "uiframework/lists/CellEdit.h"
+#include "uiframework/lists/ListCtrlAccessible.h"
 #include "uiframework/resources/ImageList.h"
 #include "uiframework/lists/ListModel.h"
 #include "uiframework/app/Menus.h"
@@ -122,17 +123,30 @@ void CListCtrlBase::SetItemCheck(int row, bool checked)
     Info* info = GetInfo(row);
     if (!Util::Check(info != nullptr))
         return;
+    const auto set = [this](int each, bool ticked) {
+        Info* record = GetInfo(each);
+        const bool changed = record->checked != ticked;
+        record->checked = ticked;
+        InvalidateRow(each);
+        if (changed)
+            TellRowTickChanged(*this, each);
+    };
     if (radioMode && checked) {
-        for (int other = 0; other < GetRowCount(); ++other) {
-            if (Info* record = GetInfo(other)) {
-                record->checked = other == row;
-                InvalidateRow(other);
-            }
-        }
+        for (int other = 0; other < GetRowCount(); ++other)
+            set(other, other == row);
         return;
     }
-    info->checked = checked;
-    InvalidateRow(row);
+    set(row, checked);
+}
+
+void CListCtrlBase::TickRow(int row)
+{
+    if (!isEnabled() || !GetItemEnabled(row))
+        return;
+    if (radioMode && !GetItemCheck(row))
+        SetItemCheck(row, true);
+    else if (checkImagesShown)
+        SetItemCheck(row, !GetItemCheck(row));
 }
 
 void CListCtrlBase::SetItemEnabled(int row, bool enabled)
@@ -628,14 +642,32 @@ void CListCtrlBase::BeginCellEdit(CCellEdit* editor, int row, int column, const 
     editor->BeginEdit();
     if (QWidget* window = editor->GetEditorWindow()) {
         window->setFont(font());
-        // A reader hears what is edited: the row by its first cell, or the
-        // column by its heading when the first cell itself is edited.
-        const Util::String edited = column > 0 ? GetCellText(row, 0) : headerCtrl->GetItemText(column);
-        window->setAccessibleName(ToQString(edited));
+        window->setAccessibleName(EditedCellName(row, column));
         window->setFocus();
     }
     editRow = row;
     editColumn = column;
+}
+
+QString CListCtrlBase::EditedCellName(int row, int column)
+{
+    // A row is named by its first cell that holds a word: a preset's or a
+    // channel's number says nothing.
+    QString rowName;
+    int nameColumn = -1;
+    for (int each = 0; each < columnCount && nameColumn == -1; ++each) {
+        const QString text = ToQString(GetCellText(row, each)).trimmed();
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); })) {
+            rowName = text;
+            nameColumn = each;
+        }
+    }
+    if (nameColumn == -1)
+        rowName = ToQString(GetCellText(row, 0)).trimmed();
+    const QString heading = ToQString(headerCtrl->GetItemText(column)).trimmed();
+    if (heading.isEmpty() || rowName.isEmpty())
+        return heading.isEmpty() ? rowName : heading;
+    return nameColumn == column ? heading : heading + QStringLiteral(", ") + rowName;
 }
 
 Util::String CListCtrlBase::GetTitle() const
@@ -684,7 +716,14 @@ LRESULT CListCtrlBase::OnCellEditDone(WPARAM wParam, CCellEdit* editor)
 void CListCtrlBase::ShowCheckImages(bool show)
 {
     checkImagesShown = show;
+    UpdateListAccessibility(*this);
     viewport()->update();
+}
+
+void CListCtrlBase::SetRadioMode(bool radio)
+{
+    radioMode = radio;
+    UpdateListAccessibility(*this);
 }
 
 void CListCtrlBase::SetEmptyText(const Util::String& text)
@@ -699,11 +738,6 @@ void CListCtrlBase::SetNoSortHeader(bool noSort)
     headerCtrl->setSectionsClickable(!noSort);
 }
 
-void CListCtrlBase::ToggleCheck(int row)
-{
-    SetItemCheck(row, !GetItemCheck(row));
-}
-
 void CListCtrlBase::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -714,13 +748,9 @@ void CListCtrlBase::mousePressEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     const int checkRow = HitTestRow(point.x(), point.y());
     if (checkRow != -1) {
-        const bool enabled = isEnabled() && GetItemEnabled(checkRow);
-        if (radioMode && enabled && !GetItemCheck(checkRow)) {
-            SetItemCheck(checkRow, true);
-            return;
-        }
-        if (checkImagesShown && enabled) {
-            ToggleCheck(checkRow);
+        const bool ticks = checkImagesShown || (radioMode && !GetItemCheck(checkRow));
+        if (ticks && isEnabled() && GetItemEnabled(checkRow)) {
+            TickRow(checkRow);
             return;
         }
         SelectRow(checkRow);
@@ -756,8 +786,7 @@ void CListCtrlBase::keyPressEvent(QKeyEvent* event)
     const int rows = GetRowCount();
     switch (event->key()) {
     case Qt::Key_Space:
-        if (checkImagesShown && isEnabled() && GetItemEnabled(row))
-            ToggleCheck(row);
+        TickRow(row);
         return;
     case Qt::Key_Up:
         SelectRow(row == 0 ? rows - 1 : row - 1);

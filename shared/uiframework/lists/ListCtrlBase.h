@@ -72,6 +72,10 @@ public:
     virtual void OnDoubleClickRow(int row);
     virtual Util::String GetCellText(int row, int column) = 0;
     virtual void SetItemCheck(int row, bool checked);
+    // What the space bar and a click on the row's image do to its tick: a
+    // radio button not chosen is chosen, a tick box toggles; nothing on a row
+    // or list that is disabled.
+    void TickRow(int row);
     virtual void SetItemEnabled(int row, bool enabled);
     virtual QIcon GetItemIcon(int row);
     // The bitmap of the row's image, 0 when none (the check or radio image).
@@ -169,6 +173,9 @@ public:
     // Makes the editor current, gives it the cell's text (or text when given)
     // and the focus. Ends an active edit first.
     void BeginCellEdit(CCellEdit* editor, int row, int column, const char* text = nullptr);
+    // What a reader hears of the cell's editor: the column's heading and the
+    // row's name.
+    QString EditedCellName(int row, int column);
     // The window text with the first character of every word upper-cased.
     Util::String GetTitle() const;
     // The cell text copied into buffer (NUL-terminated, cut to its length);
@@ -192,7 +199,7 @@ public:
     int GetEditRow() const { return editRow; }
     int GetEditColumn() const { return editColumn; }
     int GetSortColumn() const { return sortColumn; }
-    void SetRadioMode(bool radio) { radioMode = radio; }
+    void SetRadioMode(bool radio);
     bool IsRadioMode() const { return radioMode; }
     void ShowCheckImages(bool show);
     bool AreCheckImagesShown() const { return checkImagesShown; }
@@ -227,7 +234,6 @@ private:
     // Where the style puts a part (image, text) of column 0 in a row that has
     // an image; an invalid rectangle for a row without one.
     QRect RowImagePart(int row, QStyle::SubElement part) const;
-    void ToggleCheck(int row);
     // Lays out (and draws) the table from the row; with nextRow, it stops
     // before the first row that would pass the area's bottom and tells it.
     int LayOutTable(QPainter& painter, const QRect& area, const Util::String& title, bool draw, int firstRow = 0,

@@ -25,6 +25,7 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -219,6 +220,29 @@ TEST_F(BassManagementPageTest, DefaultsSetTheFiltersAndLeavingStoresTheEditorsAn
     EXPECT_TRUE(shown.OnLeave(1));
     EXPECT_EQ(Outputs("Crossover (Music)").GetText(), "150 Hz");
     EXPECT_EQ(WinUtil::_CStatic<int>::Get("Options", "Bass flow", 1), flowShown ? 0 : 1);
+}
+
+// The filter boxes stand apart from their labels: a reader hears each with
+// its label.
+TEST_F(BassManagementPageTest, TheFilterBoxesAreReadByTheirLabels)
+{
+    Place(SP::FrontCentre, true);
+    CBassManagementCtrl& shown = Show();
+    const struct {
+        int id;
+        const char* name;
+    } boxes[] = {{CBassManagementCtrl::IDC_CROSSOVER, "Crossover"}, {CBassManagementCtrl::IDC_LFE, "LFE low pass filter"}};
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.name);
+        QWidget* control = MFCUtil::GetDlgItem(&shown, box.id);
+        ASSERT_NE(control, nullptr);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(read, nullptr);
+        const auto labels = read->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.front().first->text(QAccessible::Name).remove(QLatin1Char('&')).toStdString(),
+                  box.name + std::string(":"));
+    }
 }
 
 // A filter chosen in its editor is the item's value at once, so the document

@@ -21,10 +21,13 @@
 #include "ui/productspage/ProductWindowDialogs.h"
 #include "ui/properties/ProductRenameDialog.h"
 #include "ui/properties/PropertyPagesRegistration.h"
+#include "uicheck/AccessibleWalk.h"
 #include "uicheck/WindowCheck.h"
+#include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/printing/PrintView.h"
 
@@ -38,8 +41,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,6 +149,47 @@ TEST_F(SoftKeysPageTest, FunctionsAreDroppedMovedInsertedWithCtrlAndRemoved)
     EXPECT_TRUE(page->OnLeave(1));
     EXPECT_EQ(keys->GetKey(0, 1), Key::ForCommand(Function(kDsp)->GetKeyCode()));
     EXPECT_EQ(keys->GetKey(0, 3), Key::ForSource(1));
+}
+
+// Without a mouse: every offered function and every cell takes the focus
+// under a name; Space or Enter on a function chooses it, on a cell puts it
+// there (a pair by either half, Ctrl inserting), Delete takes it away, the
+// arrows move between cells; a reader hears the choice and each cell's new
+// function.
+TEST_F(SoftKeysPageTest, AFunctionIsPlacedAndTakenAwayByKeysAndEachChangeIsHeard)
+{
+    EXPECT_EQ(UiCheck::UnnamedFocusable(*page), std::vector<std::string>{});
+    std::vector<std::pair<QObject*, QAccessible::Event>> heard;
+    MFCUtil::ListenToReader([&](QAccessibleEvent& event) { heard.emplace_back(event.object(), event.type()); });
+    const auto named = [](QWidget& key) {
+        return QAccessible::queryAccessibleInterface(&key)->text(QAccessible::Name).toStdString();
+    };
+    const auto press = [](QWidget& key, Qt::Key pressed, Qt::KeyboardModifiers modifiers = {}) {
+        key.setFocus();
+        QTest::keyClick(&key, pressed, modifiers);
+    };
+
+    press(Offered(kDsp), Qt::Key_Space);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(&Offered(kDsp))->state().checked);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), std::pair<QObject*, QAccessible::Event>(&Offered(kDsp),
+                                                                                            QAccessible::StateChanged)),
+              heard.end());
+    press(Cell(2), Qt::Key_Return);
+    EXPECT_EQ(FirstRow(), (std::vector<int>{-1, -1, kDsp, -1, -1}));
+    EXPECT_EQ(named(Cell(2)), "Set 1, Button3: " + MFCUtil::ToQString(Function(kDsp)->GetCaption()).trimmed().toStdString());
+    EXPECT_NE(std::find(heard.begin(), heard.end(),
+                        std::pair<QObject*, QAccessible::Event>(&Cell(2), QAccessible::NameChanged)),
+              heard.end());
+
+    press(Offered(kBrightness + 1), Qt::Key_Enter);
+    press(Cell(2), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(FirstRow(), (std::vector<int>{-1, -1, kBrightness, kBrightness + 1, kDsp}));
+    press(Cell(4), Qt::Key_Delete);
+    EXPECT_EQ(FirstRow(), (std::vector<int>{-1, -1, kBrightness, kBrightness + 1, -1}));
+    EXPECT_EQ(named(Cell(4)), "Set 1, Button5: empty");
+    press(Cell(3), Qt::Key_Left);
+    EXPECT_TRUE(Cell(2).hasFocus());
+    MFCUtil::ListenToReader({});
 }
 
 TEST_F(SoftKeysPageTest, UndoRestoresEveryCellAndRedoRepeats)

@@ -19,6 +19,7 @@
 #include "ui/editors/SpeakerDistanceSplitter.h"
 #include "uicheck/PdfWords.h"
 #include "uicheck/WindowCheck.h"
+#include "uiframework/core/Text.h"
 #include "uiframework/controls/SpinButton.h"
 #include "uiframework/core/Beep.h"
 #include "uiframework/core/Messages.h"
@@ -388,6 +389,49 @@ TEST_F(SpeakerDistancesTest, KeysMoveByAboutThirtyPixelsTurnAndRefuseWithABeep)
     Key(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
     std::size_t at = 0;
     ForEachSpeaker([&](CSpeaker& each) { EXPECT_EQ(each.GetDistance(), distances[at++] + 10) << each.GetPosition(); });
+}
+
+// Without a mouse: Page Down and Page Up pick each loudspeaker in turn, round
+// the plan, and the arrows then move the one picked; a reader hears which it
+// is and where it now stands.
+TEST_F(SpeakerDistancesTest, PageKeysPickALoudspeakerThatTheArrowsMoveAndAReaderHears)
+{
+    Show();
+    const auto cells = Plan().GetCells();
+    ASSERT_GE(cells.size(), 2u);
+    ASSERT_EQ(Plan().GetSelectedCell(), nullptr);
+    const auto heard = [&] { return Plan().accessibleDescription().toStdString(); };
+    const auto spoken = [](const CSpeakerDistanceCell& cell) {
+        return MFCUtil::ToQString(cell.GetCaption()).replace(QLatin1Char('\n'), QStringLiteral(", ")).toStdString();
+    };
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(Plan().GetSelectedCell(), cells[0].cell);
+    EXPECT_EQ(heard(), spoken(*cells[0].cell));
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(Plan().GetSelectedCell(), cells[1].cell);
+    Key(Qt::Key_PageUp);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(Plan().GetSelectedCell(), cells.back().cell) << "round the plan";
+
+    Key(Qt::Key_PageDown);
+    CSpeakerDistanceCell& picked = *cells.front().cell;
+    ASSERT_EQ(Plan().GetSelectedCell(), &picked);
+    const std::vector<int> others = [&] {
+        std::vector<int> distances;
+        for (const auto& info : cells)
+            distances.push_back(info.speaker->GetDistance());
+        return distances;
+    }();
+    const QPoint before = Centre(picked);
+    for (const Qt::Key away : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right}) {
+        Key(away);
+        if (Centre(picked) != before)
+            break;
+    }
+    EXPECT_NE(Centre(picked), before) << "some arrow moves the loudspeaker picked";
+    for (std::size_t at = 1; at < cells.size(); ++at)
+        EXPECT_EQ(cells[at].speaker->GetDistance(), others[at]) << "only the one picked moves";
+    EXPECT_EQ(heard(), spoken(picked));
 }
 
 // The label under a loudspeaker on the screen follows its distance at once:

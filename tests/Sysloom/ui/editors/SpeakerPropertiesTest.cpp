@@ -144,6 +144,11 @@ TEST_F(SpeakerPropertiesTest, EachPositionOffersItsKindAndShowsWhereItStands)
             }
             EXPECT_EQ(page.GetLocation()->text().toStdString(), c.location);
             EXPECT_EQ(page.GetChannel()->text().toStdString(), c.channel);
+            // A reader reads each value with its label.
+            for (QLabel* value : {page.GetLocation(), page.GetChannel(), page.GetTreatment()}) {
+                const auto labels = QAccessible::queryAccessibleInterface(value)->relations(QAccessible::Label);
+                EXPECT_EQ(labels.size(), 1) << value->text().toStdString();
+            }
             // The treatment: one word when the three layouts agree, else three.
             std::string expected;
             if (!c.subwoofer) {

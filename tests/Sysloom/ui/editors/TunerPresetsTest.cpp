@@ -11,6 +11,7 @@
 #include "model/products/Product.h"
 #include "ui/editors/TunerPresetList.h"
 #include "ui/editors/TunerPresetView.h"
+#include "uicheck/ListKeys.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
@@ -167,6 +168,18 @@ TEST_F(TunerPresetsTest, TickingAPresetEnablesItAndEachColumnEditsInPlace)
     EXPECT_EQ(Item(list, 0, "Used").GetText(), "No");
     EXPECT_EQ(list.GetCellText(0, CTunerPresetList::COLUMN_LEGEND), "");
     EXPECT_EQ(list.GetEditType(0, CTunerPresetList::COLUMN_LEGEND), nullptr);
+}
+
+// By keys and by ear: each preset's tick is read and its change by the space
+// bar told; every column's editor of a preset in use is named and gives the
+// keys back to the list.
+TEST_F(TunerPresetsTest, ThePresetsAreHeardAndKeepTheKeys)
+{
+    CTunerPresetView& page = Page(ProductRoles::LurvoModel1());
+    CTunerPresetList& list = page.GetList();
+    SetPreset(list, 1, "FM", 9000, "Radio");
+    list.Refresh();
+    EXPECT_EQ(UiCheck::ListKeysFaults(page), std::vector<std::string>{});
 }
 
 TEST_F(TunerPresetsTest, ARegionChangeAsksAndClearsThePresets)

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using MFCUtil::GetCurrentCellEdit;
@@ -51,10 +53,12 @@ protected:
 
 TEST_F(ItemEditorsTest, EachKindOfValueGetsItsEditor)
 {
-    // Each editor is named for a screen reader by the row it edits (on this
-    // desktop a drop list tells its value in place of its name).
-    const auto named = [](MFCUtil::CCellEdit* editor, const char* name) {
-        ASSERT_NE(editor, nullptr) << name;
+    // Each editor is named for a screen reader by the column it edits and
+    // the row's name (on this desktop a drop list tells its value in place of
+    // its name).
+    const auto named = [](MFCUtil::CCellEdit* editor, const char* row) {
+        ASSERT_NE(editor, nullptr) << row;
+        const std::string name = std::string("Value, ") + row;
         QWidget* window = editor->GetEditorWindow();
         EXPECT_EQ(window->accessibleName().toStdString(), name);
         if (!qobject_cast<QComboBox*>(window)) {

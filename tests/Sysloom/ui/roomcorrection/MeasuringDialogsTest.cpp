@@ -19,6 +19,7 @@
 #include "ui/roomcorrection/DialogPreferences.h"
 #include "roomcorrection/MeasurementRun.h"
 #include "ui/roomcorrection/MeasuringDialogs.h"
+#include "uicheck/ListKeys.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
@@ -27,6 +28,7 @@
 #include "uiframework/lists/ListCtrlBase.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -77,6 +79,8 @@ TEST_F(MeasuringDialogsTest, TheCountdownBeginsTheMeasurementByItself)
         clock.Advance(1'500'000);
         dialog.OnTimer(CDialogBeginMeasurement::countdownTimer);
         EXPECT_EQ(begin->text(), "&Begin (19)");
+        // A reader keeps hearing one name, not each number.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(begin)->text(QAccessible::Name), "Begin");
         clock.Advance(18'400'000);
         dialog.OnTimer(CDialogBeginMeasurement::countdownTimer);
         EXPECT_EQ(begin->text(), "&Begin (1)");
@@ -138,6 +142,22 @@ TEST_F(MeasuringDialogsTest, SpeakersToMeasureTicksWhatIsMissingOrWhatIsRemeasur
         });
         EXPECT_EQ(dialog.DoModal(), MFCUtil::IDCANCEL);
     }
+}
+
+// A reader hears each speaker's tick and the space bar that changes it.
+TEST_F(MeasuringDialogsTest, SpeakersToMeasureReadAsTickBoxesThatTellTheirTicks)
+{
+    CMeasurement& measurement = *CMeasurement::Create("Half");
+    ASSERT_NE(measurement.SetChannel(0, FirstChannel(), 1000, 3000.0, 40, 20), nullptr);
+    std::array<unsigned char, 24> selection{};
+    CDialogSelectMeasurementChannels dialog(&measurement, selection.data(), false);
+    bool shownOnce = false;
+    CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget* shown) {
+        shownOnce = true;
+        EXPECT_EQ(UiCheck::ListKeysFaults(*shown), std::vector<std::string>{});
+    });
+    EXPECT_EQ(dialog.DoModal(), MFCUtil::IDCANCEL);
+    EXPECT_TRUE(shownOnce);
 }
 
 TEST_F(MeasuringDialogsTest, RemeasuringAsksBeforeOverwriting)

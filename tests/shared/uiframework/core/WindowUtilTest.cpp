@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace MFCUtil;
 
@@ -229,6 +230,26 @@ TEST_F(WindowUtilTest, RemoveControlClosesTheGap)
     CWndHelper(&window).RemoveControl(only);
     EXPECT_EQ(below->pos(), QPoint(10, 10));  // last of its row, nothing left of it: the rest moves up
     EXPECT_EQ(window.height(), 30 + 7);
+}
+
+// The keys go to a control of an area; an area that shows only a text puts
+// the focus on that text, which a reader reads, not on the nameless area.
+TEST_F(WindowUtilTest, FocusInsideFindsAControlElseTheAreasText)
+{
+    QWidget window;
+    auto* area = new QWidget(&window);
+    auto* hidden = new QLabel(QStringLiteral("Not shown"), area);
+    hidden->hide();
+    auto* text = new QLabel(QStringLiteral("No presets"), area);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    FocusInside(area);
+    EXPECT_EQ(QApplication::focusWidget(), text);
+    auto* field = new QLineEdit(area);
+    field->show();
+    FocusInside(area);
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 TEST_F(WindowUtilTest, ClipboardGetsWindowsLineEnds)

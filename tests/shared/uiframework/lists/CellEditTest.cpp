@@ -134,6 +134,78 @@ TEST_F(CellEditTest, EditEndsByEnterEscapeAndFocusLoss)
     }
 }
 
+// However an edit ends by its keys, they are back on the list, not on the
+// control that comes next in the window; an edit ended by a click elsewhere
+// leaves the focus where the click put it.
+TEST_F(CellEditTest, TheKeysComeBackToTheListWhenTheEditEnds)
+{
+    // A field before the list: the next stop after an editor made last.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* own = new TestList(&window);
+    layout->addWidget(before);
+    layout->addWidget(own);
+    own->Fill({{"a", "1"}, {"b", "2"}});
+    window.resize(300, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const struct {
+        const char* what;
+        Qt::Key key;
+    } cases[] = {
+        {"Enter", Qt::Key_Return},
+        {"Escape", Qt::Key_Escape},
+        {"Tab from the last editable cell", Qt::Key_Tab},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        own->SelectRow(1);
+        own->EditCell(1, 1);
+        QWidget* editor = GetCurrentCellEdit()->GetEditorWindow();
+        ASSERT_TRUE(editor->hasFocus());
+        QTest::keyClick(editor, c.key);
+        if (c.key == Qt::Key_Tab) {
+            // Tab goes round to the first row's editor; Escape ends that one.
+            ASSERT_NE(GetCurrentCellEdit(), nullptr);
+            EXPECT_EQ(own->GetEditRow(), 0);
+            QTest::keyClick(GetCurrentCellEdit()->GetEditorWindow(), Qt::Key_Escape);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), own);
+        DropDeletedEditors();
+    }
+    own->EditCell(0, 1);
+    before->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), before);
+}
+
+// The editor is named by its column's heading and the row's name: the
+// row's first cell that holds a word, as a number names nothing.
+TEST_F(CellEditTest, TheEditorIsNamedByItsHeadingAndTheRowsName)
+{
+    const struct {
+        ::UiTest::ListRow row;
+        int column;
+        const char* name;
+    } cases[] = {
+        {{"Left", "1"}, 1, "Value, Left"},
+        {{"Left", "1"}, 0, "Name"},
+        {{"30", "Radio"}, 1, "Value"},
+        {{"30", "Radio"}, 0, "Name, Radio"},
+        {{"1", "2"}, 1, "Value, 1"},
+    };
+    list->editableColumns = 0x3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->rows[0] = c.row;
+        list->EditCell(0, c.column);
+        EXPECT_EQ(GetCurrentCellEdit()->GetEditorWindow()->accessibleName().toStdString(), c.name);
+        GetCurrentCellEdit()->CancelEdit();
+        DropDeletedEditors();
+    }
+}
+
 TEST_F(CellEditTest, UnchangedTextIsNotWrittenBack)
 {
     EditValue("1");

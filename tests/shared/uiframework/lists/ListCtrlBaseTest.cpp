@@ -5,6 +5,7 @@
 #include "uiframework/resources/ImageList.h"
 #include "uiframework/lists/CellEdit.h"
 #include "uiframework/app/Menus.h"
+#include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/WindowUtil.h"
 
@@ -321,6 +322,64 @@ TEST_F(ListCtrlBaseTest, RadioImagesKeepOneRowChecked)
     // A click on the checked row clears it.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CheckArea(list, 2));
     EXPECT_FALSE(list.GetItemCheck(2));
+}
+
+// A reader finds a ticked list's rows as check boxes, ticked as drawn, and
+// hears every change of a tick, by the space bar, a click or its action; a
+// disabled row stays as it is, and a list not shown tells nothing.
+TEST_F(ListCtrlBaseTest, TickedRowsReadAsCheckBoxesAndTellEveryChange)
+{
+    TestList list;
+    list.Fill({{"a", "1"}, {"b", ""}, {"c", "3"}});
+    QAccessibleInterface* before = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(before, nullptr);
+    // Ticks that come after a reader met the list are read too.
+    list.ShowCheckImages(true);
+    list.resize(300, 200);
+    list.show();
+    list.SetItemEnabled(2, false);
+    list.SetItemCheck(2, true);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(view, nullptr);
+    const auto cell = [&](int row, int column) { return view->child((row + 1) * list.GetColumnCount() + column); };
+    std::vector<QAccessibleInterface*> told;
+    MFCUtil::ListenToReader([&](QAccessibleEvent& event) {
+        if (event.type() == QAccessible::StateChanged &&
+            static_cast<QAccessibleStateChangeEvent&>(event).changedStates().checked)
+            told.push_back(event.accessibleInterface());
+    });
+
+    for (int row = 0; row < list.GetRowCount(); ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_NE(cell(row, 0), nullptr);
+        EXPECT_EQ(cell(row, 0)->role(), QAccessible::CheckBox);
+        EXPECT_TRUE(bool(cell(row, 0)->state().checkable));
+        EXPECT_EQ(bool(cell(row, 0)->state().checked), list.GetItemCheck(row));
+        EXPECT_EQ(cell(row, 0)->text(QAccessible::Name).toStdString(), list.rows[std::size_t(row)].first);
+        EXPECT_EQ(bool(cell(row, 0)->state().disabled), row == 2);
+        ASSERT_NE(cell(row, 1)->tableCellInterface(), nullptr);
+        EXPECT_EQ(cell(row, 1)->tableCellInterface()->columnIndex(), 1);
+    }
+    EXPECT_EQ(view->indexOfChild(cell(1, 0)), 2 * list.GetColumnCount());
+
+    list.SelectRow(1);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_TRUE(list.GetItemCheck(1));
+    EXPECT_TRUE(bool(cell(1, 0)->state().checked));
+    EXPECT_EQ(told, std::vector<QAccessibleInterface*>{cell(1, 0)});
+    told.clear();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CheckArea(list, 0));
+    ASSERT_NE(cell(0, 0)->actionInterface(), nullptr);
+    cell(0, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(list.GetItemCheck(0));
+    EXPECT_EQ(told, (std::vector<QAccessibleInterface*>{cell(0, 0), cell(0, 0)}));
+    told.clear();
+    list.SelectRow(2);
+    QTest::keyClick(&list, Qt::Key_Space);
+    list.hide();
+    list.SetItemCheck(1, false);
+    EXPECT_TRUE(told.empty());
+    MFCUtil::ListenToReader({});
 }
 
 TEST_F(ListCtrlBaseTest, GreyedCellsAndTheEmptyListText)

@@ -33,6 +33,7 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uicheck/AccessibleWalk.h"
+#include "uicheck/ListKeys.h"
 #include "uicheck/WindowCheck.h"
 
 #include <QAccessible>
@@ -259,8 +260,9 @@ TEST_F(ProductSheetTest, EveryTabShowsItsWholeLabel)
 }
 
 // What a screen reader finds on every page of a controller's sheet: every
-// visible control under a name, the lists' trees too, and the cards in their
-// slots described as the picture shows them.
+// visible control under a name, the lists' trees too, ticked rows as check
+// boxes, and the cards in their slots described as the picture shows them;
+// the keys come back to a list from each of its cells' editors.
 TEST_F(ProductSheetTest, AScreenReaderFindsANameOnEveryControlOfEveryPage)
 {
     CProduct* product = Make(ProductRoles::TavinV4());
@@ -281,6 +283,7 @@ TEST_F(ProductSheetTest, AScreenReaderFindsANameOnEveryControlOfEveryPage)
                 cards->ShowGraphic(true);
             UiCheck::AccessibleWalk walk(sheet);
             EXPECT_EQ(walk.unnamed, std::vector<std::string>{});
+            EXPECT_EQ(UiCheck::ListKeysFaults(*sheet.GetActivePage()), std::vector<std::string>{});
             ++walked;
             if (auto* picture = sheet.GetActivePage()->findChild<CWndNovraSlots*>(); picture && picture->isVisible()) {
                 pictureSeen = true;

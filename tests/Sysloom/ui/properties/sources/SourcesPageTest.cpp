@@ -13,6 +13,7 @@
 #include "ui/properties/LogicalConnectionsPage.h"
 #include "ui/properties/PexilList.h"
 #include "ui/properties/SourcePropertyList.h"
+#include "uicheck/ListKeys.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
@@ -141,6 +142,14 @@ TEST_F(SourcesPageTest, TheKeysListPhysicalSourcesFirstAndSwitchOnlyPhantoms)
     // A physical source's box cannot be cleared.
     ClickCheck(keys, keys.FindRow(8));
     EXPECT_TRUE(IsSourceInUse(8));
+}
+
+// By keys and by ear: each key's tick is read and its change by the space bar
+// told; the legend's editor is named and gives the keys back to the list.
+TEST_F(SourcesPageTest, TheKeysListIsHeardAndKeepsTheKeys)
+{
+    auto page = ShowPage();
+    EXPECT_EQ(UiCheck::ListKeysFaults(*page), std::vector<std::string>{});
 }
 
 TEST_F(SourcesPageTest, APhantomSourceIsSwitchedOnAndOff)

@@ -1,0 +1,215 @@
+#include "uiframework/lists/ListCtrlAccessible.h"
+
+#include "uiframework/controls/LeafAccessible.h"
+#include "uiframework/controls/ReaderEvents.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/lists/ListCtrlBase.h"
+
+#include <QAccessibleWidget>
+#include <QHeaderView>
+
+#include <map>
+#include <utility>
+
+namespace MFCUtil {
+
+namespace {
+
+bool HasTicks(const CListCtrlBase& list)
+{
+    return list.AreCheckImagesShown() || list.IsRadioMode();
+}
+
+// A heading of the list, or a cell: its place, not its record, so that a
+// reader that keeps it reads whatever row is there now.
+class ListPartAccessible : public CLeafAccessible, public QAccessibleTableCellInterface {
+public:
+    ListPartAccessible(CListCtrlBase* list, int row, int column) : CLeafAccessible(list), row(row), column(column) {}
+
+    bool isValid() const override
+    {
+        return owner && column < List().GetColumnCount() && (IsHeading() || row < List().GetRowCount());
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableCellInterface && !IsHeading())
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        if (type == QAccessible::ActionInterface && IsTick())
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    QAccessible::Role role() const override
+    {
+        if (IsHeading())
+            return QAccessible::ColumnHeader;
+        if (IsTick())
+            return List().IsRadioMode() ? QAccessible::RadioButton : QAccessible::CheckBox;
+        return QAccessible::Cell;
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name || !isValid())
+            return {};
+        CListCtrlBase& list = List();
+        return IsHeading() ? ToQString(list.GetHeader()->GetItemText(column))
+                           : ToQString(list.GetCellText(row, column));
+    }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        CListCtrlBase& list = List();
+        if (IsHeading()) {
+            QHeaderView& header = *list.GetHeader();
+            const QRect area(header.sectionViewportPosition(column), 0, header.sectionSize(column), header.height());
+            return QRect(header.mapToGlobal(area.topLeft()), area.size());
+        }
+        const QRect area = list.visualRect(list.model()->index(row, column));
+        return QRect(list.viewport()->mapToGlobal(area.topLeft()), area.size());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invisible = true;
+            return state;
+        }
+        CListCtrlBase& list = List();
+        if (IsHeading()) {
+            state.invisible = !list.isVisible() || list.GetHeader()->isHidden();
+            return state;
+        }
+        const QRect area = list.visualRect(list.model()->index(row, column));
+        state.invisible = !list.isVisible();
+        state.offscreen = !list.viewport()->rect().intersects(area);
+        state.disabled = !list.isEnabled() || !list.GetItemEnabled(row);
+        state.selectable = true;
+        state.focusable = true;
+        state.selected = list.GetSelectedRow() == row;
+        state.focused = !state.invisible && list.hasFocus() && list.currentIndex().row() == row &&
+                        list.currentIndex().column() == column;
+        if (IsTick()) {
+            state.checkable = true;
+            state.checked = list.GetItemCheck(row);
+        }
+        return state;
+    }
+
+    QStringList actionNames() const override { return {toggleAction()}; }
+    QStringList keyBindingsForAction(const QString& action) const override
+    {
+        return action == toggleAction() ? QStringList{QStringLiteral("Space")} : QStringList{};
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == toggleAction() && isValid())
+            List().TickRow(row);
+    }
+
+    // The cell's place in the table.
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return column; }
+    int rowIndex() const override { return row; }
+    bool isSelected() const override { return isValid() && List().GetSelectedRow() == row; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    CListCtrlBase& List() const { return *static_cast<CListCtrlBase*>(owner.data()); }
+    bool IsHeading() const { return row < 0; }
+    bool IsTick() const { return !IsHeading() && column == 0 && HasTicks(List()); }
+
+    int row;
+    int column;
+};
+
+// The children are numbered as the view numbers them in its own events: the
+// headings first (shown or not), then the rows' cells, row by row.
+class ListAccessible : public QAccessibleWidget {
+public:
+    explicit ListAccessible(CListCtrlBase* list) : QAccessibleWidget(list, QAccessible::Tree) {}
+    ~ListAccessible() override
+    {
+        for (const auto& [place, id] : parts)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return (List().GetRowCount() + 1) * List().GetColumnCount(); }
+    QAccessibleInterface* child(int at) const override
+    {
+        const int columns = List().GetColumnCount();
+        if (at < 0 || at >= childCount() || columns == 0)
+            return nullptr;
+        return Part(at / columns - 1, at % columns);
+    }
+    int indexOfChild(const QAccessibleInterface* wanted) const override
+    {
+        const auto* cell = wanted ? dynamic_cast<const ListPartAccessible*>(wanted) : nullptr;
+        if (!cell || !cell->isValid())
+            return -1;
+        for (const auto& [place, id] : parts)
+            if (QAccessible::accessibleInterface(id) == wanted)
+                return (place.first + 1) * List().GetColumnCount() + place.second;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override { return ChildContaining(*this, x, y); }
+    QAccessibleInterface* focusChild() const override
+    {
+        const QModelIndex current = List().currentIndex();
+        if (List().hasFocus() && current.isValid())
+            return Part(current.row(), current.column());
+        return QAccessibleWidget::focusChild();
+    }
+
+    // The interface of a cell (row -1: a heading), made once for its place.
+    QAccessibleInterface* Part(int row, int column) const
+    {
+        const std::pair<int, int> place(row, column);
+        if (const auto found = parts.find(place); found != parts.end())
+            if (QAccessibleInterface* known = QAccessible::accessibleInterface(found->second))
+                return known;
+        auto* made = new ListPartAccessible(&List(), row, column);
+        parts[place] = QAccessible::registerAccessibleInterface(made);
+        return made;
+    }
+
+private:
+    CListCtrlBase& List() const { return *static_cast<CListCtrlBase*>(widget()); }
+
+    mutable std::map<std::pair<int, int>, QAccessible::Id> parts;
+};
+
+QAccessibleInterface* ListFactory(const QString&, QObject* object)
+{
+    auto* list = qobject_cast<CListCtrlBase*>(object);
+    return list && HasTicks(*list) ? new ListAccessible(list) : nullptr;
+}
+
+}  // namespace
+
+void UpdateListAccessibility(CListCtrlBase& list)
+{
+    // A factory already installed is not added twice.
+    QAccessible::installFactory(ListFactory);
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&list);
+    if (made && (dynamic_cast<ListAccessible*>(made) != nullptr) != HasTicks(list))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void TellRowTickChanged(CListCtrlBase& list, int row)
+{
+    if (!ReaderListens() || !list.isVisible())
+        return;
+    auto* view = dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(&list));
+    if (!view || row < 0 || row >= list.GetRowCount())
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(view->Part(row, 0), changed);
+    TellReader(event);
+}
+
+}  // namespace MFCUtil
