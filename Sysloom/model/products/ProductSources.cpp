@@ -101,24 +101,33 @@ bool CProduct::AssignKeyLegend(int key)
     return true;
 }
 
+std::optional<bool> CProduct::IsSourceEnabledBySettings(int key) const
+{
+    std::optional<bool> enabled;
+    if (IsKalvo())
+        enabled = true;
+    CItem* folder = GetSourceFolder(key);
+    if (COptionalFolderItem* optional = folder ? folder->AsOptionalFolder() : nullptr)
+        enabled = optional->GetValue() != 0;
+    // These keep an "Enabled" item in step with the key as well.
+    if (const CItem* item = folder && (IsKemro() || IsJultz()) ? folder->Find("Enabled") : nullptr)
+        enabled = enabled.value_or(true) && item->GetValue() != 0;
+    if (HasSoftKeys() && CountSoftKeyCells() > 0)
+        enabled = IsSoftKeySourceEnabled(key);
+    return enabled;
+}
+
 void CProduct::ReadSourceLegends()
 {
     auto& sources = SystemSources();
     const bool softKeys = HasSoftKeys() && CountSoftKeyCells() > 0;
     for (int key = 0; key < kSourceKeyCount; ++key) {
-        bool enabled = IsKalvo();
         CItem* folder = GetSourceFolder(key);
-        if (COptionalFolderItem* optional = folder ? folder->AsOptionalFolder() : nullptr) {
-            enabled = optional->GetValue() != 0;
-            if (enabled)
-                sources[key].legend = Util::String(optional->GetName().substr(0, kLegendLength));
-        }
-        if (softKeys) {
-            enabled = IsSoftKeySourceEnabled(key);
-            if (enabled)
-                sources[key].legend = Util::String(GetSoftKeyLabel(key).substr(0, kLegendLength));
-        }
-        if (enabled)
+        if (COptionalFolderItem* optional = folder ? folder->AsOptionalFolder() : nullptr; optional && optional->GetValue() != 0)
+            sources[key].legend = Util::String(optional->GetName().substr(0, kLegendLength));
+        if (softKeys && IsSoftKeySourceEnabled(key))
+            sources[key].legend = Util::String(GetSoftKeyLabel(key).substr(0, kLegendLength));
+        if (IsSourceEnabledBySettings(key).value_or(false))
             UpdateSourceItems(key, true);
     }
 }
