@@ -183,8 +183,9 @@ public:
     bool AssignKeyLegend(int key);
     // Takes the enabled sources and their legends from the product's items.
     void ReadSourceLegends();
-    // What the product's own items say of the key's source: enabled or not;
-    // nothing when they say nothing of it.
+    // What the product's own items say of the key's source, where its
+    // settings decide whether the key stays used: enabled or not; nothing
+    // when they say nothing of it.
     std::optional<bool> IsSourceEnabledBySettings(int key) const;
 
     // --- signal paths and source inputs ---

@@ -103,18 +103,13 @@ bool CProduct::AssignKeyLegend(int key)
 
 std::optional<bool> CProduct::IsSourceEnabledBySettings(int key) const
 {
-    std::optional<bool> enabled;
-    if (IsKalvo())
-        enabled = true;
+    // These keep the key's "Enabled" item in step with the key, and take the
+    // key from it again as their settings settle.
+    if (!IsKemro() && !IsJultz())
+        return std::nullopt;
     CItem* folder = GetSourceFolder(key);
-    if (COptionalFolderItem* optional = folder ? folder->AsOptionalFolder() : nullptr)
-        enabled = optional->GetValue() != 0;
-    // These keep an "Enabled" item in step with the key as well.
-    if (const CItem* item = folder && (IsKemro() || IsJultz()) ? folder->Find("Enabled") : nullptr)
-        enabled = enabled.value_or(true) && item->GetValue() != 0;
-    if (HasSoftKeys() && CountSoftKeyCells() > 0)
-        enabled = IsSoftKeySourceEnabled(key);
-    return enabled;
+    const CItem* enabled = folder ? folder->Find("Enabled") : nullptr;
+    return enabled ? std::optional<bool>(enabled->GetValue() != 0) : std::nullopt;
 }
 
 void CProduct::ReadSourceLegends()
@@ -122,12 +117,19 @@ void CProduct::ReadSourceLegends()
     auto& sources = SystemSources();
     const bool softKeys = HasSoftKeys() && CountSoftKeyCells() > 0;
     for (int key = 0; key < kSourceKeyCount; ++key) {
+        bool enabled = IsKalvo();
         CItem* folder = GetSourceFolder(key);
-        if (COptionalFolderItem* optional = folder ? folder->AsOptionalFolder() : nullptr; optional && optional->GetValue() != 0)
-            sources[key].legend = Util::String(optional->GetName().substr(0, kLegendLength));
-        if (softKeys && IsSoftKeySourceEnabled(key))
-            sources[key].legend = Util::String(GetSoftKeyLabel(key).substr(0, kLegendLength));
-        if (IsSourceEnabledBySettings(key).value_or(false))
+        if (COptionalFolderItem* optional = folder ? folder->AsOptionalFolder() : nullptr) {
+            enabled = optional->GetValue() != 0;
+            if (enabled)
+                sources[key].legend = Util::String(optional->GetName().substr(0, kLegendLength));
+        }
+        if (softKeys) {
+            enabled = IsSoftKeySourceEnabled(key);
+            if (enabled)
+                sources[key].legend = Util::String(GetSoftKeyLabel(key).substr(0, kLegendLength));
+        }
+        if (enabled)
             UpdateSourceItems(key, true);
     }
 }

@@ -1586,7 +1586,9 @@ TEST_F(AppStartTest, AnUnattendedStoreThatDidNotHappenEndsUnsuccessfully)
         const Outcome outcome =
             Start({"-d", c.document.string()}, [](CConfigApp&) { QApplication::processEvents(); });
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_NE(std::find(outcome.questions.begin(), outcome.questions.end(), c.said), outcome.questions.end())
+        // Followed by the errors of the run, when it ran.
+        EXPECT_TRUE(std::any_of(outcome.questions.begin(), outcome.questions.end(),
+                                [&](const std::string& question) { return question.rfind(c.said, 0) == 0; }))
             << ::testing::PrintToString(outcome.questions);
 
         // The program itself, offscreen, as a script starts it.
