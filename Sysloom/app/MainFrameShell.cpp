@@ -350,6 +350,8 @@ void CMainFrameShell::RunAutoStore()
                                                                   document.c_str());
             if (!errors.empty())
                 text += "\n" + errors;
+            // The window of a run started for one store is not left to the user.
+            frame.hide();
             MFCUtil::ShowMessageBox(MFCUtil::ShownText(text), QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
             app.PostExit(1);
         },
