@@ -329,32 +329,31 @@ void CMainFrameShell::RunAutoStore()
         &frame,
         [this] {
             const Util::String document = app.GetDocument() ? app.GetDocument()->GetPathName() : Util::String();
+            const bool controller = GetSystemController() != nullptr;
             int result = MFCUtil::IDCANCEL;
-            if (GetFirstProduct()) {
+            Util::String errors;
+            if (controller) {
                 CAutoStoreDialog dialog(&frame);
                 result = dialog.DoModal();
+                errors = dialog.GetErrors();
             }
             if (result == MFCUtil::IDOK) {
                 app.PostExit(0);
                 return;
             }
-            // The main window shows the document after a store that did not
-            // happen, and the program ends unsuccessfully whenever the user
-            // closes it; with no one to see it, it ends at once rather than
-            // wait for ever. A store that could not start is said either way.
+            // A run started for one store ends once it has said why the store
+            // did not happen, whether or not someone is there to see it.
             app.SetExitStatus(1);
-            const bool unattended = MFCUtil::CResponder::Instance().IsUnattended();
-            if (!unattended && GetFirstProduct())
-                return;
-            MFCUtil::ShowMessageBox(
-                MFCUtil::ShownText(GetFirstProduct()
-                                       ? Util::String::Format("\"%s\" was not stored into the controller.",
-                                                              document.c_str())
-                                       : Util::String::Format("\"%s\" was not stored: it holds no controller.",
-                                                              document.c_str())),
-                QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
-            if (unattended)
-                app.PostExit(1);
+            Util::String text = controller ? Util::String::Format("\"%s\" was not stored into the controller.",
+                                                                  document.c_str())
+                                           : Util::String::Format("\"%s\" was not stored: it holds no controller.",
+                                                                  document.c_str());
+            if (!errors.empty())
+                text += "\n" + errors;
+            // The window of a run started for one store is not left to the user.
+            frame.hide();
+            MFCUtil::ShowMessageBox(MFCUtil::ShownText(text), QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
+            app.PostExit(1);
         },
         Qt::QueuedConnection);
 }

@@ -8,6 +8,7 @@
 #include "foundation/Progress.h"
 #include "foundation/Push.h"
 #include "foundation/Stream.h"
+#include "foundation/Version.h"
 #include "foundation/XML.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
@@ -22,6 +23,8 @@
 #include "model/products/ModelRoomCorrection.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -29,6 +32,18 @@ namespace {
 bool KeepsBassConfigurations(const CProduct* controller)
 {
     return controller && (controller->IsTavin() || controller->IsHovanFamily());
+}
+
+// The version that wrote the document, when it is later than this program's.
+Util::String NewerWriterOf(const Util::XMLElement& root)
+{
+    const char* written = root.GetAttribute("configversion");
+    std::array<int, 4> version{};
+    if (!written || std::sscanf(written, "%d.%d.%d.%d", &version[0], &version[1], &version[2], &version[3]) != 4)
+        return {};
+    const Util::Version own;
+    return version > std::array<int, 4>{own.major, own.minor, own.revision, own.build} ? Util::String(written)
+                                                                                        : Util::String();
 }
 
 }  // namespace
@@ -189,6 +204,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         RefuseOpen(message);
     };
     earlierVersionWarningShown = false;
+    Util::String newerWriter;
     if (!OnNewDocument())
         return false;
     try {
@@ -201,6 +217,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             Util::XMLDoc document;
             ProductIdMap products;
             ReadFileContents(path, document, products);
+            newerWriter = NewerWriterOf(document.GetRoot());
             lastPageRead = ReadLastPage(document.GetRoot());
             if (!unknownTypes.empty())
                 Util::Warning("%s", UnknownTypesText().c_str());
@@ -243,8 +260,15 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             FailCommandLineAction(action, path, notReadWhole);
             action = DocumentAction::None;
         }
+        if (action == DocumentAction::SaveAndExit && !newerWriter.empty()) {
+            FailCommandLineAction(action, path,
+                                  Util::String::Format("It was written by a newer version of the program (%s); this "
+                                                       "version would lose what that one may have added.",
+                                                       newerWriter.c_str()));
+            action = DocumentAction::None;
+        }
         if (action == DocumentAction::SaveAndExit) {
-            if (GetFirstProduct()) {
+            if (GetSystemController()) {
                 // The conversion changes only what it must: the pages the
                 // user reached stay as the file has them.
                 const Util::Push<std::optional<int>> keepLastPage(lastPageToWrite, lastPageRead);

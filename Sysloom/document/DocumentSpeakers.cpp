@@ -82,6 +82,17 @@ const CSpeakerType* TypeOf(const Util::XMLElement& element, int position, bool v
     return CSpeakerType::GetDefaultSubwooferType(position, false, dsp);
 }
 
+// An angle as a document holds it: within one turn either way (the writer
+// gives [0, 2 pi) with six digits, which may round up past 2 pi). Anything
+// beyond is no place a loudspeaker was written at, and would move the
+// controller's aspect that follows the angles.
+bool IsWrittenAngle(double angle)
+{
+    constexpr double kTurn = 2 * std::numbers::pi;
+    constexpr double kRounding = 1e-5;
+    return std::isfinite(angle) && angle >= -kTurn - kRounding && angle <= kTurn + kRounding;
+}
+
 bool AgreeIn(const CSpeakerType* a, const CSpeakerType* b, std::uint32_t flag)
 {
     return a->HasFlag(flag) == b->HasFlag(flag);
@@ -131,7 +142,7 @@ CProduct* CConfigDoc::ReadSpeakerElement(const Util::XMLElement& element)
         return nullptr;
     }
     double angle = 0;
-    if (!Util::TryParseWholeDouble(*element.GetWholeAttribute("angle"), angle) || !std::isfinite(angle)) {
+    if (!Util::TryParseWholeDouble(*element.GetWholeAttribute("angle"), angle) || !IsWrittenAngle(angle)) {
         ReportUnread(Util::String::Format("Illegal \"angle\" attribute for product %s", typeName.c_str()));
         return nullptr;
     }

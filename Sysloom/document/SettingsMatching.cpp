@@ -16,6 +16,7 @@
 #include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
 #include "model/products/SoftButtons.h"
+#include "model/products/SourceKeys.h"
 
 #include <optional>
 #include <set>
@@ -282,15 +283,22 @@ bool HasChildElements(const Util::XMLElement& element)
 }
 
 // A soft-key cell is read as one key from the items it names: an item the
-// cell does not hold is left out.
+// cell does not hold is left out, and so is a second value for one it holds
+// (the key is made from the first).
 void TellCellItemsNotTaken(const CProduct& product, const Util::XMLElement& element, CItem& cell,
                            SettingsNotTaken& notTaken, const Util::String& cellPath)
 {
     int position = 0;
+    std::set<const CItem*> given;
     for (auto child = element.Begin(); child != element.End(); ++child, ++position) {
         const Util::String name = NameOf(child);
-        if (name.compare(0, 3, "TAG") != 0 && (child.GetName() != "item" || !ChildNamed(cell, name)))
+        if (name.compare(0, 3, "TAG") == 0)
+            continue;
+        const CItem* item = child.GetName() == "item" ? ChildNamed(cell, name) : nullptr;
+        if (!item)
             notTaken.NoItem(product, StoredPath(cellPath, name, position), child.GetText());
+        else if (!given.insert(item).second)
+            notTaken.Repeated(product, StoredPath(cellPath, name, position), child.GetText());
     }
 }
 
@@ -402,6 +410,21 @@ void CConfigDoc::MatchSettings(CProduct& product, const Util::XMLElement& elemen
     // Once the whole folder is set: reading the sources' legends walks every
     // product's source folders.
     product.ReadSourceLegends();
+    // A key the file gives a product stays that product's: settings that
+    // say its source is not enabled give way, and the user is told.
+    bool enabledForHolder = false;
+    for (int key = 0; key < kSourceKeyCount; ++key) {
+        const CProduct* holder = CProduct::GetPexilKeyProduct(key);
+        if (!holder || product.IsSourceEnabledBySettings(key).value_or(true))
+            continue;
+        ReportUnread(Util::String::Format(
+            "Product %s: its source key %s is not enabled in the %s's settings; the source is enabled for it",
+            holder->GetDisplayName().c_str(), DefaultSourceLegends[key], product.GetDisplayName().c_str()));
+        CProduct::UpdateSourceItems(key, true);
+        enabledForHolder = true;
+    }
+    if (enabledForHolder)
+        product.ReadSourceLegends();
 }
 
 void CConfigDoc::ApplySettings(const Util::XMLElement& root, const ProductIdMap& products, const ItemFilter& only)

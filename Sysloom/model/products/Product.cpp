@@ -276,3 +276,10 @@ CProduct* GetFirstProduct()
     const auto& products = SystemProducts();
     return products.empty() ? nullptr : products.front();
 }
+
+CProduct* GetSystemController()
+{
+    CProduct* first = GetFirstProduct();
+    const bool controls = first && (first->HasTypeFlag(TypeFlags::ControllerKinds) || first->IsKemro() || first->IsJultz());
+    return controls ? first : nullptr;
+}

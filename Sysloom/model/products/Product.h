@@ -183,6 +183,10 @@ public:
     bool AssignKeyLegend(int key);
     // Takes the enabled sources and their legends from the product's items.
     void ReadSourceLegends();
+    // What the product's own items say of the key's source, where its
+    // settings decide whether the key stays used: enabled or not; nothing
+    // when they say nothing of it.
+    std::optional<bool> IsSourceEnabledBySettings(int key) const;
 
     // --- signal paths and source inputs ---
     // Every path of outputs from this product, best first; with a target only
@@ -461,3 +465,6 @@ int CountProductsOfType(const CProductType* type);
 CProduct* FindProductByType(const CProductType* type);
 int CountCommsProducts();
 CProduct* GetFirstProduct();
+// The first product when it is of a kind that controls a system: a document
+// whose first product is a source or an amplifier holds no controller.
+CProduct* GetSystemController();

@@ -101,6 +101,17 @@ bool CProduct::AssignKeyLegend(int key)
     return true;
 }
 
+std::optional<bool> CProduct::IsSourceEnabledBySettings(int key) const
+{
+    // These keep the key's "Enabled" item in step with the key, and take the
+    // key from it again as their settings settle.
+    if (!IsKemro() && !IsJultz())
+        return std::nullopt;
+    CItem* folder = GetSourceFolder(key);
+    const CItem* enabled = folder ? folder->Find("Enabled") : nullptr;
+    return enabled ? std::optional<bool>(enabled->GetValue() != 0) : std::nullopt;
+}
+
 void CProduct::ReadSourceLegends()
 {
     auto& sources = SystemSources();

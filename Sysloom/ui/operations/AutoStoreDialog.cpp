@@ -65,14 +65,18 @@ void CAutoStoreDialog::OnFinished()
     COrletDialog::OnFinished();
     if (!std::exchange(pending, false))
         return;
-    if (!RunFailed()) {
-        // Not from inside the hand-over that finishes the run: closing waits
-        // for its worker. The run that started the dialog ends the program
-        // once it has closed.
-        QMetaObject::invokeMethod(this, [this] { EndDialog(IDOK); }, Qt::QueuedConnection);
-    } else {
-        GetMainWindow().ShowMainWindow(true);
-    }
+    // Not from inside the hand-over that finishes the run: closing waits for
+    // its worker. The run that started the dialog ends the program once it
+    // has closed, after saying why when the store did not happen.
+    const int result = RunFailed() ? IDCANCEL : IDOK;
+    QMetaObject::invokeMethod(this, [this, result] { EndDialog(result); }, Qt::QueuedConnection);
+}
+
+void CAutoStoreDialog::AddStatus(const char* text, int level)
+{
+    COrletDialog::AddStatus(text, level);
+    if (level == Util::Stream::LEVEL_ERROR && text && *text)
+        errors += Util::String(errors.empty() ? "" : "\n") + text;
 }
 
 #include "moc_AutoStoreDialog.cpp"

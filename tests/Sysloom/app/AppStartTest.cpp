@@ -1586,7 +1586,9 @@ TEST_F(AppStartTest, AnUnattendedStoreThatDidNotHappenEndsUnsuccessfully)
         const Outcome outcome =
             Start({"-d", c.document.string()}, [](CConfigApp&) { QApplication::processEvents(); });
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_NE(std::find(outcome.questions.begin(), outcome.questions.end(), c.said), outcome.questions.end())
+        // Followed by the errors of the run, when it ran.
+        EXPECT_TRUE(std::any_of(outcome.questions.begin(), outcome.questions.end(),
+                                [&](const std::string& question) { return question.rfind(c.said, 0) == 0; }))
             << ::testing::PrintToString(outcome.questions);
 
         // The program itself, offscreen, as a script starts it.
@@ -1603,9 +1605,10 @@ TEST_F(AppStartTest, AnUnattendedStoreThatDidNotHappenEndsUnsuccessfully)
     }
 }
 
-// "-d" before a user: a store that could not start is said, the window stays
-// for the user, and the program ends unsuccessfully whenever it is closed.
-TEST_F(AppStartTest, AnAttendedStoreThatDidNotHappenEndsUnsuccessfullyWhenClosed)
+// "-d" before a user: a store that could not start is said, and once that is
+// answered the program ends by itself, unsuccessfully, without waiting for
+// the window to be closed.
+TEST_F(AppStartTest, AnAttendedStoreThatDidNotHappenEndsByItselfOnceSaid)
 {
     const fs::path empty = sandbox / "empty.ovl";
     std::ofstream(empty) << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document schema=\"5\"/>\n";
@@ -1617,21 +1620,26 @@ TEST_F(AppStartTest, AnAttendedStoreThatDidNotHappenEndsUnsuccessfullyWhenClosed
         answer.result = MFCUtil::IDOK;
         return answer;
     });
-    bool windowStayed = false;
-    const Outcome outcome = Start({"-d", empty.string()}, [&](CConfigApp& app) {
-        QApplication::processEvents();
-        windowStayed = app.GetMainFrame() && app.GetMainFrame()->isVisible();
+    // The event loop as the program runs it, left after a generous while
+    // with a status of its own when nothing ends it.
+    constexpr int kLeftWaiting = 99;
+    int loopEnded = -1;
+    const Outcome outcome = Start({"-d", empty.string()}, [&](CConfigApp&) {
+        QObject guard;
+        QTimer::singleShot(120000, &guard, [] { QCoreApplication::exit(kLeftWaiting); });
+        loopEnded = QApplication::exec();
     });
-    EXPECT_TRUE(windowStayed);
+    EXPECT_EQ(loopEnded, 1) << "the program waits for its window to be closed";
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.questions, std::vector<std::string>{"\"" + empty.string() + "\" was not stored: it holds no controller."});
 }
 
 // "-d" as a user runs it on a desktop: the program on a display of the test's
 // own, the controller on a pseudo-terminal chosen as the port. A store ends
-// the program by itself with 0; a document that was not read whole is not
-// stored: the program says why (answered OK) and ends with 1, and the
-// product has not been written to.
+// the program by itself with 0; a store that does not happen (a document not
+// read whole or without a controller, another product on the port) is said,
+// and once that is answered the program ends by itself with 1, the product
+// not written to.
 TEST_F(AppStartTest, StoreOnADisplayEndsByItselfAndRefusesADocumentNotReadWhole)
 {
     if (const std::string missing = SetupTest::VirtualDisplay::Missing(); !missing.empty())
@@ -1643,15 +1651,22 @@ TEST_F(AppStartTest, StoreOnADisplayEndsByItselfAndRefusesADocumentNotReadWhole)
     ASSERT_NE(golden.find(frontRight), std::string::npos);
     std::string damaged = golden;
     damaged.replace(damaged.find(frontRight), frontRight.size(), "angle=\"nan\"");
+    const std::string empty = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document schema=\"5\"/>\n";
     const struct {
         const char* name;
         const std::string& text;
         int status;
         bool stored;
-    } cases[] = {{"whole", golden, 0, true}, {"lost a loudspeaker", damaged, 1, false}};
+        const char* answering = "9TV40";
+    } cases[] = {
+        {"whole", golden, 0, true},
+        {"lost a loudspeaker", damaged, 1, false},
+        {"no controller", empty, 1, false},
+        {"another product answers", golden, 1, false, "JLT11"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TestSupport::ControllerOnLine controller("9TV40");
+        TestSupport::ControllerOnLine controller(c.answering);
         controller.Simulated().RunInRealTime();
         WinUtil::CStaticObject::SetProgramName("Configuration Program");
         WinUtil::CStaticObject::ResetAll();
@@ -1671,8 +1686,9 @@ TEST_F(AppStartTest, StoreOnADisplayEndsByItselfAndRefusesADocumentNotReadWhole)
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(SYSLOOM_PROGRAM), {QStringLiteral("-d"), QString::fromStdString(document.string())});
         ASSERT_TRUE(program.waitForStarted());
-        // The refusal waits for its OK, as the user gives it: the program's
-        // end and status say whether it was answered.
+        // The refusal waits for its OK, as the user gives it (and any
+        // question of the run its default): the program's end and status say
+        // whether it was answered.
         const bool ended = c.stored ? Ends(program)
                                     : display.TypeIntoUntilItEnds(program, QStringLiteral("^Configuration Program$"),
                                                                   QStringLiteral("Return"));
@@ -1716,6 +1732,18 @@ TEST_F(AppStartTest, EachCommandLineEndsWithTheStatusThatSaysHowItWent)
     fs::copy_file(document, blocked);
     for (int layout = 0; layout < 3; ++layout)
         fs::create_directories(blocked.string() + std::to_string(layout));
+    // A document a newer version wrote, and one whose only product is no controller.
+    const fs::path newer = sandbox / "newer.ovl";
+    {
+        std::string text = TestSupport::ReadFile(document);
+        const std::size_t version = text.find("configversion=\"");
+        ASSERT_NE(version, std::string::npos);
+        const std::size_t end = text.find('"', version + 15);
+        TestSupport::WriteFile(newer, text.replace(version, end + 1 - version, "configversion=\"9.0.0.0\""));
+    }
+    const fs::path cdOnly = sandbox / "cd-only.ovl";
+    TestSupport::WriteFile(cdOnly, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document schema=\"5\">\n"
+                                   "<source Pexil=\"CD\" id=\"0x1\" name=\"CD\" type=\"CDP10\" />\n</document>\n");
     // No display, or one named that does not answer (a stale DISPLAY).
     enum class Screen { Offscreen, None, Unanswered };
     // What a run that went well has written: the document again, or the
@@ -1738,6 +1766,9 @@ TEST_F(AppStartTest, EachCommandLineEndsWithTheStatusThatSaysHowItWent)
         {{"-auto", empty.string()}, Screen::Offscreen, 1, "was not saved again: it holds no controller."},
         {{"-auto", empty.string()}, Screen::None, 1, "was not saved again: it holds no controller."},
         {{"-auto", document.string()}, Screen::None, 0, "", Writes::Document},
+        {{"-auto", newer.string()}, Screen::None, 1,
+         "was not saved again.\nIt was written by a newer version of the program (9.0.0.0)"},
+        {{"-auto", cdOnly.string()}, Screen::None, 1, "was not saved again: it holds no controller."},
         {{"-convert-OVL", document.string()}, Screen::None, 0, "", Writes::Parameters},
         {{"-convert-OVL"}, Screen::None, 1, "You must specify a document in conjunction with the -convert-OVL switch"},
         {{"-convert-OVL", empty.string()}, Screen::None, 1,
@@ -1778,6 +1809,7 @@ TEST_F(AppStartTest, EachCommandLineEndsWithTheStatusThatSaysHowItWent)
             environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(unanswered));
         program.setProcessEnvironment(environment);
         fs::last_write_time(document, longAgo);
+        const std::string bytes = fs::is_regular_file(target) ? TestSupport::ReadFile(target) : std::string();
         for (int layout = 0; layout < 3; ++layout)
             if (fs::is_regular_file(parameterText(target, layout)))
                 fs::remove(parameterText(target, layout));
@@ -1795,6 +1827,9 @@ TEST_F(AppStartTest, EachCommandLineEndsWithTheStatusThatSaysHowItWent)
             EXPECT_EQ(program.readAllStandardOutput().toStdString().rfind("Usage: Sysloom", 0), 0u);
         }
         EXPECT_EQ(fs::last_write_time(document) != longAgo, c.writes == Writes::Document) << "the document saved again";
+        if (c.writes != Writes::Document && fs::is_regular_file(target)) {
+            EXPECT_TRUE(TestSupport::ReadFile(target) == bytes) << "the document as it was";
+        }
         for (int layout = 0; layout < 3; ++layout)
             EXPECT_EQ(fs::is_regular_file(parameterText(target, layout)), c.writes == Writes::Parameters)
                 << "parameter text " << layout;

@@ -276,28 +276,45 @@ TEST_F(SettingsMatchingTest, SoftKeysOfEveryLengthComeBackFromTheFileAsTheyWere)
 }
 
 // A soft-key cell is read as one key from its Source, Label and Command: an
-// item of the cell's node that the cell does not hold is named as left out.
-TEST_F(SettingsMatchingTest, AnItemASoftKeyCellDoesNotHoldIsNamedAsLeftOut)
+// item of the cell's node that the cell does not hold, and a second value for
+// one it holds, are named as left out.
+TEST_F(SettingsMatchingTest, AnItemASoftKeyCellDoesNotHoldOrGetsTwiceIsNamedAsLeftOut)
 {
     SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new KeysAndPresetsProduct(type); });
     ASSERT_NE(CProduct::Create(ProductRoles::Hovan(), false, true), nullptr);
     const fs::path path = Save("keys.ovl");
-    std::string text = ReadBytes(path);
-    const std::size_t cell = text.find("<node name=\"Key 1\">");
-    ASSERT_NE(cell, std::string::npos) << text;
-    text.insert(text.find('>', cell) + 1, "<item name=\"Colour\">red</item>");
-    WriteBytes(path, text);
+    const std::string saved = ReadBytes(path);
+    const struct {
+        const char* item;
+        const char* told;
+    } cases[] = {
+        {"Colour", "no such setting; \"7\" left out"},
+        {"Source", "set twice; the second value \"7\" left out"},
+        {"Command", "set twice; the second value \"7\" left out"},
+        {"Very small font", "set twice; the second value \"7\" left out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        std::string text = saved;
+        const std::size_t cell = text.find("<node name=\"Key 1\">");
+        ASSERT_NE(cell, std::string::npos) << text;
+        ASSERT_NE(text.find("<item name=\"" + std::string(c.item) + "\"", cell) < text.find("</node>", cell),
+                  std::string(c.item) == "Colour")
+            << "the cell as saved holds the item once";
+        text.insert(text.find("</node>", cell), "<item name=\"" + std::string(c.item) + "\">7</item>");
+        WriteBytes(path, text);
 
-    ReportCollectorScope collected;
-    ASSERT_TRUE(doc->OnOpenDocument(path.string()));
-    std::vector<std::string> told;
-    for (const ReportCollector::Entry& entry : collected.entries)
-        told.push_back(entry.text);
-    const bool named = std::any_of(told.begin(), told.end(), [](const std::string& line) {
-        return line.find("Key 1\\Colour\" of the") != std::string::npos &&
-               line.find("no such setting; \"red\" left out") != std::string::npos;
-    });
-    EXPECT_TRUE(named) << ::testing::PrintToString(told);
+        ReportCollectorScope collected;
+        ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+        std::vector<std::string> told;
+        for (const ReportCollector::Entry& entry : collected.entries)
+            told.push_back(entry.text);
+        const std::string where = "Key 1\\" + std::string(c.item) + "\" of the";
+        const bool named = std::any_of(told.begin(), told.end(), [&](const std::string& line) {
+            return line.find(where) != std::string::npos && line.find(c.told) != std::string::npos;
+        });
+        EXPECT_TRUE(named) << ::testing::PrintToString(told);
+    }
 }
 
 // A key's record is 2 bytes for a source, 7 for a very small caption and 6

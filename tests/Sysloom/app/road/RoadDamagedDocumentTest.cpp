@@ -176,6 +176,18 @@ const Damage kDamages[] = {
     {"system.ovl", "<node name=\"Audio\">", "<node name=\"Audio\" rev=\"7\">", "The attribute \"rev\" of <node>"},
     {"system.ovl", "<item name=\"Display brightness\">5</item>", "<item hidden=\"true\" name=\"Display brightness\">5</item>",
      "The attribute \"hidden\" of <item>"},
+    // A product's key whose source the controller's settings say is not enabled.
+    {"system.ovl", "id=\"0x1\" name=\"JLT11\"", "Pexil=\"Tape\" id=\"0x1\" name=\"JLT11\"", "source key Tape"},
+    {"system.ovl", "id=\"0xd\" name=\"DRV2\"", "Pexil=\"Aux\" id=\"0xd\" name=\"DRV2\"",
+     "its source key Aux is not enabled in the JLT11's settings"},
+    {"system.ovl", "name=\"Turntable\" type=\"Other...\"", "Pexil=\"Aux\" name=\"Turntable\" type=\"Other...\"",
+     "its source key Aux is not enabled in the JLT11's settings"},
+    {"system.ovl", "Pexil=\"CD\"", "Pexil=\"Aux\"", "its source key Aux is not enabled in the JLT11's settings"},
+    // Angles no loudspeaker is written at: each would move the controller's aspect.
+    {"cards-and-speakers.ovl", "angle=\"0\"", "angle=\"-400\"", "Illegal \"angle\" attribute for product Brenna"},
+    {"cards-and-speakers.ovl", "angle=\"0\"", "angle=\"1e308\"", "Illegal \"angle\" attribute for product Brenna"},
+    {"cards-and-speakers.ovl", "angle=\"0\"", "angle=\"inf\"", "Illegal \"angle\" attribute for product Brenna"},
+    {"cards-and-speakers.ovl", "angle=\"0\"", "angle=\"6.3\"", "Illegal \"angle\" attribute for product Brenna"},
     // Stored settings no item takes as the file holds them.
     {"system.ovl", "<item name=\"Display brightness\">5</item>", "<item name=\"Zq\">5</item>",
      "Setting \"Setup\\Zq\" of the JLT11: no such setting; \"5\" left out"},
