@@ -88,6 +88,10 @@ bool CConfigHtmlView::FollowLink(const QUrl& link)
     const int command = link.path().toInt(&isNumber);
     if (!isNumber || !IsPageCommand(command))
         return false;
+    // A screen reader still finds the links of a page the window has put
+    // away: they do nothing there.
+    if (!isVisibleTo(QWidget::window()))
+        return false;
     return runCommand && runCommand(command);
 }
 

@@ -28,8 +28,8 @@ public:
     // Opens the file when the page is first shown (a page never shown reads
     // nothing); an Open before then takes its place.
     void OpenWhenShown(const Util::String& path);
-    // What a click on the link does: runs an allowed "action:" command;
-    // answers whether it ran one.
+    // What a click on the link does: runs an allowed "action:" command while
+    // the page is shown; answers whether it ran one.
     bool FollowLink(const QUrl& link);
 
     bool OnEnter(int step) override;

@@ -180,9 +180,19 @@ void CMainFrame::CreatePages()
 
 bool CMainFrame::RunCommand(int command)
 {
+    return RunCommandAs(command, &MFCUtil::CCommands::Execute);
+}
+
+bool CMainFrame::RunOwnCommand(int command)
+{
+    return RunCommandAs(command, &MFCUtil::CCommands::ExecuteOwn);
+}
+
+bool CMainFrame::RunCommandAs(int command, bool (MFCUtil::CCommands::*execute)(int, QWidget*))
+{
     MFCUtil::CCommands& commands = MFCUtil::CCommands::Instance();
     QWidget* from = currentPage && currentPage->GetWnd() ? currentPage->GetWnd() : this;
-    const bool handled = commands.Execute(command, from) || commands.Execute(command, this);
+    const bool handled = (commands.*execute)(command, from) || (commands.*execute)(command, this);
     RequestIdleUpdate();
     return handled;
 }

@@ -27,6 +27,7 @@ class CFindDialog;
 class CHelpViewer;
 namespace MFCUtil {
 class CCmdUI;
+class CCommands;
 }
 namespace Util {
 class ProductID;
@@ -133,8 +134,12 @@ public:
     void AddToRecentDocuments(const Util::String& path) { recentFiles.Add(path); }
     const CRecentFileList& GetRecentFiles() const { return recentFiles; }
 
-    // Runs a command as the menu would; false when nothing handles it.
+    // Runs a command as the menu would; false when nothing handles it. A
+    // modal window in front of the main window refuses it with a word.
     bool RunCommand(int command);
+    // A command the program gives itself while it does what the user asked,
+    // perhaps in a modal window of its own: not held back by that window.
+    bool RunOwnCommand(int command);
     // Something besides the operation dialogs that counts as an operation, to
     // the command gate and to an operation's start, under its name, while the
     // window lives: holds answers, when a command that waits for operations or
@@ -156,6 +161,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool RunCommandAs(int command, bool (MFCUtil::CCommands::*execute)(int, QWidget*));
     // The keys go to the page's window: its second pane when it is split.
     static void FocusPageWindow(QWidget& window);
     void CreateMenus();

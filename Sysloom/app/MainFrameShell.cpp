@@ -254,7 +254,7 @@ void CMainFrameShell::ExchangeSoftKeyPageData(const CProduct& product, bool save
 
 void CMainFrameShell::SendCommand(int command)
 {
-    frame.RunCommand(command);
+    frame.RunOwnCommand(command);
 }
 
 // --- the application ---

@@ -59,21 +59,7 @@ bool CFetchStoreDialog::OnInitDialog()
 {
     COrletDialog::OnInitDialog();
     if (QComboBox* chooser = Chooser()) {
-        const QSignalBlocker quiet(chooser);
-        chooser->clear();
-        std::vector<CProduct*> listed;
-        for (CProduct* candidate : SystemProducts())
-            if (IsCommsProduct(candidate))
-                listed.push_back(candidate);
-        std::stable_sort(listed.begin(), listed.end(), [](const CProduct* a, const CProduct* b) {
-            return a->GetDescription().compare(b->GetDescription()) < 0;
-        });
-        for (CProduct* entry : listed)
-            chooser->addItem(ToQString(entry->GetDescription()), QVariant::fromValue<void*>(entry));
-        if (chooser->count() > 0) {
-            chooser->setCurrentIndex(0);
-            OnProductSelected();
-        }
+        FillChooser(*chooser);
     } else if (!GetProduct()) {
         CProduct* single = nullptr;
         for (CProduct* candidate : SystemProducts())
@@ -87,12 +73,40 @@ bool CFetchStoreDialog::OnInitDialog()
     return false;
 }
 
+void CFetchStoreDialog::FillChooser(QComboBox& chooser)
+{
+    {
+        const QSignalBlocker quiet(&chooser);
+        chooser.clear();
+        listed.clear();
+        for (CProduct* candidate : SystemProducts())
+            if (IsCommsProduct(candidate))
+                listed.push_back({candidate, candidate->GetLifetime()});
+        std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+            return a.product->GetDescription().compare(b.product->GetDescription()) < 0;
+        });
+        for (const Listed& entry : listed)
+            chooser.addItem(ToQString(entry.product->GetDescription()));
+        if (chooser.count() > 0)
+            chooser.setCurrentIndex(0);
+    }
+    if (chooser.count() > 0)
+        OnProductSelected();
+}
+
 void CFetchStoreDialog::OnProductSelected()
 {
     QComboBox* chooser = Chooser();
-    if (!chooser || chooser->currentIndex() < 0)
+    if (!chooser || chooser->currentIndex() < 0 || static_cast<std::size_t>(chooser->currentIndex()) >= listed.size())
         return;
-    SetProduct(static_cast<CProduct*>(chooser->currentData().value<void*>()));
+    const Listed& chosen = listed[static_cast<std::size_t>(chooser->currentIndex())];
+    // The list was made when the window opened: a product deleted since
+    // leaves it, and the list shows the system as it is now.
+    if (chosen.lifetime.expired()) {
+        FillChooser(*chooser);
+        return;
+    }
+    SetProduct(chosen.product);
     TakePort();
     UpdateUseTypes();
 }

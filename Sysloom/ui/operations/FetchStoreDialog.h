@@ -6,6 +6,9 @@
 
 #include "ui/operations/OrletDialog.h"
 
+#include <memory>
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 
@@ -34,4 +37,14 @@ private:
     QCheckBox* UseTypesBox() const;
     QComboBox* Chooser() const;
     void UpdateUseTypes();
+    // Lists the system's comms products in the chooser and takes the first.
+    void FillChooser(QComboBox& chooser);
+
+    // The chooser's products by row, each with its lifetime: a row whose
+    // product has been deleted since is never taken.
+    struct Listed {
+        CProduct* product;
+        std::weak_ptr<const void> lifetime;
+    };
+    std::vector<Listed> listed;
 };

@@ -121,7 +121,7 @@ void COrletDialog::SetProduct(CProduct* newProduct)
 
 CTypeable& COrletDialog::GetProductTypes()
 {
-    if (auto* own = dynamic_cast<CTypeable*>(product))
+    if (auto* own = dynamic_cast<CTypeable*>(GetProduct()))
         return *own;
     return *types;
 }
@@ -151,8 +151,8 @@ Util::String COrletDialog::GetPrompt()
 {
     const QPushButton* start = GetStartButton();
     const Util::String caption = start ? ToLatin1(QString(start->text()).remove(QLatin1Char('&'))) : "Start";
-    const Util::String productName =
-        product && !ProductGone() ? CProductType::GetName(product->GetProductType()) : Util::String("product");
+    const CProduct* shown = GetProduct();
+    const Util::String productName = shown ? CProductType::GetName(shown->GetProductType()) : Util::String("product");
     // A simulated product has no cable and no port to talk about.
     if (GetProductLink().IsSimulating())
         return Util::String::Format("The %s is simulated: nothing goes over a serial port.  When you are ready, "
@@ -190,8 +190,9 @@ void COrletDialog::Run()
     // clean-up, which brings the product back and says when it could not.
     const StoreOutcomeAtStop storeOutcome(GetProductLink());
     CloseLinkOnExit closeLink;
-    const bool identify = !product || !product->HasTypeFlag(TypeFlags::VideoProcessor);
-    GetModelDocument().ConnectToProduct(product, port, identify);
+    CProduct* const target = GetProduct();
+    const bool identify = !target || !target->HasTypeFlag(TypeFlags::VideoProcessor);
+    GetModelDocument().ConnectToProduct(target, port, identify);
 
     IdentifyProduct();
     if (!UiPhaseDone(RunOnUiThread(&COrletDialog::RunUiPhase, 1)))
@@ -250,7 +251,7 @@ int COrletDialog::EndDeclinedOnUiThread(CAsyncOpDialog* dialog, int)
 void COrletDialog::IdentifyProduct()
 {
     ReportOperationLine("Fetching product information...");
-    if (product && product->HasTypeFlag(TypeFlags::UserTypes))
+    if (const CProduct* target = GetProduct(); target && target->HasTypeFlag(TypeFlags::UserTypes))
         types->ReadTypeDirectoryMovingTheBar(&currentType, false);
 }
 

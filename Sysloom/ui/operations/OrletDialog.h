@@ -51,7 +51,8 @@ public:
     bool Start(int phase) override;
     bool OnCommand(int id) override;
 
-    CProduct* GetProduct() const { return product; }
+    // The product the operation is for; null once it has been deleted.
+    CProduct* GetProduct() const { return ProductGone() ? nullptr : product; }
     // The operation's working copy of the product's type directory.
     CTypeable& GetTypes() { return *types; }
     // The product's own type directory, which a fetch reads into and a store

@@ -24,7 +24,9 @@ Util::String CDeleteTypeDialog::TypeDescription() const
 {
     if (type == CTypeable::allUserTypes)
         return "all user types";
-    const Util::String name = typeable->GetTypeName(type);
+    // The directory is the product's own: once the product is deleted only
+    // the number is known.
+    const Util::String name = GetProduct() ? typeable->GetTypeName(type) : Util::String();
     return name.empty() ? Util::String::Format("user type %d", type)
                         : Util::String::Format("the user type \"%s\"", name.c_str());
 }

@@ -84,8 +84,7 @@ template <class Function>
 const CCommands::Entry<Function>* CCommands::Resolve(std::vector<Entry<Function>>& entries, QWidget* from) const
 {
     std::erase_if(entries, [](const Entry<Function>& entry) { return entry.hasContext && !entry.context; });
-    if (!from)
-        from = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    from = Origin(from);
     const auto nearest = [&entries](QWidget* start) -> const Entry<Function>* {
         for (QWidget* widget = start; widget; widget = widget->parentWidget()) {
             for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
@@ -134,12 +133,24 @@ QWidget* CCommands::ShownIn(const QAction* action)
     return nullptr;
 }
 
+QWidget* CCommands::Origin(QWidget* from)
+{
+    if (from)
+        return from;
+    return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+}
+
 bool CCommands::Press(int id, QWidget* pressedIn, QWidget* from)
 {
-    return Run(id, from, pressedIn);
+    return Run(id, from, pressedIn ? pressedIn : Origin(from));
 }
 
 bool CCommands::Execute(int id, QWidget* from)
+{
+    return Run(id, from, Origin(from));
+}
+
+bool CCommands::ExecuteOwn(int id, QWidget* from)
 {
     return Run(id, from, nullptr);
 }

@@ -13,8 +13,9 @@
 // A command waits while an operation runs unless its handler declares that it
 // goes on then (a view, help, closing the window): one that is not known to
 // be safe is refused by default. And a modal window means wait: a command
-// pressed in a window that a modal window stands in front of (as a screen
-// reader may press it) is refused with a word, whatever it is.
+// that comes from a window a modal window stands in front of (as a screen
+// reader may press a menu item, a link or a page's button there) is refused
+// with a word, whatever it is and whichever way it came.
 
 #include <QObject>
 #include <QPointer>
@@ -67,13 +68,18 @@ public:
     void SetUpdateHandler(int id, QObject* context, UpdateHandler handler);
 
     // Runs the command's handler seen from the widget (the focus widget when
-    // null), unless the gate refuses it; false when no handler takes it (a
-    // refused command was taken). For the program's own commands.
+    // null), unless the widget stands behind a modal window or the gate
+    // refuses it; false when no handler takes it (a refused command was
+    // taken).
     bool Execute(int id, QWidget* from = nullptr);
     // The user's press of the command in a widget (a menu's item, a
     // toolbar's button, a link): refused with a word when the widget stands
     // behind a modal window, otherwise as Execute from `from`.
     bool Press(int id, QWidget* pressedIn, QWidget* from = nullptr);
+    // A command the program gives itself while it carries out what the user
+    // asked in a modal window of its own (a wizard shows the lines it lays):
+    // as Execute, but not held back by that window.
+    bool ExecuteOwn(int id, QWidget* from = nullptr);
     // The widget an action is pressed in: the menu bar, toolbar or window
     // that shows it, climbing out of its menus; null when nothing shows it.
     static QWidget* ShownIn(const QAction* action);
@@ -108,8 +114,12 @@ private:
         WhileOperationsRun whileOperationsRun = WhileOperationsRun::Wait;
     };
     // Runs the handler seen from `from`, unless the widget it was pressed in
-    // stands behind a modal window or the gate refuses it.
+    // (null: none to check) stands behind a modal window or the gate refuses
+    // it.
     bool Run(int id, QWidget* from, QWidget* pressedIn);
+    // The widget a command comes from: `from`, else the focus widget, else
+    // the active window.
+    static QWidget* Origin(QWidget* from);
     template <class Function>
     const Entry<Function>* Resolve(std::vector<Entry<Function>>& entries, QWidget* from) const;
 

@@ -277,6 +277,12 @@ TEST_F(MainFrameTest, StartPageLinksRunOnlyTheProgramsOwnCommands)
     EXPECT_EQ(ran, 1);
     EXPECT_TRUE(start.FollowLink(QUrl(QStringLiteral("action:59651"))));
     EXPECT_EQ(frame->GetCurrentPage(), page);
+    // Put away behind the next page, its links (a screen reader still finds
+    // them) do nothing.
+    EXPECT_FALSE(start.FollowLink(QUrl(QStringLiteral("action:32229"))));
+    EXPECT_FALSE(start.FollowLink(QUrl(QStringLiteral("action:59651"))));
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(frame->GetCurrentPage(), page);
     frame->ShowPage(&start);
 
     for (const char* refused : {"action:4711", "action:57665x", "action:", "http://www.example.com/action:32229",

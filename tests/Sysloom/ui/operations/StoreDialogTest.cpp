@@ -113,6 +113,36 @@ TEST_F(StoreDialogTest, TheChecksBeforeAStore)
     }
 }
 
+// A window that outlived the product it was opened for (the document was
+// replaced behind it): Start says so in the window, asks nothing, reads
+// nothing of the product and connects to nothing. The store's checks before
+// its start would otherwise ask about the deleted controller's sources.
+TEST_F(StoreDialogTest, AWindowWhoseProductWasDeletedRefusesAtStartWithoutReadingIt)
+{
+    for (const bool store : {true, false}) {
+        SCOPED_TRACE(store ? "store" : "fetch");
+        CResponder::Instance().Reset();
+        CProduct* controller = Make(ProductRoles::Mirta());
+        std::unique_ptr<COrletDialog> dialog;
+        if (store)
+            dialog = std::make_unique<CStoreDialog>(controller, nullptr);
+        else
+            dialog = std::make_unique<CFetchDialog>(controller, nullptr, "");
+        Show(*dialog);
+        CProduct::Destroy(controller);
+        const int connections = doc->connections;
+        EXPECT_EQ(dialog->GetProduct(), nullptr);
+        EXPECT_FALSE(dialog->Start(0));
+        EXPECT_TRUE(Captions().empty()) << ::testing::PrintToString(Captions());
+        EXPECT_EQ(doc->connections, connections);
+        const std::vector<std::string> lines = StatusLines(*dialog);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("no longer in the system") != std::string::npos;
+        })) << ::testing::PrintToString(lines);
+        dialog->DestroyWindow();
+    }
+}
+
 TEST_F(StoreDialogTest, AUsedKeyWhoseControllerInputIsSetCountsAsASource)
 {
     CProduct* controller = nullptr;

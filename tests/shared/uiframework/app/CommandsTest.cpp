@@ -43,8 +43,10 @@ TEST_F(CommandsTest, CommandGoesToTheHandlerNearestToItsWidgetElseToTheApplicati
 
 // A command waits for operations unless its handler declares that it goes on
 // then: the gate is asked for the ones that wait only. A modal window holds
-// every press of an action shown in a window behind it (as a screen reader
-// presses it), told with a word; the program's own Execute is no press.
+// every command that comes from a window behind it, whichever way it comes
+// (an action pressed as a screen reader presses it, a link's Execute), told
+// with a word; one from within the modal window runs, and so does a command
+// the program gives itself for the modal window's work.
 TEST_F(CommandsTest, TheGateHoldsTheCommandsThatWaitAndAModalWindowHoldsEveryPress)
 {
     const int waits = 32805;
@@ -87,12 +89,19 @@ TEST_F(CommandsTest, TheGateHoldsTheCommandsThatWaitAndAModalWindowHoldsEveryPre
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(ToLatin1(asked.front().text),
                   "The \"Options\" window is open and waits for you.\nFinish with it first, and try again.");
-        EXPECT_TRUE(CCommands::Instance().Execute(goesOn, &window));
-        EXPECT_EQ(calls, std::vector<int>{goesOn}) << "the program's own command";
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(true);
+        EXPECT_TRUE(CCommands::Instance().Execute(goesOn, toolbar));
+        EXPECT_TRUE(calls.empty()) << "a command from a widget behind the modal window";
+        EXPECT_EQ(CResponder::Instance().Asked().size(), 1u);
+        EXPECT_TRUE(CCommands::Instance().Execute(goesOn, &modal));
+        EXPECT_EQ(calls, std::vector<int>{goesOn}) << "a command from within the modal window";
+        EXPECT_TRUE(CCommands::Instance().ExecuteOwn(goesOn, &window));
+        EXPECT_EQ(calls, (std::vector<int>{goesOn, goesOn})) << "the program's own command";
     }
     QApplication::setActiveWindow(&window);
     action->trigger();
-    EXPECT_EQ(calls, (std::vector<int>{goesOn, goesOn})) << "a press with no modal window";
+    EXPECT_EQ(calls, (std::vector<int>{goesOn, goesOn, goesOn})) << "a press with no modal window";
     toolbar->removeAction(action);
 }
 
