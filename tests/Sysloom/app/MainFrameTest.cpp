@@ -12,6 +12,8 @@
 #include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "foundation/Progress.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/controls/TooltipBase.h"
 #include "uiframework/core/WndHelper.h"
@@ -341,7 +343,9 @@ TEST_F(MainFrameTest, ClosingWhileAnOperationRunsSaysItGoesOnWhileTheCloseAsks)
 {
     BuildCatalogues();
     CConfigDoc doc;
-    doc.SetModifiedFlag(true);
+    ASSERT_TRUE(doc.OnNewDocument());
+    // A product the document was not saved with.
+    ASSERT_NE(CProduct::Create(CProductType::Find("JLT11"), false, true), nullptr);
     frame = std::make_unique<CMainFrame>(AppTest::App(), [&doc] { return &doc; });
     Add("First")->SetDone(true);
     Add("Second");
@@ -380,6 +384,7 @@ TEST_F(MainFrameTest, ClosingWhileAnOperationRunsSaysItGoesOnWhileTheCloseAsks)
     EXPECT_TRUE(toldWhileAsked);
     EXPECT_FALSE(operation->HasWorker());
     frame.reset();
+    doc.DeleteContents();
 }
 
 // An operation that, once stopped, cleans up after itself in a second run
