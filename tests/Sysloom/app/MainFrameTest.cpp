@@ -12,6 +12,7 @@
 #include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "foundation/Progress.h"
+#include "model/items/DefinitionFiles.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "uiframework/app/Commands.h"
@@ -342,7 +343,16 @@ TEST_F(MainFrameTest, ClosingWhileAnOperationRunsStopsItAndWaitsForItsWorker)
 TEST_F(MainFrameTest, ClosingWhileAnOperationRunsSaysItGoesOnWhileTheCloseAsks)
 {
     BuildCatalogues();
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
     CConfigDoc doc;
+    struct Emptied {
+        CConfigDoc& doc;
+        ~Emptied()
+        {
+            doc.DeleteContents();
+            DefinitionFiles::SetDataFolder({});
+        }
+    } emptied{doc};
     ASSERT_TRUE(doc.OnNewDocument());
     // A product the document was not saved with.
     ASSERT_NE(CProduct::Create(CProductType::Find("JLT11"), false, true), nullptr);
@@ -384,7 +394,6 @@ TEST_F(MainFrameTest, ClosingWhileAnOperationRunsSaysItGoesOnWhileTheCloseAsks)
     EXPECT_TRUE(toldWhileAsked);
     EXPECT_FALSE(operation->HasWorker());
     frame.reset();
-    doc.DeleteContents();
 }
 
 // An operation that, once stopped, cleans up after itself in a second run
