@@ -19,6 +19,7 @@
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/ResourceBar.h"
+#include "ui/productspage/wizard/ConnectSheet.h"
 #include "ui/properties/LogicalConnectionsView.h"
 #include "ui/properties/PexilList.h"
 #include "ui/properties/PropertyList.h"
@@ -408,6 +409,27 @@ TEST_F(RoadModifiedMark, ClosingAfterASourceTickedAsksToSave)
                             [](const std::string& line) { return line.find("Save changes to ticked.ovl?") != std::string::npos; }))
         << ::testing::PrintToString(asked);
     EXPECT_TRUE(Frame().isVisible()) << "Cancel keeps the program";
+}
+
+// A product dropped and taken out again as its Connection Wizard is closed
+// leaves the file as it was saved: no mark.
+TEST_F(RoadModifiedMark, AnInsertionWhoseWizardWasClosedLeavesNoMark)
+{
+    Start();
+    PlaceControllerAndPlayer();
+    InsertFrontPair();
+    file = sandbox / "closed.ovl";
+    AnswerFileName(file);
+    ClickMenu("FileMenu", "Save &As...");
+    Idle();
+    ASSERT_TRUE(fs::exists(file));
+    saved = WithoutLastPage(Bytes(file));
+    const std::size_t products = SystemProducts().size();
+    OnDialog<CConnectSheet>([](CConnectSheet&) {});  // closed
+    Drop(Bar().GetSourcePalette(), "CDP10", 40, 300);
+    EXPECT_EQ(SystemProducts().size(), products) << ::testing::PrintToString(TakeAsked());
+    EXPECT_EQ(SaveText(), saved);
+    ExpectMarked(false, "the wizard closed");
 }
 
 }  // namespace
