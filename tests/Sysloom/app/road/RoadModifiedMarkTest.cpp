@@ -143,6 +143,25 @@ protected:
             << when << ": " << Frame().windowTitle().toStdString();
     }
 
+    // The README's system: a 9TV40, the disc player the wizard connects and
+    // a front pair.
+    void BuildThe9TV40()
+    {
+        Start();
+        PlaceControllerAndPlayer();
+        InsertFrontPair();
+    }
+
+    void SaveAs(const std::string& name)
+    {
+        file = sandbox / name;
+        AnswerFileName(file);
+        ClickMenu("FileMenu", "Save &As...");
+        Idle();
+        ASSERT_TRUE(fs::exists(file)) << ::testing::PrintToString(TakeAsked());
+        saved = WithoutLastPage(Bytes(file));
+    }
+
     void Save()
     {
         ClickMenu("FileMenu", "&Save");
@@ -252,12 +271,7 @@ protected:
     void WalkEveryPage(const char* what)
     {
         ShowPropertyPages();
-        file = sandbox / (std::string(what) + ".ovl");
-        AnswerFileName(file);
-        ClickMenu("FileMenu", "Save &As...");
-        Idle();
-        ASSERT_TRUE(fs::exists(file)) << ::testing::PrintToString(TakeAsked());
-        saved = WithoutLastPage(Bytes(file));
+        SaveAs(std::string(what) + ".ovl");
         ExpectMarked(false, "saved");
         int walked = 0;
         int reachingTheFile = 0;
@@ -335,9 +349,7 @@ protected:
 
 TEST_F(RoadModifiedMark, TheReadmes9TV40)
 {
-    Start();
-    PlaceControllerAndPlayer();
-    InsertFrontPair();
+    BuildThe9TV40();
     WalkEveryPage("9TV40");
 }
 
@@ -378,14 +390,8 @@ TEST_F(RoadModifiedMark, AJultzWithAnIstrel)
 // program asks before it closes.
 TEST_F(RoadModifiedMark, ClosingAfterASourceTickedAsksToSave)
 {
-    Start();
-    PlaceControllerAndPlayer();
-    InsertFrontPair();
-    file = sandbox / "ticked.ovl";
-    AnswerFileName(file);
-    ClickMenu("FileMenu", "Save &As...");
-    Idle();
-    ASSERT_TRUE(fs::exists(file));
+    BuildThe9TV40();
+    SaveAs("ticked.ovl");
     ShowPropertyPages();
     CProduct* controller = SystemProducts().front();
     auto& sources = GoTo<CLogicalConnectionsView>(
@@ -415,15 +421,8 @@ TEST_F(RoadModifiedMark, ClosingAfterASourceTickedAsksToSave)
 // leaves the file as it was saved: no mark.
 TEST_F(RoadModifiedMark, AnInsertionWhoseWizardWasClosedLeavesNoMark)
 {
-    Start();
-    PlaceControllerAndPlayer();
-    InsertFrontPair();
-    file = sandbox / "closed.ovl";
-    AnswerFileName(file);
-    ClickMenu("FileMenu", "Save &As...");
-    Idle();
-    ASSERT_TRUE(fs::exists(file));
-    saved = WithoutLastPage(Bytes(file));
+    BuildThe9TV40();
+    SaveAs("closed.ovl");
     const std::size_t products = SystemProducts().size();
     OnDialog<CConnectSheet>([](CConnectSheet&) {});  // closed
     Drop(Bar().GetSourcePalette(), "CDP10", 40, 300);
