@@ -39,6 +39,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 // The program's own images (the information bar's toolbar pictures) are
 // linked from a static library: registered before the window is built.
 static void RegisterProgramImages()
@@ -261,6 +263,17 @@ void CMainFrame::UpdateTitle()
     if (printAll && printAll->IsPrinting())
         return;
     const CConfigDoc* doc = document();
+    // A mark the document answers from its last comparison is looked at
+    // again once it compares anew, even when nothing else happens meanwhile.
+    const auto reuse = doc ? doc->NextMarkComparison() - std::chrono::steady_clock::now()
+                           : std::chrono::steady_clock::duration{};
+    if (reuse > reuse.zero() && !markRecheckQueued) {
+        markRecheckQueued = true;
+        QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(reuse), this, [this] {
+            markRecheckQueued = false;
+            RequestIdleUpdate();
+        });
+    }
     const Util::String pageTitle = displayMode == 0 && currentPage ? currentPage->GetTitle() : Util::String();
     const Util::String title = Util::String::Format(
         "%s - %s [%s%s]", "Orvane Configuration Program", doc ? doc->GetTitle().c_str() : "",

@@ -242,6 +242,8 @@ private:
     QLabel* statusText = nullptr;
     QTimer* idleTimer = nullptr;
     bool inIdlePass = false;
+    // A pass is due when the title's modified mark may be compared again.
+    bool markRecheckQueued = false;
     CStartConfigHtmlView* startPage = nullptr;
     CFinishConfigHtmlView* finishPage = nullptr;
     std::unique_ptr<IProductsPagePart> productsPart;

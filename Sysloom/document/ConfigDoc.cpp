@@ -40,56 +40,33 @@ CConfigDoc* CConfigDoc::GetCurrent()
     return currentDocument;
 }
 
-bool CConfigDoc::ItemsModified() const
-{
-    for (CItem* item = CItem::GetRoot(); item; item = item->Next())
-        if (item->IsModified())
-            return true;
-    return false;
-}
-
-bool CConfigDoc::RoomCorrectionChanged() const
-{
-    const auto start = std::chrono::steady_clock::now();
-    try {
-        roomCorrectionDiffers = RoomCorrectionDigest() != savedRoomCorrection;
-    } catch (...) {
-        // Records that cannot be written as they were are a change to ask about.
-        roomCorrectionDiffers = true;
-    }
-    // The title compares again after twenty times as long as this took: a
-    // small set of records at every pass, a large one now and then.
-    const auto end = std::chrono::steady_clock::now();
-    roomCorrectionRecheck = end + (end - start) * 20;
-    return roomCorrectionDiffers;
-}
-
 bool CConfigDoc::IsModified() const
 {
-    return modified || ItemsModified() || RoomCorrectionChanged();
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<Util::Buffer> text = ComparedText();
+    textDiffers = !text || !savedText || *text != *savedText;
+    // The title compares again after twenty times as long as this took: a
+    // small document at every pass, a large one now and then.
+    const auto end = std::chrono::steady_clock::now();
+    textRecheck = end + (end - start) * 20;
+    return textDiffers;
 }
 
 bool CConfigDoc::ShowsModified() const
 {
-    if (modified || ItemsModified())
-        return true;
-    if (std::chrono::steady_clock::now() < roomCorrectionRecheck)
-        return roomCorrectionDiffers;
-    return RoomCorrectionChanged();
+    if (std::chrono::steady_clock::now() < textRecheck)
+        return textDiffers;
+    return IsModified();
 }
 
 void CConfigDoc::SetModifiedFlag(bool on)
 {
-    modified = on;
     if (!on) {
-        try {
-            savedRoomCorrection = RoomCorrectionDigest();
-        } catch (...) {
-            savedRoomCorrection = 0;
-        }
-        roomCorrectionDiffers = false;
-        roomCorrectionRecheck = {};
+        savedText = ComparedText();
+        textDiffers = !savedText;
     }
+    // A change just made is shown at the title's next pass.
+    textRecheck = {};
 }
 
 bool CConfigDoc::OnUpdateFileSave() const

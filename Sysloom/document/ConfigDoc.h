@@ -54,15 +54,19 @@ public:
     static CConfigDoc* GetCurrent();
 
     // --- lifecycle ---
-    // Whether a save would write something the last open or save did not:
-    // the own flag (the system changed), any item of the settings tree
-    // modified, or room-correction records other than those then written.
+    // Whether a save would write other bytes than the last open or save
+    // left the document with: the text the writer makes now, the last page
+    // reached left out, compared with the one it made then. Whatever changed
+    // it, and whatever put it back, the text alone answers.
     bool IsModified() const;
-    // The title's mark: IsModified, save that the records of a large room
-    // correction are compared again only once in a while (their writing takes
-    // a moment), so the mark may follow their change a little later.
+    // The title's mark: IsModified, save that a large document is compared
+    // again only once in a while (its writing takes a moment), so the mark may
+    // follow a change a little later.
     bool ShowsModified() const;
+    // The time from which ShowsModified compares again.
+    std::chrono::steady_clock::time_point NextMarkComparison() const { return textRecheck; }
     // Off: the document as it stands counts as the one last opened or saved.
+    // On: something changed; the title compares again at its next pass.
     void SetModifiedFlag(bool modified = true) override;
     Util::String GetPathName() const override { return pathName; }
     const Util::String& GetTitle() const { return title; }
@@ -236,6 +240,24 @@ public:
     bool CheckSpeakerLayoutChange(bool ask);
 
 private:
+    // While it stands, a document unchanged since it was opened takes what
+    // happens to it as part of the opened one (what an open lays and settles
+    // once the program is idle); off, or after a change, it does nothing.
+    class OpenedKept {
+    public:
+        OpenedKept(CConfigDoc& document, bool on) : document(document), kept(on && !document.IsModified()) {}
+        ~OpenedKept()
+        {
+            if (kept)
+                document.SetModifiedFlag(false);
+        }
+        OpenedKept(const OpenedKept&) = delete;
+        OpenedKept& operator=(const OpenedKept&) = delete;
+
+    private:
+        CConfigDoc& document;
+        bool kept;
+    };
     // A value set on a page changes no product: the user presets set in use
     // are made at every settling pass, as the open makes them.
     void MakeUsedUserPresets();
@@ -275,12 +297,12 @@ private:
     // The "tulme" element with the room-correction records, for a controller
     // that has room correction; nothing otherwise.
     void WriteRoomCorrection(Util::XHTML::Writer& writer) const;
-    // A digest of what WriteRoomCorrection writes now.
-    std::size_t RoomCorrectionDigest() const;
-    bool ItemsModified() const;
-    // Whether the room-correction records differ from those last written or
-    // read; notes the answer and when it may be reused by the title's mark.
-    bool RoomCorrectionChanged() const;
+    // The whole document as a save writes it; the last page reached only
+    // when given.
+    void WriteDocument(Util::XHTML::Writer& writer, std::optional<int> lastPage);
+    // The text a save would write now, the last page reached left out; none
+    // when the writer fails on the document as it stands.
+    std::optional<Util::Buffer> ComparedText() const;
     // The system, the settings, the pages reached and the bass configurations of a file.
     // The file is loaded once, into document, for the readers that follow.
     void ReadFileContents(const Util::String& path, Util::XMLDoc& document, ProductIdMap& products);
@@ -301,13 +323,12 @@ private:
 
     Util::String pathName;
     Util::String title;
-    bool modified = false;
-    // The digest of the room-correction records as last opened or saved, the
-    // last comparison with it, and the time until which the title may reuse
-    // that comparison.
-    std::size_t savedRoomCorrection = 0;
-    mutable bool roomCorrectionDiffers = false;
-    mutable std::chrono::steady_clock::time_point roomCorrectionRecheck{};
+    // The compared text as last opened or saved (none when it could not be
+    // written), the last comparison with it, and the time until which the
+    // title may reuse that comparison.
+    std::optional<Util::Buffer> savedText;
+    mutable bool textDiffers = false;
+    mutable std::chrono::steady_clock::time_point textRecheck{};
     bool autoWiringDone = false;
     bool autoWiringRunning = false;
     bool productsSettled = false;

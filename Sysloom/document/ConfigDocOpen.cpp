@@ -283,7 +283,6 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             run.RunAutoStore();
         }
 
-        SetModifiedFlag(false);
         // The derived settings first, as they settle once the system stops
         // changing (a Jultz takes its own source key again), so that a value
         // whose choices they make is not moved off a choice they bring back.
@@ -291,6 +290,8 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         ValidateAllItems();
         for (CItem* item = CItem::GetRoot(); item; item = item->Next())
             item->SaveRevertValue();
+        // What the open settled is the document opened.
+        SetModifiedFlag(false);
         // The idle pass that follows lays the comms bus, which no file
         // holds: the values that follow it settle again then, and those the
         // user has not changed meanwhile take what they settle to as the
@@ -326,6 +327,9 @@ void CConfigDoc::RestoreSnapshot(const Util::String& file)
     const bool keptModified = taken != snapshotsModified.end() ? taken->second : IsModified();
     if (taken != snapshotsModified.end())
         snapshotsModified.erase(taken);
+    // The text last opened or saved stays the one the system put back is
+    // compared with.
+    const std::optional<Util::Buffer> keptSavedText = savedText;
     CWaitCursor wait;
     OnNewDocument();
     {
@@ -346,5 +350,6 @@ void CConfigDoc::RestoreSnapshot(const Util::String& file)
     if (!keptModified)
         for (CItem* item = CItem::GetRoot(); item; item = item->Next())
             item->SaveRevertValue();
-    SetModifiedFlag(keptModified);
+    savedText = keptSavedText;
+    SetModifiedFlag(true);
 }

@@ -119,24 +119,9 @@ void CConfigDoc::WriteFile(const Util::String& path)
         Util::BufferStream text(0, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_XML);
         text.reserve(ExpectedTextSize(path));
         {
-            Util::XHTML::Writer& writer = text.GetWriter();
-            const Util::Version version;
-            Util::XHTML::Attributes attributes;
-            attributes["configversion"] =
-                Util::String::Format("%d.%d.%d.%d", version.major, version.minor, version.revision, version.build);
-            attributes["schema"] = Util::String::Format("%d", kDocumentSchema);
-            DocumentIds ids;
-            Util::XHTML::Element root(writer, "document", attributes);
-            WriteSystem(writer, ids);
-            {
-                Util::XHTML::Element state(writer, "State");
-                const int lastPage = lastPageToWrite.value_or(GetMainWindowPages().GetLastDonePage());
-                writer.WriteElement("LastPage", Util::String::Format("%d", lastPage).c_str());
-            }
-            WriteSettings(writer, ids);
             // The measurements' sample files go beside the document.
             Util::PushDir documentFolder(Util::FileName(path).GetFullPath().GetDirectory());
-            WriteRoomCorrection(writer);
+            WriteDocument(text.GetWriter(), lastPageToWrite.value_or(GetMainWindowPages().GetLastDonePage()));
         }
         // An error met while writing keeps the old file: it is not opened.
         if (reports.HasErrors())
@@ -182,16 +167,43 @@ void CConfigDoc::WriteRoomCorrection(Util::XHTML::Writer& writer) const
     }
 }
 
-std::size_t CConfigDoc::RoomCorrectionDigest() const
+void CConfigDoc::WriteDocument(Util::XHTML::Writer& writer, std::optional<int> lastPage)
 {
-    // Written as a save writes it, warnings and all, none of them told.
-    Util::PushCurrentStream quiet(Util::GetNullStream());
-    Util::BufferStream text(0, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_XML);
-    WriteRoomCorrection(text.GetWriter());
-    text.Close();
-    const Util::Buffer& bytes = text;
-    return std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const Util::Version version;
+    Util::XHTML::Attributes attributes;
+    attributes["configversion"] =
+        Util::String::Format("%d.%d.%d.%d", version.major, version.minor, version.revision, version.build);
+    attributes["schema"] = Util::String::Format("%d", kDocumentSchema);
+    DocumentIds ids;
+    Util::XHTML::Element root(writer, "document", attributes);
+    WriteSystem(writer, ids);
+    {
+        Util::XHTML::Element state(writer, "State");
+        if (lastPage)
+            writer.WriteElement("LastPage", Util::String::Format("%d", *lastPage).c_str());
+    }
+    WriteSettings(writer, ids);
+    WriteRoomCorrection(writer);
+}
+
+std::optional<Util::Buffer> CConfigDoc::ComparedText() const
+{
+    // Written as a save writes it, warnings and all, none of them told; an
+    // error a save would stop at leaves no text to compare.
+    ReportCollector reports;
+    Util::PushCurrentStream collect(reports);
+    try {
+        Util::BufferStream text(0, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_XML);
+        text.reserve(savedText ? savedText->size() : 0);
+        // Writing reads the system and changes nothing of it.
+        const_cast<CConfigDoc*>(this)->WriteDocument(text.GetWriter(), std::nullopt);
+        text.Close();
+        if (reports.HasErrors())
+            return std::nullopt;
+        return std::optional<Util::Buffer>(std::in_place, static_cast<const Util::Buffer&>(text));
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 bool CConfigDoc::OnSaveDocument(const Util::String& path)

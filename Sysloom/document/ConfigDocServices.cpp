@@ -180,7 +180,9 @@ bool CConfigDoc::AutoWire()
 {
     if (autoWiringDone || autoWiringRunning)
         return false;
-    const bool wasModified = modified;
+    // The first wiring after an open lays what no file holds: the document
+    // opened stays the one last opened.
+    const OpenedKept opened(*this, settleOpenedValues);
     struct Running {
         bool& flag;
         explicit Running(bool& flag) : flag(flag) { flag = true; }
@@ -207,7 +209,6 @@ bool CConfigDoc::AutoWire()
     if (mainWindow.HasMainWindow())
         pages.UpdatePaletteTabs();
     autoWiringDone = true;
-    modified = wasModified;
     return true;
 }
 
@@ -222,13 +223,10 @@ void CConfigDoc::SettleProductValues()
     // failure is told once, and the next change to the system tries again.
     struct Settled {
         CConfigDoc& doc;
-        bool wasModified;
-        ~Settled()
-        {
-            doc.modified = wasModified;
-            doc.productsSettled = true;
-        }
-    } settled{*this, modified};
+        ~Settled() { doc.productsSettled = true; }
+    } settled{*this};
+    // The values the first settling after an open makes are the document's.
+    const OpenedKept opened(*this, settleOpenedValues);
     // Paths, not items: the settling may make a preset's folder again.
     std::set<std::string> unchanged;
     if (settleOpenedValues)

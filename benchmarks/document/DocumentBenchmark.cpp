@@ -7,7 +7,8 @@
 // them with the document, which is its bound's measure; saving it against a
 // plain write of the same bytes to a temporary file beside it, synced and
 // renamed over the document (no markup writer, no stream), the system once, 4
-// and 16 times over (its sources repeated). Each pair is timed in turns, with the
+// and 16 times over (its sources repeated), and so too the question whether
+// the document changed since its save. Each pair is timed in turns, with the
 // allocator keeping the memory freed for the process (no trimming, no
 // separate mappings below 32 MB), so that neither side pays page faults for
 // memory the other's last run handed back; the bounds are 2 times, 1.5 for
@@ -163,11 +164,15 @@ bool PlainWrite(const std::string& bytes, const std::filesystem::path& target)
 }
 
 // The system n times over made, saved and opened, as a user has it before a
-// save; then its save in turns with a plain write of the same bytes.
+// save; then its save in turns with a plain write of the same bytes and with
+// the question whether it changed (what a save would write compared with
+// what the last one wrote), which the program asks before the document goes
+// and the title asks now and then.
 struct SaveFigures {
-    std::vector<std::vector<double>> times;  // the saves', the plain writes'
+    std::vector<std::vector<double>> times;  // the saves', the plain writes', the questions'
     std::size_t bytes = 0;
     int products = 0;
+    bool answeredUnchanged = true;
 };
 
 bool MakeSavedSystem(CConfigDoc& doc, const std::filesystem::path& document, int scale)
@@ -190,9 +195,14 @@ bool TimeSave(CConfigDoc& doc, const std::filesystem::path& folder, int scale, i
     figures.bytes = saved.size();
     if (!PlainWrite(saved, plain))
         return false;
-    figures.times = Bench::RunsInTurns(repetitions,
-                                       {[&] { return Bench::Milliseconds([&] { doc.OnSaveDocument(document.string()); }); },
-                                        [&] { return Bench::Milliseconds([&] { PlainWrite(saved, plain); }); }});
+    figures.times = Bench::RunsInTurns(
+        repetitions, {[&] { return Bench::Milliseconds([&] { doc.OnSaveDocument(document.string()); }); },
+                      [&] { return Bench::Milliseconds([&] { PlainWrite(saved, plain); }); },
+                      [&] {
+                          return Bench::Milliseconds([&] {
+                              figures.answeredUnchanged = !doc.IsModified() && figures.answeredUnchanged;
+                          });
+                      }});
     return true;
 }
 
@@ -361,7 +371,12 @@ int Main(int argc, char** argv)
                         "(bound %.1f)\n",
                         scale, save.products, spread(save.times[0]).c_str(), save.bytes, spread(save.times[1]).c_str(),
                         ratios(save.times[0], save.times[1], kSaveToWriteBound).c_str(), kSaveToWriteBound);
-            savesMet = savesMet && Bench::MetInEveryRun(Bench::Ratios(save.times[0], save.times[1]), kSaveToWriteBound);
+            std::printf("whether the %dx system changed since its save %s ms: %s (bound %.1f)%s\n", scale,
+                        spread(save.times[2]).c_str(), ratios(save.times[2], save.times[1], kSaveToWriteBound).c_str(),
+                        kSaveToWriteBound, save.answeredUnchanged ? "" : ", answered wrongly: changed");
+            savesMet = savesMet && Bench::MetInEveryRun(Bench::Ratios(save.times[0], save.times[1]), kSaveToWriteBound) &&
+                       Bench::MetInEveryRun(Bench::Ratios(save.times[2], save.times[1]), kSaveToWriteBound) &&
+                       save.answeredUnchanged;
         }
         std::printf("(fastest / median / slowest of %d in turns; ratios of each turn)\n", repetitions);
         Bench::PrintMachine();

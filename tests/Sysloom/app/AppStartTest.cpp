@@ -245,12 +245,17 @@ TEST_F(AppStartTest, LeftAloneTheProgramSleepsAndWakesForWhatHappens)
 {
     int wakesLeftAlone = -1;
     std::string titleAfterTheChange;
-    Start({}, [&](CConfigApp& app) {
+    Start({Sample().string()}, [&](CConfigApp& app) {
         WakesWithin(300);  // the window's first paint and idle pass
         wakesLeftAlone = WakesWithin(1000);
         std::thread([&app] {
             QMetaObject::invokeMethod(
-                app.GetMainFrame(), [&app] { app.GetDocument()->SetModifiedFlag(true); }, Qt::QueuedConnection);
+                app.GetMainFrame(),
+                [&app] {
+                    GetFirstProduct()->SetName("Den");
+                    app.GetDocument()->SetModifiedFlag(true);
+                },
+                Qt::QueuedConnection);
         }).join();
         WakesWithin(200);
         titleAfterTheChange = app.GetMainFrame()->windowTitle().toStdString();
@@ -835,6 +840,7 @@ TEST_F(AppStartTest, RecentFilesReopenRevertAndForgetAFileThatIsGone)
         // without asking to save them.
         MFCUtil::CResponder& responder = MFCUtil::CResponder::Instance();
         const std::string revert = "Do you wish to revert to the saved version of\n" + den.string() + "?";
+        GetFirstProduct()->SetName("Den");
         document.SetModifiedFlag(true);
         responder.Reset();
         responder.SetUnattended(true);
@@ -859,6 +865,7 @@ TEST_F(AppStartTest, RecentFilesReopenRevertAndForgetAFileThatIsGone)
         // and no save is asked for; the user is told and chooses whether
         // the entry goes.
         fs::remove(den);
+        GetFirstProduct()->SetName("Den");
         document.SetModifiedFlag(true);
         const CProduct* controller = GetFirstProduct();
         ASSERT_NE(controller, nullptr);
@@ -883,6 +890,7 @@ TEST_F(AppStartTest, RecentFilesReopenRevertAndForgetAFileThatIsGone)
         // The current document's own file gone: no revert empties the work.
         fs::copy_file(lounge, den);
         ASSERT_TRUE(document.OnOpenDocument(den.string()));
+        GetFirstProduct()->SetName("Den");
         document.SetModifiedFlag(true);
         fs::remove(den);
         responder.ScriptResult(MFCUtil::IDNO);

@@ -12,6 +12,9 @@
 #include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "foundation/Progress.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/controls/TooltipBase.h"
 #include "uiframework/core/WndHelper.h"
@@ -346,8 +349,19 @@ TEST_F(MainFrameTest, ClosingWhileAnOperationRunsStopsItAndWaitsForItsWorker)
 TEST_F(MainFrameTest, ClosingWhileAnOperationRunsSaysItGoesOnWhileTheCloseAsks)
 {
     BuildCatalogues();
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
     CConfigDoc doc;
-    doc.SetModifiedFlag(true);
+    struct Emptied {
+        CConfigDoc& doc;
+        ~Emptied()
+        {
+            doc.DeleteContents();
+            DefinitionFiles::SetDataFolder({});
+        }
+    } emptied{doc};
+    ASSERT_TRUE(doc.OnNewDocument());
+    // A product the document was not saved with.
+    ASSERT_NE(CProduct::Create(CProductType::Find("JLT11"), false, true), nullptr);
     frame = std::make_unique<CMainFrame>(AppTest::App(), [&doc] { return &doc; });
     Add("First")->SetDone(true);
     Add("Second");

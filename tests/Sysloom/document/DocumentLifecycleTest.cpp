@@ -4,6 +4,7 @@
 #include "foundation/FileName.h"
 #include "foundation/Stream.h"
 #include "model/items/Item.h"
+#include "model/products/Product.h"
 #include "model/products/ProductClass.h"
 #include "model/products/SystemState.h"
 #include "catalogues/Catalogues.h"
@@ -142,13 +143,13 @@ TEST_F(DocumentTest, AskSaveDocumentChoosesANameForAReadOnlyOrMissingFile)
     EXPECT_TRUE(doc->AskSaveDocument(false)) << "unchanged: nothing to save";
     EXPECT_EQ(docPrompt.proposedNames.size(), 1u);
 
-    doc->SetModifiedFlag();
+    GetFirstProduct()->SetName("Den");
     docPrompt.Expect("Save Document", WinUtil::IDYES);
     EXPECT_TRUE(doc->AskSaveDocument(false));
     EXPECT_EQ(docPrompt.asked.back().text, "The document must now be saved.\n\nSave to stored.ovl?");
     EXPECT_EQ(docPrompt.proposedNames.size(), 1u) << "saved under its own name";
 
-    doc->SetModifiedFlag();
+    GetFirstProduct()->SetName("Lounge");
     docPrompt.Expect("Save Document", WinUtil::IDCANCEL);
     EXPECT_FALSE(doc->AskSaveDocument(false));
 

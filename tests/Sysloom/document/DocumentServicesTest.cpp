@@ -7,6 +7,7 @@
 #include "model/CardProducts.h"
 #include "model/items/DefinitionFiles.h"
 #include "model/items/Item.h"
+#include "model/products/Product.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
 #include "foundation/Settings.h"
@@ -97,13 +98,16 @@ TEST_F(DocumentTest, NewProductsTakeFreeCommsConnectorsAndTheUserHearsOfAnyLinkM
     EXPECT_EQ(rewire(), "") << "wiring again moves nothing";
 }
 
-TEST_F(DocumentTest, AutomaticWiringRunsOncePerChangeAndKeepsTheModifiedFlag)
+TEST_F(DocumentTest, AutomaticWiringRunsOncePerChangeAndKeepsTheModifiedState)
 {
-    MakeOfCode("JLT11");
+    CProduct* controller = MakeOfCode("JLT11");
     MakeOfCode("LR15");
+    ASSERT_TRUE(doc->AutoWire());
     for (const bool modified : {false, true}) {
         doc->OnSystemChanged();
-        doc->SetModifiedFlag(modified);
+        doc->SetModifiedFlag(false);
+        if (modified)
+            controller->SetName("Den");
         EXPECT_TRUE(doc->AutoWire());
         EXPECT_EQ(doc->IsModified(), modified);
         EXPECT_TRUE(doc->IsAutoWiringDone());

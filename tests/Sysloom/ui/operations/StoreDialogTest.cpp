@@ -398,7 +398,8 @@ TEST_F(StoreDialogTest, AStoreWhoseProductDoesNotAnswerAfterItsResetFailsWithIts
 {
     Connect(ProductRoles::Mirta(), {}, 0);
     CProduct* controller = StorableController(ProductRoles::Mirta());
-    doc->SetModifiedFlag(true);
+    // A change the store does not save.
+    controller->SetName("Den");
     const std::string failure = "No response from the product after its reset: the settings may not have been stored.";
     for (const bool answers : {true, false}) {
         SCOPED_TRACE(answers ? "the product answers" : "the product is silent");
