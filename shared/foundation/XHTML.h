@@ -57,8 +57,16 @@ struct AttributeView {
 
 // "&", "<" and ">" as entities; with a quote character, that quote as "&#39;" or "&quot;".
 String Escape(const char* text, char quote = 0);
-// The same escaped text added to the end of out.
+// The same escaped text added to the end of out. With a quote (an attribute's
+// value) control characters, tabs and line breaks among them, become
+// character references too.
 void AppendEscaped(String& out, std::string_view text, char quote = 0);
+// Text escaped as an XML element's content that reads back as it is: control
+// characters, tabs and line breaks among them, and the blanks at either end
+// (which a reader takes for layout when written out) as character references.
+// A piece of a longer text (one a reference follows or precedes) says which
+// of its ends are the text's.
+void AppendXmlText(String& out, std::string_view text, bool textStarts = true, bool textEnds = true);
 
 // Inline CSS properties, name to value, in name order. Its text form is
 // "name:value" pieces joined by ";" (no blanks, no final ";").
@@ -147,7 +155,7 @@ public:
     const StyleTable& GetStyles() const { return styles; }
 
     // "h<level>" numbered from the heading counters ("1.2 text"); level 0 gives
-    // "h0" with " text" and resets the counters below it; a level of 7 or more
+    // "h0" with the text alone and resets the counters below it; a level of 7 or more
     // (an argument check) writes the text without a number.
     void WriteHeading(unsigned level, const char* text, const Attributes& attributes = Attributes::Empty());
     // "hr" in the markup and CSV formats; a line end in plain text.
