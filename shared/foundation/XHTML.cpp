@@ -169,19 +169,14 @@ void AppendEscaped(String& out, std::string_view text, char quote)
     out.append(text.substr(runStart));
 }
 
-void AppendXmlText(String& out, std::string_view text, bool textStarts, bool textEnds)
+void AppendXmlText(String& out, std::string_view text)
 {
-    const std::size_t first = std::min(text.find_first_not_of(' '), text.size());
-    const std::size_t last = text.find_last_not_of(' ');
     std::size_t runStart = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        const char c = text[at];
-        const bool edgeBlank = c == ' ' && ((textStarts && at < first) ||
-                                            (textEnds && (last == std::string_view::npos || at > last)));
-        if (!edgeBlank && !IsControl(c))
+        if (!IsControl(text[at]))
             continue;
         AppendEscaped(out, text.substr(runStart, at - runStart));
-        AppendReference(out, c);
+        AppendReference(out, text[at]);
         runStart = at + 1;
     }
     AppendEscaped(out, text.substr(runStart));

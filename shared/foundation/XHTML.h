@@ -61,12 +61,10 @@ String Escape(const char* text, char quote = 0);
 // value) control characters, tabs and line breaks among them, become
 // character references too.
 void AppendEscaped(String& out, std::string_view text, char quote = 0);
-// Text escaped as an XML element's content that reads back as it is: control
-// characters, tabs and line breaks among them, and the blanks at either end
-// (which a reader takes for layout when written out) as character references.
-// A piece of a longer text (one a reference follows or precedes) says which
-// of its ends are the text's.
-void AppendXmlText(String& out, std::string_view text, bool textStarts = true, bool textEnds = true);
+// Text escaped as an XML element's content whose tabs, line breaks and
+// other control characters read back as they are: written as character
+// references, never taken for the layout around the text.
+void AppendXmlText(String& out, std::string_view text);
 
 // Inline CSS properties, name to value, in name order. Its text form is
 // "name:value" pieces joined by ";" (no blanks, no final ";").

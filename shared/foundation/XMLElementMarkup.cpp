@@ -48,12 +48,10 @@ void WriteXmlText(XHTML::Writer& writer, const char* text)
     const bool markup = writer.GetStream().IsMarkup();
     const bool xml = writer.GetStream().GetFormat() == Stream::FORMAT_XML;
     String pending, content;
-    // Blanks at the text's own ends are written as references, those beside
-    // a reference inside it need none.
-    const auto escaped = [xml, &content](const String& piece, bool textEnds) {
+    const auto escaped = [xml](const String& piece) {
         String text;
         if (xml)
-            XHTML::AppendXmlText(text, piece, content.empty(), textEnds);
+            XHTML::AppendXmlText(text, piece);
         else
             XHTML::AppendEscaped(text, piece);
         return text;
@@ -69,7 +67,7 @@ void WriteXmlText(XHTML::Writer& writer, const char* text)
         if (length == 0)
             codePoint = bytes[i];
         if (markup) {
-            const String piece = escaped(pending, false);
+            const String piece = escaped(pending);
             content += piece + writer.EntityReference(codePoint);
         } else {
             writer.WriteText(pending.c_str());
@@ -79,7 +77,7 @@ void WriteXmlText(XHTML::Writer& writer, const char* text)
         i += length == 0 ? 1 : static_cast<std::size_t>(length);
     }
     if (markup) {
-        content += escaped(pending, true);
+        content += escaped(pending);
         if (!content.empty())
             writer.WriteContent(content);
     } else {
