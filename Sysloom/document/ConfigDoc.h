@@ -273,6 +273,9 @@ private:
     // Tells the settings no item took, in one message, and keeps them among
     // the parts the file lost.
     void TellSettingsNotTaken();
+    // What the file's reading could not take as written (characters,
+    // references, the encoding), in one message, each noted as left out.
+    void TellUnreadTexts(const Util::XMLDoc& document);
     // Why a file just read must not be written over: its unknown types and
     // the parts it lost, each on a line; empty when it was read whole.
     Util::String NotReadWholeText() const;

@@ -90,6 +90,19 @@ void CConfigDoc::TellSettingsNotTaken()
     Util::ReportError(text.c_str());
 }
 
+void CConfigDoc::TellUnreadTexts(const Util::XMLDoc& document)
+{
+    const Util::Vector<Util::String>& unread = document.GetUnreadTexts();
+    if (unread.empty())
+        return;
+    Util::String text = "These texts of the document could not be read as the file holds them:";
+    for (const Util::String& line : unread) {
+        text += "\n" + line;
+        NoteLeftOut(line);
+    }
+    Util::ReportError(text.c_str());
+}
+
 Util::String CConfigDoc::NotReadWholeText() const
 {
     Util::String text = unknownTypes.empty() ? Util::String() : UnknownTypesText();

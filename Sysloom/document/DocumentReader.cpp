@@ -211,6 +211,7 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
     }
     if (!kept.empty())
         Util::Warning("%s", kept.c_str());
+    TellUnreadTexts(document);
     const Util::XMLElement root = document.GetRoot();
     CheckSchema(root);
     TellUnknownParts(root);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <string>
 #include <utility>
 
 namespace Util {
@@ -47,12 +48,27 @@ char QuoteFor(std::string_view value)
     return value.find('"') == std::string_view::npos ? '"' : '\'';
 }
 
+// A control character (a tab and a line break among them) inside an
+// attribute's value: written as it is, a reader would take it for a blank,
+// and the stream would indent the line it begins.
+bool IsControl(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20;
+}
+
 bool NeedsEscape(std::string_view text, char quote)
 {
     for (const char c : text)
-        if (c == '&' || c == '<' || c == '>' || (quote && c == quote))
+        if (c == '&' || c == '<' || c == '>' || (quote && (c == quote || IsControl(c))))
             return true;
     return false;
+}
+
+void AppendReference(String& out, char c)
+{
+    out += "&#";
+    out += std::to_string(static_cast<unsigned char>(c));
+    out += ';';
 }
 
 // ' name="value"', the value escaped.
@@ -141,13 +157,29 @@ void AppendEscaped(String& out, std::string_view text, char quote)
         const char* entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
         if (!entity && quote && c == quote)
             entity = quote == '\'' ? "&#39;" : "&quot;";
-        if (entity) {
+        if (entity || (quote && IsControl(c))) {
             out.append(text.substr(runStart, at - runStart));
-            out += entity;
+            if (entity)
+                out += entity;
+            else
+                AppendReference(out, c);
             runStart = at + 1;
         }
     }
     out.append(text.substr(runStart));
+}
+
+void AppendXmlText(String& out, std::string_view text)
+{
+    std::size_t runStart = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!IsControl(text[at]))
+            continue;
+        AppendEscaped(out, text.substr(runStart, at - runStart));
+        AppendReference(out, text[at]);
+        runStart = at + 1;
+    }
+    AppendEscaped(out, text.substr(runStart));
 }
 
 Writer::Writer(Stream& stream) : stream(stream)
@@ -267,7 +299,10 @@ void Writer::WriteText(const char* text)
         return;
     }
     escapedText.clear();
-    AppendEscaped(escapedText, text);
+    if (Format() == Stream::FORMAT_XML)
+        AppendXmlText(escapedText, text);
+    else
+        AppendEscaped(escapedText, text);
     WriteContent(escapedText);
 }
 

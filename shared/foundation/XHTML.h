@@ -57,8 +57,14 @@ struct AttributeView {
 
 // "&", "<" and ">" as entities; with a quote character, that quote as "&#39;" or "&quot;".
 String Escape(const char* text, char quote = 0);
-// The same escaped text added to the end of out.
+// The same escaped text added to the end of out. With a quote (an attribute's
+// value) control characters, tabs and line breaks among them, become
+// character references too.
 void AppendEscaped(String& out, std::string_view text, char quote = 0);
+// Text escaped as an XML element's content whose tabs, line breaks and
+// other control characters read back as they are: written as character
+// references, never taken for the layout around the text.
+void AppendXmlText(String& out, std::string_view text);
 
 // Inline CSS properties, name to value, in name order. Its text form is
 // "name:value" pieces joined by ";" (no blanks, no final ";").
@@ -147,7 +153,7 @@ public:
     const StyleTable& GetStyles() const { return styles; }
 
     // "h<level>" numbered from the heading counters ("1.2 text"); level 0 gives
-    // "h0" with " text" and resets the counters below it; a level of 7 or more
+    // "h0" with the text alone and resets the counters below it; a level of 7 or more
     // (an argument check) writes the text without a number.
     void WriteHeading(unsigned level, const char* text, const Attributes& attributes = Attributes::Empty());
     // "hr" in the markup and CSV formats; a line end in plain text.

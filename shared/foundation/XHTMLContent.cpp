@@ -34,7 +34,8 @@ void Writer::WriteHeading(unsigned level, const char* text, const Attributes& at
         for (unsigned n = 1; n <= level; ++n)
             number += (n > 1 ? "." : "") + String::Format("%d", headingCounters[n]);
         std::fill(std::begin(headingCounters) + level + 1, std::end(headingCounters), 0);
-        heading = number + " " + heading;
+        if (!number.empty())
+            heading = number + " " + heading;
     }
     WriteElement(String::Format("h%u", level).c_str(), heading.c_str(), attributes);
 }

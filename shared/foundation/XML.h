@@ -8,7 +8,10 @@
 // Text is Latin-1 inside the program: a document declared ISO-8859-1 (as the
 // program writes them) is read byte for byte; a UTF-8 document (declared so, or
 // undeclared) is converted to Latin-1 first. Character references and "&nbsp;"
-// give the Latin-1 character.
+// give the Latin-1 character. Whatever the reading cannot take as the file
+// holds it (a character beyond Latin-1, a reference to NUL or to a name it
+// does not know, an encoding it does not read) is listed with its place in
+// GetUnreadTexts, for the reader of the document to tell.
 
 #include "foundation/FileName.h"
 #include "foundation/String.h"
@@ -21,10 +24,12 @@
 #include <map>
 #include <optional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -62,6 +67,13 @@ bool NameIs(const std::string& name, const char (&literal)[N])
 // sequence and each other byte from 0x80 up (a Latin-1 character) becomes a
 // character reference (WriteEntity), the rest is written escaped.
 void WriteXmlText(XHTML::Writer& writer, const char* text);
+
+class XMLDoc;
+// A text piece of doc's tree without the white space the file has around it:
+// what stands there written out is layout, what references gave is the
+// text's. Without the source (a tree includes changed) all of it goes, as it
+// does around a character data section. The piece ends at a NUL a reference gave.
+std::string_view TextWithoutLayout(const TiXmlText& text, const XMLDoc* doc);
 
 class XMLElement {
 public:
@@ -103,7 +115,10 @@ public:
     Iterator Children(const char* name) const;
     Iterator End() const;
 
-    // The element's own text pieces, each trimmed, joined with nothing between them.
+    // The element's own text pieces joined with nothing between them, each
+    // without the white space written around it: white space written as
+    // character references, and white space between other characters, is the
+    // text's own. The text ends at a NUL a character reference gave.
     String GetText() const;
     // The attribute's text, or null when it is absent.
     const char* GetAttribute(const char* name) const;
@@ -260,6 +275,13 @@ public:
     // none when the source does not hold it whole. The first call walks the
     // source once for every element; later calls look it up.
     std::optional<std::pair<std::size_t, std::size_t>> SourceContentOf(const TiXmlElement* element) const;
+    // What the reading could not take as the file holds it, in the file's
+    // order, each naming its place and what it was read as.
+    const Vector<String>& GetUnreadTexts() const { return unreadTexts; }
+    // Where the parser's place of a node (line and column from 1, as
+    // XMLElement::GetLine and GetColumn count) lies in GetSource(); npos when
+    // it lies outside it.
+    std::size_t SourceOffset(int line, int column) const;
     // The heap the document holds: every node of the tree, its attributes and
     // their texts, the source and the name, by the blocks they take.
     std::size_t HeldBytes() const;
@@ -308,6 +330,10 @@ private:
 
     FileName name;
     String source;
+    Vector<String> unreadTexts;
+    // Where each line of the source starts, made at the first question.
+    mutable std::mutex lineStartsLock;
+    mutable std::vector<std::size_t> lineStarts;
     std::unique_ptr<TiXmlDocument> document;
     // Each element's content in the source, made on first use (SourceContentOf).
     mutable std::optional<std::unordered_map<const TiXmlElement*, std::pair<std::size_t, std::size_t>>>

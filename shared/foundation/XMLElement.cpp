@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -91,6 +92,42 @@ XMLElement::Iterator XMLElement::End() const
     return Iterator();
 }
 
+namespace {
+
+// How many bytes of white space begin (or, from the back, end) text.
+template <bool fromBack>
+std::size_t WhiteSpaceRun(std::string_view text)
+{
+    std::size_t run = 0;
+    while (run < text.size() && IsWhiteSpace(text[fromBack ? text.size() - 1 - run : run]))
+        ++run;
+    return run;
+}
+
+}  // namespace
+
+std::string_view TextWithoutLayout(const TiXmlText& text, const XMLDoc* doc)
+{
+    std::string_view piece(text.ValueStr());
+    piece = piece.substr(0, piece.find('\0'));
+    std::size_t front = WhiteSpaceRun<false>(piece);
+    std::size_t back = front == piece.size() ? 0 : WhiteSpaceRun<true>(piece);
+    if (front == 0 && back == 0)
+        return piece;
+    const std::string_view source = doc && !text.CDATA() ? std::string_view(doc->GetSource()) : std::string_view();
+    const std::size_t start = source.empty() ? std::string_view::npos : doc->SourceOffset(text.Row(), text.Column());
+    if (start != std::string_view::npos) {
+        // The source runs from start to the next markup; white space maps a
+        // byte to a byte.
+        const std::string_view written = source.substr(start, source.find('<', start) - start);
+        front = std::min(front, WhiteSpaceRun<false>(written));
+        back = std::min(back, WhiteSpaceRun<true>(written));
+    }
+    piece.remove_prefix(front);
+    piece.remove_suffix(std::min(back, piece.size()));
+    return piece;
+}
+
 String XMLElement::GetText() const
 {
     String text;
@@ -100,12 +137,11 @@ String XMLElement::GetText() const
     // item are elements.
     for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
         if (child->Type() == TiXmlNode::TINYXML_TEXT) {
-            std::string_view piece(child->Value());
-            while (!piece.empty() && IsWhiteSpace(piece.front()))
-                piece.remove_prefix(1);
-            while (!piece.empty() && IsWhiteSpace(piece.back()))
-                piece.remove_suffix(1);
-            text += piece;
+            const auto& piece = static_cast<const TiXmlText&>(*child);
+            text += TextWithoutLayout(piece, doc);
+            // A NUL a reference gave ends the text.
+            if (piece.ValueStr().find('\0') != std::string::npos)
+                break;
         }
     }
     return text;

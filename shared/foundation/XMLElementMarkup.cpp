@@ -46,7 +46,16 @@ void WriteXmlText(XHTML::Writer& writer, const char* text)
     // joins the characters around it without a blank; elsewhere references
     // write nothing and the plain pieces are printed.
     const bool markup = writer.GetStream().IsMarkup();
+    const bool xml = writer.GetStream().GetFormat() == Stream::FORMAT_XML;
     String pending, content;
+    const auto escaped = [xml](const String& piece) {
+        String text;
+        if (xml)
+            XHTML::AppendXmlText(text, piece);
+        else
+            XHTML::AppendEscaped(text, piece);
+        return text;
+    };
     const auto* bytes = reinterpret_cast<const unsigned char*>(text ? text : "");
     for (std::size_t i = 0; bytes[i];) {
         if (bytes[i] < 0x80) {
@@ -58,7 +67,8 @@ void WriteXmlText(XHTML::Writer& writer, const char* text)
         if (length == 0)
             codePoint = bytes[i];
         if (markup) {
-            content += XHTML::Escape(pending.c_str()) + writer.EntityReference(codePoint);
+            const String piece = escaped(pending);
+            content += piece + writer.EntityReference(codePoint);
         } else {
             writer.WriteText(pending.c_str());
             writer.WriteEntity(codePoint);
@@ -67,7 +77,7 @@ void WriteXmlText(XHTML::Writer& writer, const char* text)
         i += length == 0 ? 1 : static_cast<std::size_t>(length);
     }
     if (markup) {
-        content += XHTML::Escape(pending.c_str());
+        content += escaped(pending);
         if (!content.empty())
             writer.WriteContent(content);
     } else {
@@ -111,7 +121,7 @@ void XMLElement::WriteXml(XHTML::Writer& writer) const
         else if (const TiXmlComment* comment = child->ToComment())
             writer.WriteComment(comment->Value());
         else if (const TiXmlText* text = child->ToText())
-            WriteXmlText(writer, text->Value());
+            WriteXmlText(writer, String(TextWithoutLayout(*text, doc)).c_str());
         else
             Check(false);
     }

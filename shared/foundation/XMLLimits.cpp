@@ -21,7 +21,7 @@ namespace {
 // white space and values are read by table.
 class ParserWalk {
 public:
-    explicit ParserWalk(const char* text) : start(text) {}
+    ParserWalk(const char* text, std::vector<XmlUnreadReference>* unread) : start(text), unread(unread) {}
 
     XmlLimitBreach Run()
     {
@@ -110,33 +110,56 @@ private:
     // digits stand between that ";" and the nearest "x" (hexadecimal) or "#"
     // before it: whatever lies before those digits, markup and quotes too, is
     // inside the reference to the parser. Rare in the programs' files, so kept
-    // out of the loops over values and texts.
-    [[gnu::cold]] static const char* ReadEntity(const char* p)
+    // out of the loops over values and texts. What the parser would not read
+    // as written is noted.
+    [[gnu::cold]] const char* ReadEntity(const char* p)
     {
         if (p[1] == '#' && p[2]) {
             const bool hex = p[2] == 'x';
             if (hex && !p[3])
                 return nullptr;
-            const char* end = std::strchr(p + (hex ? 3 : 2), ';');
+            const char* digits = p + (hex ? 3 : 2);
+            const char* end = std::strchr(digits, ';');
             if (!end)
                 return nullptr;
             for (const char* q = end - 1; *q != (hex ? 'x' : '#'); --q) {
                 if (!(hex ? std::isxdigit(static_cast<unsigned char>(*q)) : std::isdigit(static_cast<unsigned char>(*q))))
                     return nullptr;
+                digits = q;
             }
+            // The parser keeps the low byte of the value; anything past 0xFF
+            // is beyond Latin-1 however many digits say it.
+            unsigned value = 0;
+            for (const char* q = digits; q < end && value <= 0xFF; ++q)
+                value = value * (hex ? 16 : 10) + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(*q))
+                                                                        ? *q - '0'
+                                                                        : std::tolower(static_cast<unsigned char>(*q)) - 'a' + 10);
+            if (value == 0 || value > 0xFF)
+                Note(p, end + 1, value == 0 ? XmlUnreadReference::Nul : XmlUnreadReference::BeyondLatin1);
             return end + 1;
         }
         for (const char* name : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"}) {
             if (std::strncmp(name, p, std::strlen(name)) == 0)
                 return p + std::strlen(name);
         }
+        const char* nameEnd = Is(p[1], kNameStart) ? SkipWhile<kNameChar>(p + 2) : p + 1;
+        if (*nameEnd == ';')
+            Note(p, nameEnd + 1, XmlUnreadReference::UnknownName);
+        else
+            Note(p, p + 1, XmlUnreadReference::Bare);
         return p + 1;
+    }
+
+    void Note(const char* at, const char* end, XmlUnreadReference::Kind kind)
+    {
+        if (unread)
+            unread->push_back({static_cast<size_t>(at - start), static_cast<size_t>(end - at), kind});
     }
 
     // Characters of the class inValue (a value's or a text's) and references,
     // up to the byte that ends them; null at the end of the text.
     template <unsigned char inValue>
-    static const char* ReadUntilEnd(const char* p)
+    const char* ReadUntilEnd(const char* p)
     {
         for (;;) {
             p = SkipWhile<inValue>(p);
@@ -196,7 +219,7 @@ private:
 
     // "<?xml" in any case, then its version, encoding and standalone values
     // read as attributes, anything else skipped word by word, up to a ">".
-    static const char* ParseDeclaration(const char* p)
+    const char* ParseDeclaration(const char* p)
     {
         p += 5;
         while (p && *p) {
@@ -214,7 +237,7 @@ private:
 
     // p at the attribute's first byte, past white space: past its value (the
     // caller stops at the text's end there).
-    [[gnu::always_inline]] static const char* ParseAttribute(const char* p)
+    [[gnu::always_inline]] const char* ParseAttribute(const char* p)
     {
         if (!Is(*p, kNameStart))
             return nullptr;
@@ -315,6 +338,7 @@ private:
     }
 
     const char* start;
+    std::vector<XmlUnreadReference>* unread;
     // The names of the elements whose content the walk is in, the innermost last.
     std::vector<std::string_view> open;
     int parts = 0;
@@ -323,9 +347,9 @@ private:
 
 }  // namespace
 
-XmlLimitBreach FindXmlLimitBreach(const char* text)
+XmlLimitBreach FindXmlLimitBreach(const char* text, std::vector<XmlUnreadReference>* unread)
 {
-    return ParserWalk(text).Run();
+    return ParserWalk(text, unread).Run();
 }
 
 }  // namespace Util

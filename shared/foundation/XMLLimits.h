@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace Util {
 
@@ -28,6 +29,16 @@ struct XmlLimitBreach {
     String reason;
 };
 
+// An "&" in a value or a text that the parser would not read as what it
+// stands for: it makes a NUL of "&#0;", the low byte of a character beyond
+// Latin-1, and drops the "&" of a name it does not know or of a bare "&".
+struct XmlUnreadReference {
+    enum Kind { Nul, BeyondLatin1, UnknownName, Bare };
+    std::size_t offset = 0;
+    std::size_t length = 0;  // of the whole reference; 1 for a bare "&"
+    Kind kind = Bare;
+};
+
 // The first element, in the order the parser reads them, nested deeper than
 // maxXmlNesting or holding more than maxXmlAttributes attributes, or the first
 // part past maxXmlParts; none (offset npos) otherwise. text is what the parser is given: it ends at its first NUL.
@@ -35,6 +46,8 @@ struct XmlLimitBreach {
 // processing instructions, comments, CDATA, DOCTYPE, character references,
 // quoted and unquoted values), so that nothing can hide an element from it;
 // where the parser would stop at a fault, the walk stops and finds nothing.
-XmlLimitBreach FindXmlLimitBreach(const char* text);
+// Every "&" the parser would read otherwise than written is added to unread
+// (when given), in the order of the text, up to where the walk ends.
+XmlLimitBreach FindXmlLimitBreach(const char* text, std::vector<XmlUnreadReference>* unread = nullptr);
 
 }  // namespace Util

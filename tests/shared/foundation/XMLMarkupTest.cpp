@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -44,6 +45,43 @@ TEST(XMLText, MultiByteAndLatinOneCharactersBecomeReferences)
     for (const auto& entry : cases)
         EXPECT_EQ(TextAsXml(entry.text), entry.written) << testing::PrintToString(entry.text);
     EXPECT_EQ(TextAsXml("caf\xE9", Util::Stream::FORMAT_XHTML), "<p>caf&eacute;</p>\r\n");
+}
+
+// The writer's document, an element indented inside another, holding text
+// as its attribute and as its content.
+std::string NestedAsXml(const std::string& text)
+{
+    Util::BufferStream stream(0, Util::Stream::CREATE | static_cast<unsigned>(Util::Stream::FORMAT_XML));
+    {
+        Util::XHTML::Element outer(stream.GetWriter(), "outer");
+        Util::XHTML::Element inner(stream.GetWriter(), "inner", Util::XHTML::Attributes("name", text));
+        stream.GetWriter().WriteText(text.c_str());
+    }
+    stream.Close();
+    return stream.GetText();
+}
+
+// Every text comes back from a written document byte for byte, as an
+// attribute and as an element's content (which leaves out the blanks at its
+// ends), and writing what was read writes the same bytes again: nothing grows
+// at each save.
+TEST(XMLText, TextsComeBackAsWrittenAndWriteTheSameAgain)
+{
+    const std::string texts[] = {
+        "C  D", "C\tD", " C D ", "  lead", "trail\t ", "line\nbreak", "two\r\nlines\n", "\x01\x1F control",
+        "\nstarts", "a & <b> \"c\" 'd'",
+    };
+    for (const std::string& text : texts) {
+        const std::string written = NestedAsXml(text);
+        XMLDoc doc;
+        doc.Parse(written.c_str());
+        const Util::XMLElement inner = doc.GetRoot().FindChild("inner");
+        EXPECT_EQ(inner.GetAttribute("name"), text) << written;
+        const std::size_t first = std::min(text.find_first_not_of(' '), text.size());
+        EXPECT_EQ(inner.GetText(), text.substr(first, text.find_last_not_of(' ') + 1 - first)) << written;
+        EXPECT_EQ(NestedAsXml(inner.GetAttribute("name")), written);
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 4) << written;
+    }
 }
 
 TEST(XMLElementMarkup, InnerAndOuterMarkup)

@@ -112,10 +112,115 @@ TEST_F(XMLDocTest, TextJoinsTheElementsOwnTrimmedPieces)
     EXPECT_EQ(root.FindChild("folder", "name", "System").GetText(), "firstsecond");
     EXPECT_EQ(root.GetText(), "");
 
-    // Pieces the parser keeps as written: character data and blanks given as references.
+    // Blanks given as references are the text's own; those around character
+    // data are taken for layout, as those written out around a text are.
     Util::XMLDoc doc;
     doc.Parse("<e><![CDATA[ \t left ]]><b/>&#32;right&#9;<b/><![CDATA[\n]]></e>");
-    EXPECT_EQ(doc.GetRoot().GetText(), "leftright");
+    EXPECT_EQ(doc.GetRoot().GetText(), "left right\t");
+}
+
+// A text keeps its white space as the file holds it: runs of blanks, tabs and
+// references to white space are the text's; only the white space written out
+// around it, the file's layout, goes.
+TEST(XMLText, WhiteSpaceIsTheTextsOwnButTheLayoutAroundIt)
+{
+    const struct {
+        const char* xml;
+        const char* text;
+    } cases[] = {
+        {"<e>C  D</e>", "C  D"},
+        {"<e>C\tD</e>", "C\tD"},
+        {"<e>C \n  D</e>", "C \n  D"},
+        {"<e>&#32;C  D&#32;</e>", " C  D "},
+        {"<e>A&#10;B</e>", "A\nB"},
+        {"<e>\n    C  D\n</e>", "C  D"},
+        {"<e>  &#9;C&#10;  </e>", "\tC\n"},
+        {"<r>\n\t <e>\t &#32;x&#13;&#10;\t</e></r>", " x\r\n"},
+        {"<r>\r\n\t<e>\r\n\t  &#32;x  \r\n</e></r>", " x"},
+        {"<r>\n\t<!-- a\tcomment -->\t<e a=\"\t\">\t&#32;x&#x20;\n</e></r>", " x "},
+    };
+    for (const auto& entry : cases) {
+        Util::XMLDoc doc;
+        doc.Parse(entry.xml);
+        Util::XMLElement element = doc.GetRoot();
+        if (element.GetName() == "r")
+            element = element.FindChild("e");
+        EXPECT_EQ(element.GetText(), entry.text) << testing::PrintToString(entry.xml);
+        EXPECT_TRUE(doc.GetUnreadTexts().empty()) << testing::PrintToString(entry.xml);
+    }
+}
+
+// A reference that stands for NUL, in an element's text or an attribute, is
+// told with its place: the text is read up to it.
+TEST(XMLText, ANulAReferenceGivesIsToldWhereItStands)
+{
+    const struct {
+        const char* xml;
+        const char* text;
+        const char* attribute;
+        const char* told;
+    } cases[] = {
+        {"<e>3&#0;9</e>", "3", nullptr, "\"&#0;\" at line 1 col 5 "},
+        {"<e>\n  C&#x0;D\n</e>", "C", nullptr, "\"&#x0;\" at line 2 col 4 "},
+        {"<e><b/>25&#00;4</e>", "25", nullptr, "\"&#00;\" at line 1 col 10 "},
+        {"<e>&#;</e>", "", nullptr, "\"&#;\" at line 1 col 4 "},
+        {"<e name=\"Turn&#0;table\"/>", "", "Turn", "\"&#0;\" at line 1 col 14 "},
+        {"<e>\n\t<f name='x&#x00;'/></e>", "", nullptr, "\"&#x00;\" at line 2 col 15 "},
+    };
+    for (const auto& entry : cases) {
+        Util::XMLDoc doc;
+        doc.Parse(entry.xml);
+        const Util::XMLElement root = doc.GetRoot();
+        EXPECT_EQ(root.GetText(), entry.text) << entry.xml;
+        if (entry.attribute) {
+            EXPECT_STREQ(root.GetAttribute("name"), entry.attribute) << entry.xml;
+        }
+        ASSERT_EQ(doc.GetUnreadTexts().size(), 1u) << entry.xml;
+        EXPECT_NE(doc.GetUnreadTexts()[0].find(entry.told), std::string::npos) << doc.GetUnreadTexts()[0];
+        EXPECT_NE(doc.GetUnreadTexts()[0].find("stands for NUL"), std::string::npos) << doc.GetUnreadTexts()[0];
+    }
+}
+
+// What the reader cannot hold as the file has it is read as near as it can
+// be and told, with its place; what it holds is not told.
+TEST(XMLEncoding, WhatTheReaderCannotHoldIsToldWhereItStands)
+{
+    const struct {
+        std::string bytes;
+        const char* name;
+        const char* told;  // null: nothing told
+    } cases[] = {
+        {"<s name=\"&#x100000041;\"/>", "?", "\"&#x100000041;\" at line 1 col 10 is beyond ISO-8859-1"},
+        {"<s name=\"&#4294967361;\"/>", "?", "\"&#4294967361;\" at line 1 col 10 is beyond"},
+        {"<s name=\"&#000000065;\"/>", "A", nullptr},
+        {"<s name=\"a&#8364;b\"/>", "a?b", "\"&#8364;\" at line 1 col 11 is beyond ISO-8859-1"},
+        {"<s name=\"&zz;\"/>", "zz;", "\"&zz;\" at line 1 col 10 names no character"},
+        {"<s name=\"Caf&eacute;\"/>", "Cafeacute;", "\"&eacute;\" at line 1 col 13 names no character"},
+        {"<s name=\"a & b\"/>", "a  b", "\"&\" at line 1 col 12 begins no reference"},
+        {"<s name=\"&amp;&lt;&gt;&quot;&apos;&#233;&nbsp;\"/>", "&<>\"'\xE9\xA0", nullptr},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<s name=\"x\xE2\x82\xACy\"/>", "x?y",
+         "U+20AC at line 2 col 11 is beyond ISO-8859-1"},
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><s name=\"\x80\"/>", "\x80",
+         "declared in the encoding \"windows-1252\", which this program does not read"},
+        {"<?xml version=\"1.0\" encoding=\"KOI8-R\"?><s name=\"\xC1\"/>", "\xC1",
+         "declared in the encoding \"KOI8-R\", which this program does not read"},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><s name=\"\xC3\xA9\"/>", "\xE9",
+         "byte-order mark but is declared in \"ISO-8859-1\""},
+        {"<?xml version=\"1.0\" encoding=\"latin1\"?><s name=\"\xE9\"/>", "\xE9", nullptr},
+        // Neither comments nor character data hold references.
+        {"<s name=\"x\"><!-- a & b &zz; --><![CDATA[&#0;]]></s>", "x", nullptr},
+    };
+    for (const auto& entry : cases) {
+        Util::XMLDoc doc;
+        doc.Parse(entry.bytes.c_str());
+        EXPECT_EQ(doc.GetRoot().GetAttribute("name"), std::string(entry.name)) << entry.bytes;
+        if (!entry.told) {
+            EXPECT_TRUE(doc.GetUnreadTexts().empty()) << entry.bytes << "\n" << doc.GetUnreadTexts()[0];
+            continue;
+        }
+        ASSERT_EQ(doc.GetUnreadTexts().size(), 1u) << entry.bytes;
+        EXPECT_NE(doc.GetUnreadTexts()[0].find(entry.told), std::string::npos) << doc.GetUnreadTexts()[0];
+    }
 }
 
 TEST_F(XMLDocTest, ReadsIntegerAndBooleanAttributes)

@@ -188,6 +188,31 @@ const Damage kDamages[] = {
     {"cards-and-speakers.ovl", "angle=\"0\"", "angle=\"1e308\"", "Illegal \"angle\" attribute for product Brenna"},
     {"cards-and-speakers.ovl", "angle=\"0\"", "angle=\"inf\"", "Illegal \"angle\" attribute for product Brenna"},
     {"cards-and-speakers.ovl", "angle=\"0\"", "angle=\"6.3\"", "Illegal \"angle\" attribute for product Brenna"},
+    // Texts that cannot be read as the file holds them: a NUL a reference
+    // gives, characters beyond ISO-8859-1, references to no character, an
+    // encoding not read.
+    {"system.ovl", "<item name=\"Display brightness\">5</item>", "<item name=\"Display brightness\">3&#0;9</item>",
+     "The character reference \"&#0;\" at line"},
+    {"system.ovl", "<LastPage>9</LastPage>", "<LastPage>3&#0;1</LastPage>", "The character reference \"&#0;\" at line"},
+    {"system.ovl", "<item name=\"Legend\">Tape</item>", "<item name=\"Legend\">C&#0;D</item>",
+     "The character reference \"&#0;\" at line"},
+    {"system.ovl", "name=\"Turntable\" type=\"Other...\"", "name=\"Turn&#0;table\" type=\"Other...\"",
+     "The character reference \"&#0;\" at line"},
+    {"cards-and-speakers.ovl", "<tulme />",
+     "<tulme><measurement name=\"Room\"><layout index=\"0\"><output Fs=\"48000\" SNR=\"20\" channel=\"0\" "
+     "power=\"1\">000100&#0;000200fff000</output></layout></measurement></tulme>",
+     "The character reference \"&#0;\" at line"},
+    {"system.ovl", "name=\"Turntable\" type=\"Other...\"", "name=\"Turn&#x100000041;table\" type=\"Other...\"",
+     "\"&#x100000041;\" at line"},
+    {"system.ovl", "name=\"Turntable\" type=\"Other...\"", "name=\"Turn&zz;table\" type=\"Other...\"",
+     "The reference \"&zz;\" at line"},
+    {"system.ovl", "<item name=\"Legend\">Tape</item>", "<item name=\"Legend\">T&eacute;</item>",
+     "The reference \"&eacute;\" at line"},
+    {"system.ovl", "name=\"Turntable\" type=\"Other...\"", "name=\"Turn & table\" type=\"Other...\"",
+     "The \"&\" at line"},
+    {"system.ovl", "encoding=\"ISO-8859-1\"", "encoding=\"windows-1252\"", "\"windows-1252\", which this program"},
+    {"system.ovl", "encoding=\"ISO-8859-1\"", "encoding=\"KOI8-R\"", "\"KOI8-R\", which this program"},
+    {"system.ovl", "<?xml", "\xEF\xBB\xBF<?xml", "UTF-8 byte-order mark but is declared in \"ISO-8859-1\""},
     // Stored settings no item takes as the file holds them.
     {"system.ovl", "<item name=\"Display brightness\">5</item>", "<item name=\"Zq\">5</item>",
      "Setting \"Setup\\Zq\" of the JLT11: no such setting; \"5\" left out"},
@@ -365,6 +390,44 @@ TEST_F(RoadDamagedDocument, ASettingUnderACloseOlderNameIsReadSilently)
     const std::string written = TestSupport::ReadFile(file);
     EXPECT_NE(written.find("<item name=\"Display brightness\">6</item>"), std::string::npos);
     EXPECT_EQ(written.find("Brightnes\""), std::string::npos);
+}
+
+// Texts with blanks, tabs and line breaks of their own, in a legend (which
+// takes neither tabs nor line breaks, nor blanks at its ends) and in a
+// product's name: "-auto" and Save As write them back byte for byte, and no
+// save adds to them.
+TEST_F(RoadDamagedDocument, TextsKeepTheirWhiteSpaceThroughAutoAndSaveAs)
+{
+    const struct {
+        const char* legend;  // as the program writes the element's text
+        const char* name;    // and the attribute
+    } texts[] = {
+        {"C  D", "Turn  table"},
+        {"CD", " Turn table "},
+        {"CD", "Turn&#9;table"},
+        {"CD", "Turn&#10;table"},
+        {"CD", "&#13;&#10;Turntable&#10;"},
+    };
+    int saves = 0;
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.name);
+        std::string bytes = OwnWriting("system.ovl");
+        ASSERT_TRUE(Damaged(bytes, {"system.ovl", "<item name=\"Legend\">CD</item>",
+                                    (std::string("<item name=\"Legend\">") + text.legend + "</item>").c_str(), ""}));
+        ASSERT_TRUE(Damaged(bytes, {"system.ovl", "name=\"Turntable\" type",
+                                    (std::string("name=\"") + text.name + "\" type").c_str(), ""}));
+        const fs::path file = Written("texts.ovl", bytes);
+        EXPECT_EQ(AutoOn(file), 0) << ::testing::PrintToString(TakeAsked());
+        EXPECT_TRUE(TestSupport::ReadFile(file) == bytes) << TestSupport::ReadFile(file);
+
+        const fs::path saved = sandbox / ("texts-saved-" + std::to_string(++saves) + ".ovl");
+        Start({file.string()});
+        AnswerFileName(saved);
+        ClickMenu("FileMenu", "Save &As...");
+        Quit();
+        TakeAsked();
+        EXPECT_TRUE(TestSupport::ReadFile(saved) == bytes) << TestSupport::ReadFile(saved);
+    }
 }
 
 }  // namespace
