@@ -69,6 +69,12 @@ void CConfigDoc::SetModifiedFlag(bool on)
     textRecheck = {};
 }
 
+void CConfigDoc::KeepUnchanged(const std::function<void()>& change)
+{
+    const OpenedKept kept(*this, true);
+    change();
+}
+
 bool CConfigDoc::OnUpdateFileSave() const
 {
     return !SystemProducts().empty() && SystemProducts().front() != nullptr;

@@ -125,6 +125,7 @@ public:
     void SetCommPort(const Util::String& /*port*/) override {}
     // Keeps the part (once) among the parts the last file read lost.
     void NoteLeftOut(const Util::String& text) override;
+    void KeepUnchanged(const std::function<void()>& change) override;
     void ConnectToProduct(CProduct* product, const Util::String& port, bool identify) override;
     bool IsUpdateInProgress() const override { return autoWiringRunning; }
     bool IsAutoWiringDone() const { return autoWiringDone; }

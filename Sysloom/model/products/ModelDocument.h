@@ -9,6 +9,7 @@
 #include "foundation/String.h"
 #include "foundation/Vector.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -70,6 +71,10 @@ public:
     // the reader has told the user: kept among what the file lost, so that
     // what was read is not written over the file unasked.
     virtual void NoteLeftOut(const Util::String& text) = 0;
+    // Runs what the program does of itself to a document the user has not
+    // changed (a place found for a product its file placed nowhere): such a
+    // document stays the one last opened or saved.
+    virtual void KeepUnchanged(const std::function<void()>& change) { change(); }
 };
 
 // The document of a program without one: empty, no port, no product.

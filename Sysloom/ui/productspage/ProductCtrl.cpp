@@ -1,5 +1,6 @@
 #include "ui/productspage/ProductCtrl.h"
 
+#include "model/products/ModelDocument.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
@@ -503,6 +504,18 @@ void CProductCtrl::SettleWaitingPlaces()
 {
     if (waitingPlaces.empty() || placesHeld || !HasSize())
         return;
+    // The places found for products their file placed nowhere are no change
+    // of the user's.
+    const bool findsPlaces = std::any_of(waitingPlaces.begin(), waitingPlaces.end(),
+                                         [](const auto& entry) { return !entry.second.has_value(); });
+    if (findsPlaces)
+        GetModelDocument().KeepUnchanged([this] { PlaceWaitingWindows(); });
+    else
+        PlaceWaitingWindows();
+}
+
+void CProductCtrl::PlaceWaitingWindows()
+{
     const auto waiting = std::exchange(waitingPlaces, {});
     // The whole canvas is drawn again below, so the windows move without
     // invalidating each one's links (every link of the diagram each time).

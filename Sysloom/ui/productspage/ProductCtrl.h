@@ -348,6 +348,7 @@ private:
     // Qt working out what its move uncovers.
     std::set<const CWndProduct*> shownOncePlaced;
     void SettleWaitingPlaces();
+    void PlaceWaitingWindows();
     // The view toggles' redraw after a change; the user's switch arranges too.
     void ViewTogglesChanged(int id, bool switchedOn, bool arrange);
     std::set<const CConnection*> highlighted;

@@ -227,7 +227,8 @@ TEST_F(RoadModalWindows, EveryActionOfTheMainWindowWaitsBehindEachModalWindow)
         return MFCUtil::Answer{question.kind == MFCUtil::Question::Kind::MessageBox ? MFCUtil::IDOK : MFCUtil::IDCANCEL,
                                {}, {}};
     });
-    App().GetDocument()->SetModifiedFlag(true);
+    // A change of the user's, so that there is something to save.
+    SystemProducts().front()->SetName("Den");
     const Scene underTheQuestion = Now();
     ran = false;
     QTimer watch;

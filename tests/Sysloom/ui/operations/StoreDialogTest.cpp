@@ -319,7 +319,9 @@ TEST_F(StoreDialogTest, TheAutomaticStoreStoresTheDocumentAsUserTypeSixAndCloses
         EXPECT_EQ(directory.GetStoredCount(), 1);
         EXPECT_EQ(directory.GetTypeName(6), "Living room");
     }
-    // After an error the main window shows again and the program stays.
+    // After an error the dialog closes by itself with Cancel, keeping the
+    // run's errors for the message that ends the program; the main window
+    // stays hidden.
     operationShell.mainWindowShown.clear();
     doc->connectError = "No product was detected.";
     auto store = std::make_unique<CAutoStoreDialog>(nullptr);
@@ -328,7 +330,8 @@ TEST_F(StoreDialogTest, TheAutomaticStoreStoresTheDocumentAsUserTypeSixAndCloses
     });
     EXPECT_EQ(store->DoModal(), IDCANCEL);
     EXPECT_EQ(operationShell.exits, 0);
-    EXPECT_EQ(operationShell.mainWindowShown, (std::vector<bool>{false, true}));
+    EXPECT_EQ(operationShell.mainWindowShown, std::vector<bool>{false});
+    EXPECT_NE(store->GetErrors().find("No product was detected."), Util::String::npos) << store->GetErrors();
     EXPECT_EQ(CAutoStoreDialog::MakeLabel("/docs/A very long document name.ovl"), "A very long docu");
 }
 
