@@ -415,12 +415,17 @@ void CConfigDoc::ApplyProductElement(const Util::XMLElement& element, CProduct& 
             leftOut(Util::String::Format("the %s takes no source key %s; left out", product.GetDisplayName().c_str(),
                                          DefaultSourceLegends[key]));
     }
-    // Only a Falvo holds a tuner part.
-    if (!product.IsFalvoFamily())
+    // Only a Falvo holds a tuner part, and only on a key: a tuner's name
+    // without its key makes no part.
+    if (!product.IsFalvoFamily()) {
         for (const char* tuner : {"int", "intname"})
             if (const char* text = element.GetAttribute(tuner))
                 leftOut(Util::String::Format("the %s holds no tuner part; %s=\"%s\" left out",
                                              product.GetDisplayName().c_str(), tuner, text));
+    } else if (const char* text = element.GetAttribute("intname"); text && !product.GetTunerProduct()) {
+        leftOut(Util::String::Format("the tuner part's name intname=\"%s\" at line %d has no key \"int\"; left out",
+                                     text, element.GetLine()));
+    }
     if (product.GetCardContainer()) {
         ReadCards(element, product, connectorIds, fileName);
     } else {
