@@ -25,6 +25,7 @@
 
 #include <array>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -79,7 +80,9 @@ public:
 
     Util::String Name() const { return texts[0] ? texts[0] : ""; }
     long long Kind() const { return IntAttributeOr(element, "kind", -1); }
-    int Flags() const { return IntAttributeOr(element, "flags", 0); }
+    // Flags are written as an unsigned hex number: a negative one would set
+    // every flag.
+    int Flags() const { return ReadIntAttribute(element, "flags", {0, std::numeric_limits<int>::max()}).value_or(0); }
     bool Input() const { return element.BoolAttributeText(texts[1], "input"); }
     bool Output() const { return element.BoolAttributeText(texts[2], "output"); }
 

@@ -10,6 +10,7 @@
 #include "foundation/Vector.h"
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -109,9 +110,16 @@ public:
 // attribute is absent. A text with more after its number is read as that
 // number, told and noted as left out. A text that begins with no number
 // throws as XMLElement::GetIntAttribute does for an integer, and is told and
-// noted as left out, giving none, for a real.
-std::optional<int> ReadIntAttribute(const Util::XMLElement& element, const char* name);
-std::optional<double> ReadRealAttribute(const Util::XMLElement& element, const char* name);
+// noted as left out, giving none, for a real. A number outside the range
+// the element can hold is told and noted as left out, giving none.
+template <class T>
+struct NumberRange {
+    T low = std::numeric_limits<T>::lowest();
+    T high = std::numeric_limits<T>::max();
+};
+std::optional<int> ReadIntAttribute(const Util::XMLElement& element, const char* name, NumberRange<int> range = {});
+std::optional<double> ReadRealAttribute(const Util::XMLElement& element, const char* name,
+                                        NumberRange<double> range = {});
 
 void SetModelDocument(IModelDocument* document);
 // Stands a document in for the registered one on the calling thread only

@@ -284,12 +284,18 @@ Util::String Shown(std::string_view text)
     return shown;
 }
 
+void TellLeftOut(const Util::String& told)
+{
+    Util::ReportError(told.c_str());
+    GetModelDocument().NoteLeftOut(told);
+}
+
 // A number read by the document's rule. A text with more after its number
 // (white space, a digit group, a unit, a NUL) is read as that number and told,
 // as a setting's value is; a text that begins with no number is not one:
 // refused as the element's getter refuses it where refuse says so, else told.
 template <class T, bool (*parse)(std::string_view, T&)>
-std::optional<T> ReadNumberAttribute(const Util::XMLElement& element, const char* name, bool refuse)
+std::optional<T> ReadNumberText(const Util::XMLElement& element, const char* name, bool refuse)
 {
     const std::optional<std::string_view> text = element.GetWholeAttribute(name);
     if (!text)
@@ -307,22 +313,38 @@ std::optional<T> ReadNumberAttribute(const Util::XMLElement& element, const char
         Util::String::Format("The attribute \"%s\" of <%s> at line %d: \"%s\" %s", name, element.GetName().c_str(),
                              element.GetLine(), Shown(*text).c_str(),
                              leads ? ("is read as \"" + Util::String(number) + "\"").c_str() : "is not a number; left out");
-    Util::ReportError(told.c_str());
-    GetModelDocument().NoteLeftOut(told);
+    TellLeftOut(told);
     return leads ? std::optional<T>(value) : std::nullopt;
+}
+
+// The one point every number read passes through: a number outside range is
+// told and left out.
+template <class T, bool (*parse)(std::string_view, T&)>
+std::optional<T> ReadNumberAttribute(const Util::XMLElement& element, const char* name, bool refuse,
+                                     NumberRange<T> range)
+{
+    const std::optional<T> value = ReadNumberText<T, parse>(element, name, refuse);
+    if (!value || !(*value < range.low || *value > range.high))
+        return value;
+    const Util::String told =
+        Util::String::Format("The attribute \"%s\" of <%s> at line %d: \"%s\" is outside what it can hold; left out",
+                             name, element.GetName().c_str(), element.GetLine(),
+                             Shown(*element.GetWholeAttribute(name)).c_str());
+    TellLeftOut(told);
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<int> ReadIntAttribute(const Util::XMLElement& element, const char* name)
+std::optional<int> ReadIntAttribute(const Util::XMLElement& element, const char* name, NumberRange<int> range)
 {
     // An integer that is no number at all is the fault that refuses the document.
-    return ReadNumberAttribute<int, Util::TryParseWholeInt>(element, name, true);
+    return ReadNumberAttribute<int, Util::TryParseWholeInt>(element, name, true, range);
 }
 
-std::optional<double> ReadRealAttribute(const Util::XMLElement& element, const char* name)
+std::optional<double> ReadRealAttribute(const Util::XMLElement& element, const char* name, NumberRange<double> range)
 {
-    return ReadNumberAttribute<double, Util::TryParseWholeDouble>(element, name, false);
+    return ReadNumberAttribute<double, Util::TryParseWholeDouble>(element, name, false, range);
 }
 
 void CHeadlessDocument::WarnMissingRoomCorrectionData()

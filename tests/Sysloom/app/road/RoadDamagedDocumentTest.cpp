@@ -186,6 +186,9 @@ const Damage kDamages[] = {
     {"system.ovl", "name=\"Turntable\" type=\"Other...\"", "Pexil=\"Aux\" name=\"Turntable\" type=\"Other...\"",
      "its source key Aux is not enabled in the JLT11's settings"},
     {"system.ovl", "Pexil=\"CD\"", "Pexil=\"Aux\"", "its source key Aux is not enabled in the JLT11's settings"},
+    // Numbers outside what their element can hold.
+    {"system.ovl", "flags=\"0x01100000\" id=\"0x16\"", "flags=\"-1\" id=\"0x16\"",
+     "\"-1\" is outside what it can hold; left out"},
     // Angles no loudspeaker is written at: each would move the controller's aspect.
     {"cards-and-speakers.ovl", "angle=\"0\"", "angle=\"-400\"", "Illegal \"angle\" attribute for product Brenna"},
     {"cards-and-speakers.ovl", "angle=\"0\"", "angle=\"1e308\"", "Illegal \"angle\" attribute for product Brenna"},
