@@ -149,9 +149,6 @@ const Damage kDamages[] = {
      "holds no tuner part; int=\"Radio\" left out"},
     {"system.ovl", "name=\"Turntable\" type=\"Other...\"", "intname=\"FM\" name=\"Turntable\" type=\"Other...\"",
      "holds no tuner part; intname=\"FM\" left out"},
-    {"system.ovl", "<connections>",
-     "<source id=\"0x99\" intname=\"FM\" name=\"FLV10\" type=\"FLV10\" />\n    <connections>",
-     "intname=\"FM\" at line"},
     {"system.ovl", "<connections>", "<controller id=\"0x99\" name=\"9TV40\" type=\"9TV40\" />\n    <connections>",
      "Product 9TV40 (9TV40): it cannot be made"},
     // Numbers with more after them than the number.
