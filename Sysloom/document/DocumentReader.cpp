@@ -418,14 +418,13 @@ void CConfigDoc::ApplyProductElement(const Util::XMLElement& element, CProduct& 
             leftOut(Util::String::Format("the %s takes no source key %s; left out", product.GetDisplayName().c_str(),
                                          DefaultSourceLegends[key]));
     }
-    // Only a Falvo holds a tuner part, and only on a key: a tuner's name
-    // without its key makes no part.
+    // Only a Falvo holds a tuner part; its name is read only with its key.
     if (!product.IsFalvoFamily()) {
         for (const char* tuner : {"int", "intname"})
             if (const char* text = element.GetAttribute(tuner))
                 leftOut(Util::String::Format("the %s holds no tuner part; %s=\"%s\" left out",
                                              product.GetDisplayName().c_str(), tuner, text));
-    } else if (const char* text = element.GetAttribute("intname"); text && !product.GetTunerProduct()) {
+    } else if (const char* text = element.GetAttribute("intname"); text && !element.GetAttribute("int")) {
         leftOut(Util::String::Format("the tuner part's name intname=\"%s\" at line %d has no key \"int\"; left out",
                                      text, element.GetLine()));
     }

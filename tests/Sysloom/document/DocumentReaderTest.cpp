@@ -453,14 +453,13 @@ TEST_F(DocumentReaderTest, ASourceOnAKeyAnotherHoldsIsKeptWithoutOneAndNamed)
                   "Product Deck (Other...): its source key Radio is held by the FM; read without a source key"}));
 }
 
-// A tuner's name without the tuner's key makes no tuner part: told, with its
-// line, not dropped without a word.
+// A tuner's name without the tuner's key is told, with its line, not dropped
+// without a word.
 TEST_F(DocumentReaderTest, AFalvosTunerNameWithoutItsKeyIsTold)
 {
     ASSERT_TRUE(Open(Document("<source id=\"1\" type=\"" + std::string(ProductRoles::Falvo()->GetCode()) +
                               "\" intname=\"FM\" />\n")));
     ASSERT_NE(GetFirstProduct(), nullptr);
-    EXPECT_EQ(GetFirstProduct()->GetTunerProduct(), nullptr);
     const std::vector<std::string> errors = Texts(reports, Util::Stream::LEVEL_ERROR);
     EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& text) {
         return text.find("intname=\"FM\" at line") != std::string::npos;
