@@ -165,6 +165,10 @@ QAccessibleInterface* StatusTreeFactory(const QString&, QObject* object)
 
 }  // namespace
 
+namespace {
+void TellOpenedOrClosed(CStatusTree& tree, QTreeWidgetItem* item);
+}
+
 void InstallStatusTreeAccessibility(CStatusTree& tree)
 {
     // A factory already installed is not added twice.
@@ -174,18 +178,47 @@ void InstallStatusTreeAccessibility(CStatusTree& tree)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
         QAccessible::queryAccessibleInterface(&tree);
     }
+    QObject::connect(&tree, &QTreeWidget::itemExpanded, &tree,
+                     [&tree](QTreeWidgetItem* item) { TellOpenedOrClosed(tree, item); });
+    QObject::connect(&tree, &QTreeWidget::itemCollapsed, &tree,
+                     [&tree](QTreeWidgetItem* item) { TellOpenedOrClosed(tree, item); });
 }
 
-void TellTickChanged(CStatusTree& tree, QTreeWidgetItem* item)
+namespace {
+
+// Tells the reader that a shown item's state changed, one event per change:
+// a bridge that tells one state per event would drop the rest (partly ticked
+// behind ticked).
+void TellStatesChanged(CStatusTree& tree, QTreeWidgetItem* item, std::initializer_list<QAccessible::State> changes)
 {
     if (!MFCUtil::ReaderListens())
         return;
     auto* view = dynamic_cast<StatusTreeAccessible*>(QAccessible::queryAccessibleInterface(&tree));
     if (!view || !view->IsShown(item))
         return;
-    QAccessible::State changed;
-    changed.checked = true;
-    changed.checkStateMixed = true;
-    QAccessibleStateChangeEvent event(view->ItemInterface(item), changed);
-    MFCUtil::TellReader(event);
+    for (const QAccessible::State& changed : changes) {
+        QAccessibleStateChangeEvent event(view->ItemInterface(item), changed);
+        MFCUtil::TellReader(event);
+    }
+}
+
+// The view tells the reader nothing when a group opens or closes: without
+// this it keeps the state it read first.
+void TellOpenedOrClosed(CStatusTree& tree, QTreeWidgetItem* item)
+{
+    QAccessible::State opened;
+    opened.expanded = true;
+    opened.collapsed = true;
+    TellStatesChanged(tree, item, {opened});
+}
+
+}  // namespace
+
+void TellTickChanged(CStatusTree& tree, QTreeWidgetItem* item)
+{
+    QAccessible::State ticked;
+    ticked.checked = true;
+    QAccessible::State partly;
+    partly.checkStateMixed = true;
+    TellStatesChanged(tree, item, {ticked, partly});
 }

@@ -270,8 +270,22 @@ TEST_F(SelectionTest, AScreenReaderHearsTheComponentTicks)
     QAccessibleInterface* last = view->child(view->childCount() - 1);
     ASSERT_NE(last, nullptr);
     ASSERT_NE(last->actionInterface(), nullptr);
+    std::vector<std::string> changes;
+    MFCUtil::ListenToReader([&](QAccessibleEvent& event) {
+        if (event.type() != QAccessible::StateChanged)
+            return;
+        const QAccessible::State state = static_cast<QAccessibleStateChangeEvent&>(event).changedStates();
+        if (state.checkStateMixed || state.expanded)
+            changes.push_back((state.checkStateMixed ? "partly " : "open ") + heard(event.accessibleInterface()));
+    });
     last->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(read().front(), "Tools check box ticked expanded toggles");
+    // The group no longer partly ticked and then closed are both told.
+    tree.collapseItem(tree.FindItem("Tools"));
+    MFCUtil::ListenToReader({});
+    EXPECT_EQ(changes, (std::vector<std::string>{"partly C check box ticked toggles",
+                                                 "partly Tools check box ticked expanded toggles",
+                                                 "open Tools check box ticked toggles"}));
     EXPECT_EQ(Selected(true), (std::vector<bool>{true, true, true}));
 }
 
