@@ -187,7 +187,7 @@ std::vector<Util::String> ShellArguments(const char* script, std::vector<Util::S
 
 TEST_F(AppBaseTest, AWindowedProgramDrawsNoProgressOnTheTerminalItWasStartedFrom)
 {
-    App();
+    ::UiTest::App();
     TestSupport::PseudoTerminal terminal;
     ::fcntl(terminal.master, F_SETFL, O_NONBLOCK);
     unsigned lastPercent = 0;
