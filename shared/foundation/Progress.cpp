@@ -15,6 +15,7 @@ thread_local ProgressReporter* currentReporter = nullptr;
 thread_local ProgressReporter* rememberedReporter = nullptr;
 // What the thread's innermost ConsoleCheckedOnce found: -1 while none is made.
 thread_local int consoleChecked = -1;
+std::atomic<bool> progressOffTheConsole{false};
 
 // The current reporter when done out of total changes its percentage, otherwise
 // null, so that callers skip formatting text for reports that would be dropped.
@@ -37,7 +38,7 @@ unsigned ProgressReporter::GetPercent(std::uint64_t done, std::uint64_t total) c
 void ProgressReporter::Report(std::uint64_t done, std::uint64_t total, const char* text)
 {
     const unsigned percent = GetPercent(done, total);
-    if (lastPercent.exchange(percent) == percent || consoleChecked == 0)
+    if (lastPercent.exchange(percent) == percent || consoleChecked == 0 || progressOffTheConsole.load())
         return;
     String line;
     if (text && *text) {
@@ -85,6 +86,11 @@ ConsoleCheckedOnce::ConsoleCheckedOnce() : previous(consoleChecked)
 ConsoleCheckedOnce::~ConsoleCheckedOnce()
 {
     consoleChecked = previous;
+}
+
+void KeepProgressOffTheConsole()
+{
+    progressOffTheConsole = true;
 }
 
 void ReportProgress(std::uint64_t done, std::uint64_t total, const char* format, ...)

@@ -65,6 +65,11 @@ private:
     int previous;
 };
 
+// From now on the base's reports show nothing on the console, for every thread:
+// a windowed program shows its progress in its windows, never on the terminal
+// it was started from.
+void KeepProgressOffTheConsole();
+
 // Reports to the current reporter; format may be null.
 void ReportProgress(std::uint64_t done, std::uint64_t total, const char* format = nullptr, ...) ORVANE_PRINTF(3, 4);
 // Progress of a stream: its position out of its size in bytes.

@@ -277,9 +277,14 @@ CProduct* GetFirstProduct()
     return products.empty() ? nullptr : products.front();
 }
 
+bool ControlsASystem(const CProductType& type)
+{
+    return type.HasFlag(TypeFlags::ControllerKinds) || type.IsKemro() || type.IsJultz();
+}
+
 CProduct* GetSystemController()
 {
     CProduct* first = GetFirstProduct();
-    const bool controls = first && (first->HasTypeFlag(TypeFlags::ControllerKinds) || first->IsKemro() || first->IsJultz());
-    return controls ? first : nullptr;
+    const CProductType* type = first ? first->GetProductType() : nullptr;
+    return type && ControlsASystem(*type) ? first : nullptr;
 }

@@ -465,6 +465,8 @@ int CountProductsOfType(const CProductType* type);
 CProduct* FindProductByType(const CProductType* type);
 int CountCommsProducts();
 CProduct* GetFirstProduct();
+// Whether a product of this type controls a system, so that a system may start with it.
+bool ControlsASystem(const CProductType& type);
 // The first product when it is of a kind that controls a system: a document
 // whose first product is a source or an amplifier holds no controller.
 CProduct* GetSystemController();

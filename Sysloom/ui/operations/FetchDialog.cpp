@@ -31,11 +31,6 @@ using namespace MFCUtil;
 
 namespace {
 
-bool AcceptedWithoutController(const CProductType& type)
-{
-    return type.HasFlag(TypeFlags::ControllerKinds) || type.IsKemro() || type.IsJultz();
-}
-
 // The last page reached that a stored document names, when it names one.
 std::optional<int> ReadLastPage(const Util::String& file)
 {
@@ -108,7 +103,7 @@ void CFetchDialog::PrepareProduct()
     if (!GetFirstProduct()) {
         if (!identifiedType)
             throw Util::Exception("The connected product is not one this program knows.");
-        if (!AcceptedWithoutController(*identifiedType)) {
+        if (!ControlsASystem(*identifiedType)) {
             const Util::String name = CProductType::GetName(identifiedType);
             throw Util::Exception(Util::String::Format("You cannot insert an Orvane %s as a controller.\nFirst insert "
                                                        "a controller and then fetch from the %s\n",

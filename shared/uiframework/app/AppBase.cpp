@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 
 #include "foundation/Exception.h"
+#include "foundation/Progress.h"
 #include "foundation/Settings.h"
 #include "uiframework/app/FrameworkSettings.h"
 #include "foundation/UserMessage.h"
@@ -158,6 +159,7 @@ CAppBase::CAppBase(int& argc, char** argv, int row)
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
     mallopt(M_TRIM_THRESHOLD, 32 << 20);
     SetProgramArguments(&argc, argv);
+    Util::KeepProgressOffTheConsole();
     g_app = this;
     setApplicationName(QString::fromLatin1(GetAppInfo().displayName));
     setOrganizationName(QStringLiteral("Orvane"));

@@ -2,8 +2,10 @@
 #include "uicheck/WaitUntil.h"
 #include "uicheck/WindowCheck.h"
 
+#include "foundation/Progress.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/Stream.h"
+#include "support/PseudoTerminal.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
 #include "uiframework/lists/CellEdit.h"
@@ -19,6 +21,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace MFCUtil;
@@ -180,6 +183,34 @@ std::vector<Util::String> ShellArguments(const char* script, std::vector<Util::S
     std::vector<Util::String> arguments{"-c", script, "sh"};
     arguments.insert(arguments.end(), rest.begin(), rest.end());
     return arguments;
+}
+
+TEST_F(AppBaseTest, AWindowedProgramDrawsNoProgressOnTheTerminalItWasStartedFrom)
+{
+    ::UiTest::App();
+    TestSupport::PseudoTerminal terminal;
+    ::fcntl(terminal.master, F_SETFL, O_NONBLOCK);
+    unsigned lastPercent = 0;
+    // A thread of its own, so that its standard output stream and reporter are fresh.
+    std::thread([&] {
+        const int saved = ::dup(STDOUT_FILENO);
+        ::dup2(terminal.slave, STDOUT_FILENO);
+        Util::ProgressReporter reporter;
+        {
+            Util::PushProgressReporter scope(reporter);
+            Util::ReportProgress(10, 100);
+            Util::ReportProgress(50, 100, "Printing page %d", 1);
+        }
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+        lastPercent = reporter.GetLastPercent();
+    }).join();
+    std::string shown;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(terminal.master, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, static_cast<std::size_t>(got));
+    EXPECT_EQ(shown, "");
+    EXPECT_EQ(lastPercent, 50u);
 }
 
 TEST_F(AppBaseTest, RunProgramHandsHostileArgumentsOverUnchanged)
