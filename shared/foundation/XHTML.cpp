@@ -299,9 +299,18 @@ void Writer::WriteText(const char* text)
         return;
     }
     escapedText.clear();
-    if (Format() == Stream::FORMAT_XML)
-        AppendXmlText(escapedText, text);
-    else
+    if (Format() == Stream::FORMAT_XML) {
+        // The blanks at the text's ends are written as references: written
+        // out, a reader takes them for the layout around the text.
+        const std::string_view whole(text);
+        const std::size_t first = std::min(whole.find_first_not_of(' '), whole.size());
+        const std::size_t end = std::max(first, whole.find_last_not_of(' ') + 1);
+        for (std::size_t blank = 0; blank < first; ++blank)
+            AppendReference(escapedText, ' ');
+        AppendXmlText(escapedText, whole.substr(first, end - first));
+        for (std::size_t blank = end; blank < whole.size(); ++blank)
+            AppendReference(escapedText, ' ');
+    } else
         AppendEscaped(escapedText, text);
     WriteContent(escapedText);
 }

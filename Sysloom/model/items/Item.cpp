@@ -4,6 +4,7 @@
 #include "foundation/Stream.h"
 #include "model/items/ItemProduct.h"
 #include "model/items/ItemType.h"
+#include "model/items/StringItemType.h"
 
 #include <atomic>
 #include <string_view>
@@ -187,9 +188,12 @@ Util::String CItem::TrimmedText(const Util::String& text)
 
 CItem::InitialText CItem::SetInitialText(const Util::String& text)
 {
-    const Util::String initial = TrimmedText(text);
-    if (initial.empty())
+    // A text setting holds the text as it was typed, blanks at its ends
+    // included; the blanks around a number or a choice are not the value's.
+    const Util::String trimmed = TrimmedText(text);
+    if (trimmed.empty())
         return InitialText::Taken;
+    const Util::String& initial = dynamic_cast<const CStringItemType*>(type) ? text : trimmed;
     const bool dynamic = IsTypeDynamic();
     const bool savedCheckOnSet = checkOnSet;
     checkOnSet = !dynamic;

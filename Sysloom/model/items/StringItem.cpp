@@ -4,6 +4,7 @@
 #include "model/items/Zarscii.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -67,7 +68,10 @@ bool CStringItem::ReadFromImage()
     const std::size_t length = static_cast<std::size_t>(GetBitCount() / 8);
     std::vector<unsigned char> value(length + 1, 0);
     GetBits(value.data());
-    text = Util::String(reinterpret_cast<const char*>(value.data()));
+    // The blanks after the text are the field's padding (WriteToImage's), not
+    // the text's.
+    std::string_view stored(reinterpret_cast<const char*>(value.data()));
+    text = Util::String(stored.substr(0, stored.find_last_not_of(' ') + 1));
     return true;
 }
 

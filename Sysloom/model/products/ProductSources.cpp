@@ -121,8 +121,11 @@ void CProduct::ReadSourceLegends()
         CItem* folder = GetSourceFolder(key);
         if (COptionalFolderItem* optional = folder ? folder->AsOptionalFolder() : nullptr) {
             enabled = optional->GetValue() != 0;
-            if (enabled)
-                sources[key].legend = Util::String(optional->GetName().substr(0, kLegendLength));
+            // A free key keeps the legend its folder holds too: freeing the
+            // key writes the key's legend back into every product's folder.
+            const Util::String legend = optional->GetName();
+            if (enabled || (!sources[key].used && !legend.empty()))
+                sources[key].legend = Util::String(legend.substr(0, kLegendLength));
         }
         if (softKeys) {
             enabled = IsSoftKeySourceEnabled(key);

@@ -400,8 +400,7 @@ void CSoftButtons::SetLabel(int source, const Util::String& text)
     trimmed = trimmed.Trim().Left(kMaxLabelLength);
     const int width = static_cast<int>(trimmed.size()) * GlyphWidth(ButtonFont::Normal);
     sources[static_cast<std::size_t>(source)].justification->SetValue((kCaptionPixels - width) / 2);
-    while (trimmed.size() < static_cast<std::size_t>(kMaxLabelLength))
-        trimmed += " ";
+    // The label's item pads its field with blanks as it writes it.
     label->SetText(trimmed);
 }
 

@@ -62,9 +62,8 @@ std::string NestedAsXml(const std::string& text)
 }
 
 // Every text comes back from a written document byte for byte, as an
-// attribute and as an element's content (which leaves out the blanks at its
-// ends), and writing what was read writes the same bytes again: nothing grows
-// at each save.
+// attribute and as an element's content, and writing what was read writes
+// the same bytes again: nothing grows at each save.
 TEST(XMLText, TextsComeBackAsWrittenAndWriteTheSameAgain)
 {
     const std::string texts[] = {
@@ -77,9 +76,8 @@ TEST(XMLText, TextsComeBackAsWrittenAndWriteTheSameAgain)
         doc.Parse(written.c_str());
         const Util::XMLElement inner = doc.GetRoot().FindChild("inner");
         EXPECT_EQ(inner.GetAttribute("name"), text) << written;
-        const std::size_t first = std::min(text.find_first_not_of(' '), text.size());
-        EXPECT_EQ(inner.GetText(), text.substr(first, text.find_last_not_of(' ') + 1 - first)) << written;
-        EXPECT_EQ(NestedAsXml(inner.GetAttribute("name")), written);
+        EXPECT_EQ(inner.GetText(), text) << written;
+        EXPECT_EQ(NestedAsXml(inner.GetText()), written);
         EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 4) << written;
     }
 }

@@ -228,6 +228,22 @@ const Damage kDamages[] = {
      "Setting \"Setup\\Max volume\" of the JLT11: \"0xc8\" is out of range; read as \"+10.0 dB\""},
 };
 
+// The first line where the written bytes differ from those expected, both
+// ways; empty when they are the same.
+std::string Differing(const std::string& written, const std::string& expected)
+{
+    if (written == expected)
+        return {};
+    const auto [in, at] = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+    const auto line = [](const std::string& text, std::string::const_iterator from) {
+        const std::size_t offset = static_cast<std::size_t>(from - text.begin());
+        const std::size_t start = text.rfind('\n', offset == 0 ? 0 : offset - 1);
+        const std::size_t begin = start == std::string::npos ? 0 : start + 1;
+        return text.substr(begin, text.find('\n', offset) - begin);
+    };
+    return "written: " + line(written, in) + "\nexpected: " + line(expected, at);
+}
+
 // Where the settings' damages begin in kDamages.
 constexpr std::size_t kFirstSettingDamage = std::size(kDamages) - 5;
 
@@ -396,32 +412,44 @@ TEST_F(RoadDamagedDocument, ASettingUnderACloseOlderNameIsReadSilently)
 }
 
 // Texts with blanks, tabs and line breaks of their own, in a legend (which
-// takes neither tabs nor line breaks, nor blanks at its ends) and in a
-// product's name: "-auto" and Save As write them back byte for byte, and no
-// save adds to them.
+// takes neither tabs nor line breaks), also one of a source that is not
+// enabled, and in a product's name: "-auto" and Save As write them back byte
+// for byte, and no save adds to them.
 TEST_F(RoadDamagedDocument, TextsKeepTheirWhiteSpaceThroughAutoAndSaveAs)
 {
     const struct {
-        const char* legend;  // as the program writes the element's text
-        const char* name;    // and the attribute
+        const char* golden;
+        const char* legendFound;  // the legend element the row writes again
+        const char* legend;       // as the program writes the element's text
+        const char* name;         // and the attribute; none for a golden without a Turntable
     } texts[] = {
-        {"C  D", "Turn  table"},
-        {"CD", " Turn table "},
-        {"CD", "Turn&#9;table"},
-        {"CD", "Turn&#10;table"},
-        {"CD", "&#13;&#10;Turntable&#10;"},
+        {"system.ovl", "CD", "C  D", "Turn  table"},
+        {"system.ovl", "CD", "CD", " Turn table "},
+        {"system.ovl", "CD", "CD", "Turn&#9;table"},
+        {"system.ovl", "CD", "CD", "Turn&#10;table"},
+        {"system.ovl", "CD", "CD", "&#13;&#10;Turntable&#10;"},
+        {"system.ovl", "CD", "&#32;C D", "Turntable"},
+        {"system.ovl", "CD", "C D&#32;", "Turntable"},
+        {"system.ovl", "CD", "&#32;CD&#32;", "Turntable"},
+        // Aux and Tape are not enabled.
+        {"system.ovl", "Aux", "Deck", "Turntable"},
+        {"cards-and-speakers.ovl", "Tape", "Deck", nullptr},
+        {"cards-and-speakers.ovl", "Tape", "&#32;T&#32;", nullptr},
     };
     int saves = 0;
     for (const auto& text : texts) {
-        SCOPED_TRACE(text.name);
-        std::string bytes = OwnWriting("system.ovl");
-        ASSERT_TRUE(Damaged(bytes, {"system.ovl", "<item name=\"Legend\">CD</item>",
+        SCOPED_TRACE(std::string(text.legend) + " / " + (text.name ? text.name : ""));
+        std::string bytes = OwnWriting(text.golden);
+        const std::string legendFound = std::string("<item name=\"Legend\">") + text.legendFound + "</item>";
+        ASSERT_TRUE(Damaged(bytes, {text.golden, legendFound.c_str(),
                                     (std::string("<item name=\"Legend\">") + text.legend + "</item>").c_str(), ""}));
-        ASSERT_TRUE(Damaged(bytes, {"system.ovl", "name=\"Turntable\" type",
-                                    (std::string("name=\"") + text.name + "\" type").c_str(), ""}));
+        if (text.name) {
+            ASSERT_TRUE(Damaged(bytes, {text.golden, "name=\"Turntable\" type",
+                                        (std::string("name=\"") + text.name + "\" type").c_str(), ""}));
+        }
         const fs::path file = Written("texts.ovl", bytes);
         EXPECT_EQ(AutoOn(file), 0) << ::testing::PrintToString(TakeAsked());
-        EXPECT_TRUE(TestSupport::ReadFile(file) == bytes) << TestSupport::ReadFile(file);
+        EXPECT_EQ(Differing(TestSupport::ReadFile(file), bytes), "");
 
         const fs::path saved = sandbox / ("texts-saved-" + std::to_string(++saves) + ".ovl");
         Start({file.string()});
@@ -429,7 +457,7 @@ TEST_F(RoadDamagedDocument, TextsKeepTheirWhiteSpaceThroughAutoAndSaveAs)
         ClickMenu("FileMenu", "Save &As...");
         Quit();
         TakeAsked();
-        EXPECT_TRUE(TestSupport::ReadFile(saved) == bytes) << TestSupport::ReadFile(saved);
+        EXPECT_EQ(Differing(TestSupport::ReadFile(saved), bytes), "");
     }
 }
 

@@ -21,7 +21,9 @@
 #include "ui/productspage/ResourceBar.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "ui/properties/LogicalConnectionsView.h"
+#include "ui/properties/LabelEdit.h"
 #include "ui/properties/PexilList.h"
+#include "ui/properties/ProductRenameDialog.h"
 #include "ui/properties/PropertyList.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/lists/ListCtrlBase.h"
@@ -415,6 +417,44 @@ TEST_F(RoadModifiedMark, ClosingAfterASourceTickedAsksToSave)
                             [](const std::string& line) { return line.find("Save changes to ticked.ovl?") != std::string::npos; }))
         << ::testing::PrintToString(asked);
     EXPECT_TRUE(Frame().isVisible()) << "Cancel keeps the program";
+}
+
+// A legend renamed through the Rename Source dialog with blanks of its own
+// (before it, after it, two inside) is saved as typed and comes back so:
+// opened again, its row shows it and a save writes the same bytes.
+TEST_F(RoadModifiedMark, ALegendRenamedWithBlanksComesBackAsTyped)
+{
+    BuildThe9TV40();
+    SaveAs("legends.ovl");
+    ShowPropertyPages();
+    CProduct* controller = SystemProducts().front();
+    const auto sourcesPage = [&controller](CLogicalConnectionsView& view) { return view.GetOwner() == controller; };
+    for (const QString& legend : {QStringLiteral(" C D"), QStringLiteral("C D "), QStringLiteral(" CD "),
+                                 QStringLiteral("C  D")}) {
+        SCOPED_TRACE(legend.toStdString());
+        CPexilList& keys = *GoTo<CLogicalConnectionsView>(sourcesPage).GetKeyList();
+        // The disc player's key, CD, is the first row.
+        OnDialog<CProductRenameDialog>(
+            [&legend](CProductRenameDialog& dialog) {
+                Type(*dialog.GetLegendEdit(), legend);
+                if (dialog.isVisible())
+                    ClickId(dialog, MFCUtil::IDOK);
+            },
+            true);
+        QTest::mouseDClick(keys.viewport(), Qt::LeftButton, {}, keys.GetCellRect(0, 0).center());
+        Idle();
+        ASSERT_EQ(keys.GetCellText(0, 0).c_str(), legend.toStdString());
+        ExpectMarked(true, "renamed");
+        Save();
+        AnswerFileName(file);
+        ClickMenu("FileMenu", "&Open...");
+        Idle();
+        EXPECT_EQ(SaveText(), saved) << "opened again";
+        ExpectMarked(false, "opened again");
+        controller = SystemProducts().front();
+        EXPECT_EQ(GoTo<CLogicalConnectionsView>(sourcesPage).GetKeyList()->GetCellText(0, 0).c_str(),
+                  legend.toStdString());
+    }
 }
 
 // A product dropped and taken out again as its Connection Wizard is closed

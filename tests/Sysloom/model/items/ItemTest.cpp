@@ -93,6 +93,19 @@ TEST_F(ItemTextTest, TheInitialTextIsTrimmedAndCheckedByTheType)
     EXPECT_TRUE(item.GetCheckOnSet());
 }
 
+// A text setting's blanks and tabs are its own: only a number or a choice,
+// which its type reads, loses those around it.
+TEST_F(ItemTextTest, AnInitialTextKeepsItsBlanksWhenItsTypeIsAText)
+{
+    item.SetType(CItemType::Find("string"));
+    for (const char* text : {" C D", "C D ", "  C  D  ", "\tC\n"}) {
+        EXPECT_EQ(item.SetInitialText(text), CItem::InitialText::Taken);
+        EXPECT_EQ(item.GetText(), text);
+    }
+    EXPECT_EQ(item.SetInitialText("   "), CItem::InitialText::Taken);  // nothing to take
+    EXPECT_EQ(item.GetText(), "\tC\n");
+}
+
 TEST_F(ItemTextTest, ADynamicTypeTakesTheInitialTextUnchecked)
 {
     auto* dynamic = new CIntegerItemType(0, 10, CIntegerItemType::kNoUndefined, "", 1, 1, 1, "", 0, "Dyn", false);

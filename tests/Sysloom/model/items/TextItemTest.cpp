@@ -55,13 +55,17 @@ TEST_F(TextItemTest, TextFormsAndStoredBytes)
 
 TEST_F(TextItemTest, ReadingTheImage)
 {
-    // Plain text keeps its padding and ends at a zero byte; packed text is trimmed.
-    image[0] = 'A';
+    // Plain text leaves out the blanks that pad its field and ends at a zero
+    // byte; packed text is trimmed.
+    image[0] = ' ';
     image[1] = 'B';
     image[2] = ' ';
     image[3] = ' ';
     At("Plain").ReadFromImage();
-    EXPECT_EQ(At("Plain").GetText(), "AB  ");
+    EXPECT_EQ(At("Plain").GetText(), " B");
+    At("Plain").SetText("AB  ");
+    At("Plain").ReadFromImage();
+    EXPECT_EQ(At("Plain").GetText(), "AB");
     image[1] = 0;
     At("Plain").ReadFromImage();
     EXPECT_EQ(At("Plain").GetText(), "A");
