@@ -345,6 +345,10 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
         auto memory = [&] { return Memory(loader); };
         LinkDocument* document = UseLinkDocument(simulated.SlavePath());
         ASSERT_NE(document, nullptr);
+        // Text commands (a controller's card detection) go over the same link.
+        ISerialLine& fixtureLine = GetSerialLine();
+        CSerialLineAdapter line(document->link);
+        SetSerialLine(&line);
         const bool controller = row == ProductRoles::Kemro() || row == ProductRoles::TavinV4() || row == ProductRoles::Hovan();
         if (!controller)
             Make(ProductRoles::Mirta());
@@ -360,12 +364,6 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
             return FinalLines(dialog);
         };
         auto setOld = [&] { SetOldMemory(loader); };
-        // What a Delete finds: the user type the controller's first store made.
-        std::vector<std::vector<unsigned char>> withType;
-        auto setWithType = [&] {
-            for (std::size_t area = 0; area < withType.size(); ++area)
-                loader.SetMemory(Maintenance::FindArea(watchedAreas[area])->code, withType[area]);
-        };
         const bool types = product->HasTypeFlag(TypeFlags::UserTypes);
         struct Operation {
             const char* name;
@@ -374,24 +372,41 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
             std::function<void()> prepare;  // before every run of the operation
             bool applies;
         };
+        auto store = [&](StopMoment* stop) {
+            if (controller) {
+                QWidget mainWindow;
+                auto* page = new CStoreCtrl(product, &mainWindow);
+                EXPECT_TRUE(page->CreateEmbedded());
+                auto lines = run(*page, stop);
+                delete page;
+                return lines;
+            }
+            auto dialog = std::make_unique<CStoreDialog>(product, nullptr);
+            Show(*dialog);
+            auto lines = run(*dialog, stop);
+            dialog->DestroyWindow();
+            return lines;
+        };
+        // The product's user types as the Types page knows them: a Refresh
+        // reads them, a Delete deletes one of them.
+        CTypeable typeable(product);
+        auto refresh = [&](StopMoment* stop) {
+            auto dialog = std::make_unique<CRefreshTypeInfoDialog>(&typeable, nullptr);
+            Show(*dialog);
+            auto lines = run(*dialog, stop);
+            dialog->DestroyWindow();
+            return lines;
+        };
+        // What a Delete finds: the user type a whole store makes, read.
+        auto storeType = [&] {
+            for (const auto& [lines, completed] : {std::pair{store(nullptr), "Store completed successfully."},
+                                                   std::pair{refresh(nullptr), "Refresh completed successfully."}}) {
+                ASSERT_FALSE(lines.empty());
+                ASSERT_EQ(lines.back(), completed);
+            }
+        };
         const Operation operations[] = {
-            {"store",
-             [&](StopMoment* stop) {
-                 if (controller) {
-                     QWidget mainWindow;
-                     auto* page = new CStoreCtrl(product, &mainWindow);
-                     EXPECT_TRUE(page->CreateEmbedded());
-                     auto lines = run(*page, stop);
-                     delete page;
-                     return lines;
-                 }
-                 auto dialog = std::make_unique<CStoreDialog>(product, nullptr);
-                 Show(*dialog);
-                 auto lines = run(*dialog, stop);
-                 dialog->DestroyWindow();
-                 return lines;
-             },
-             "Store completed successfully.", setOld, true},
+            {"store", store, "Store completed successfully.", setOld, true},
             {"fetch",
              [&](StopMoment* stop) {
                  auto dialog = std::make_unique<CFetchDialog>(product, nullptr, "");
@@ -400,7 +415,7 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
                  dialog->DestroyWindow();
                  return lines;
              },
-             "Fetch completed successfully.", [] {}, fetched || row == ProductRoles::TavinV4() || row == ProductRoles::Hovan()},
+             "Fetch completed successfully.", [] {}, fetched},
             // The controller's first user type, which its store made, named
             // in turn so that each whole rename changes the product.
             {"rename",
@@ -419,24 +434,14 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
              "Rename completed successfully.", [] {}, types},
             {"delete",
              [&](StopMoment* stop) {
-                 CTypeable typeable(product);
                  auto dialog = std::make_unique<CDeleteTypeDialog>(&typeable, CTypeable::firstUserType, nullptr);
                  Show(*dialog);
                  auto lines = run(*dialog, stop);
                  dialog->DestroyWindow();
                  return lines;
              },
-             "Delete completed successfully.", setWithType, types},
-            {"refresh",
-             [&](StopMoment* stop) {
-                 CTypeable typeable(product);
-                 auto dialog = std::make_unique<CRefreshTypeInfoDialog>(&typeable, nullptr);
-                 Show(*dialog);
-                 auto lines = run(*dialog, stop);
-                 dialog->DestroyWindow();
-                 return lines;
-             },
-             "Refresh completed successfully.", [] {}, types},
+             "Delete completed successfully.", storeType, types},
+            {"refresh", refresh, "Refresh completed successfully.", [] {}, types},
         };
         for (const Operation& operation : operations) {
             if (!operation.applies)
@@ -487,9 +492,8 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
                 ASSERT_FALSE(again.empty());
                 EXPECT_EQ(again.back(), operation.completed) << ::testing::PrintToString(again);
             }
-            if (withType.empty() && std::string(operation.name) == "store")
-                withType = memory();
         }
+        SetSerialLine(&fixtureLine);
         SetProductLink(&operationLink);
     }
 }
