@@ -191,6 +191,11 @@ thread_local bool storeWentInWhole = false;
 const char* const storeWrittenBeforeStopText =
     "The product's memory was written completely before the operation stopped.";
 
+bool StoreWentInWhole()
+{
+    return storeWentInWhole;
+}
+
 StoreHold::StoreHold(IProductLink& link)
     : link(link), outermost(storeHoldDepth == 0), exceptionsAtStart(std::uncaught_exceptions())
 {

@@ -94,6 +94,10 @@ private:
 
 extern const char* const storeWrittenBeforeStopText;
 
+// Whether a store of the calling thread's run has gone in whole, a stopped
+// one among them (an outermost StoreHold ended with its writes done).
+bool StoreWentInWhole();
+
 // For the scope of an operation's run, on its worker, around the link's
 // clean-up: a run that ends at a Stop after a store went in whole (an
 // outermost StoreHold ended with its writes done) says so as its last line

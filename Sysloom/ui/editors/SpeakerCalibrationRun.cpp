@@ -36,6 +36,18 @@ void SetCalibrationMode(CItem* item, int value)
         item->SetValue(value);
 }
 
+// The document's calibration-mode item back to 0 after the store, whatever
+// ended it: a stopped run's hand-over to the user-interface thread is
+// refused, so the change is posted, in order with the run's lines.
+void ClearCalibrationMode(CItem* item)
+{
+    if (!item)
+        return;
+    const auto clear = [item] { item->SetValue(0); };
+    if (!MFCUtil::CAsyncOpDialog::PostFromWorker(clear))
+        clear();
+}
+
 // The controller's line that says it has reset and listens again.
 bool IsReadyLine(const Util::String& line)
 {
@@ -49,7 +61,9 @@ constexpr int kLeaveTimeoutMs = 20000;
 
 void CSpeakerCalibrationStoreCtrl::Post(std::function<void()> change)
 {
-    QMetaObject::invokeMethod(this, std::move(change), Qt::QueuedConnection);
+    // The run's own queue keeps these before the line that ends the run.
+    if (!MFCUtil::CAsyncOpDialog::PostFromWorker(change))
+        QMetaObject::invokeMethod(this, std::move(change), Qt::QueuedConnection);
 }
 
 void CSpeakerCalibrationStoreCtrl::ThrowIfStopped()
@@ -130,11 +144,16 @@ void CSpeakerCalibrationStoreCtrl::ProcessReply(const Util::String& text)
     });
 }
 
+bool CSpeakerCalibrationStoreCtrl::StoresCalibrationMode()
+{
+    const CProduct* controller = GetProduct();
+    return controller->IsHovanFamily() || controller->IsFalvoFamily();
+}
+
 void CSpeakerCalibrationStoreCtrl::StoreWithCalibrationMode()
 {
     CProduct* controller = GetProduct();
-    CItem* mode = controller->IsHovanFamily() || controller->IsFalvoFamily() ? controller->GetItem("Calibration mode")
-                                                                             : nullptr;
+    CItem* mode = StoresCalibrationMode() ? controller->GetItem("Calibration mode") : nullptr;
     SetCalibrationMode(mode, 1);
     try {
         WriteItemsToImage(*this, *controller);
@@ -143,34 +162,33 @@ void CSpeakerCalibrationStoreCtrl::StoreWithCalibrationMode()
         else
             controller->Store(100);
     } catch (...) {
-        SetCalibrationMode(mode, 0);
+        ClearCalibrationMode(mode);
         throw;
     }
     // The product keeps the stored 1; the document goes back to 0.
-    SetCalibrationMode(mode, 0);
+    ClearCalibrationMode(mode);
 }
 
 void CSpeakerCalibrationStoreCtrl::RunCalibration()
 {
-    ReportOperationLine("Storing...");
-    StoreWithCalibrationMode();
-    ReportOperationLine("Entering calibration mode...");
-    // The store left the controller in maintenance mode.
-    GetProductLink().LeaveMaintenanceAndAwaitCommandMode(20000);
-
-    // From here on the controller may be in calibration mode: a stop tells it
-    // to leave, as Exit does, and the run ends once it has reset and listens
-    // again, so that the next operation finds it ready. No cancel refuses
-    // either.
+    // Once the controller may be in calibration mode, a stop tells it to
+    // leave, as Exit does, and the run ends once it has reset and listens
+    // again, so that it never starts in calibration mode again and the next
+    // operation finds it ready. No cancel refuses either.
     struct LeaveOnStop {
         CSpeakerCalibrationStoreCtrl& page;
+        bool armed = false;
+        bool inMaintenance = true;
         ~LeaveOnStop()
         {
             const auto token = page.GetCancelToken();
-            if (!token || !token->IsCancelled())
+            if (!armed || !token || !token->IsCancelled())
                 return;
             try {
                 const Util::UncancelledScope cleanUp;
+                // A stop right after the store finds it still in maintenance mode.
+                if (inMaintenance)
+                    GetProductLink().LeaveMaintenanceAndAwaitCommandMode(20000);
                 std::lock_guard lock(page.linkLock);
                 GetSerialLine().Write("SB\r", 3);
                 Platform::Clock& clock = Platform::CurrentClock();
@@ -191,10 +209,27 @@ void CSpeakerCalibrationStoreCtrl::RunCalibration()
         }
     } leaveOnStop{*this};
 
+    ReportOperationLine("Storing...");
+    try {
+        StoreWithCalibrationMode();
+    } catch (...) {
+        // A Hovan or a Falvo whose store went in before the stop holds the
+        // calibration mode and starts in it.
+        leaveOnStop.armed = StoresCalibrationMode() && StoreWentInWhole();
+        throw;
+    }
+    leaveOnStop.armed = StoresCalibrationMode();
+    ReportOperationLine("Entering calibration mode...");
+    // The store left the controller in maintenance mode.
+    GetProductLink().LeaveMaintenanceAndAwaitCommandMode(20000);
+    leaveOnStop.inMaintenance = false;
+
     CProduct* controller = GetProduct();
     const Util::String name = ControllerName();
     if (controller->IsTavin()) {
         std::lock_guard lock(linkLock);
+        // "SB" would put a Tavin outside calibration mode into standby.
+        leaveOnStop.armed = true;
         GetSerialLine().Command("!C", 500);
         GetSerialLine().Write("\r", 1);
     } else {

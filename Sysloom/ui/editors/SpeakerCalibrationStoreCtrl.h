@@ -99,6 +99,8 @@ protected:
 private:
     void BuildControls(bool falvo);
     void RunCalibration();
+    // A Hovan or a Falvo enters calibration mode through a stored item.
+    bool StoresCalibrationMode();
     void StoreWithCalibrationMode();
     void FetchResults();
     void RemoveOtherProducts();

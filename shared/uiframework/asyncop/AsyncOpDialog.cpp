@@ -453,6 +453,14 @@ bool CAsyncOpDialog::OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LR
     return CDialogBase::OnWndMsg(message, wParam, lParam, result);
 }
 
+bool CAsyncOpDialog::PostFromWorker(std::function<void()> work)
+{
+    if (!workerRun)
+        return false;
+    workerRun->Post([work = std::move(work)](CAsyncOpDialog&) { work(); });
+    return true;
+}
+
 void CAsyncOpDialog::ShowStatus(const Util::String& line, int level)
 {
     if (IsOnUiThread()) {

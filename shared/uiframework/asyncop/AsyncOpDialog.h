@@ -167,6 +167,12 @@ public:
     // makes it throw Util::CancelException (before the work begins, or after
     // it). False when the calling thread is no operation's worker.
     static bool HandOverFromWorker(const std::function<void()>& work);
+    // From the worker of an operation: queues the work for the user-interface
+    // thread without waiting, in order with the run's status lines, so none
+    // of it comes after the line that tells how the run ended (work posted
+    // after that line is dropped). False when the calling thread is no
+    // operation's worker.
+    static bool PostFromWorker(std::function<void()> work);
     // Waits for every worker of this dialog (one left to end after a cancel
     // included) and joins it.
     void WaitForWorkers() { ReapWorkers(true); }

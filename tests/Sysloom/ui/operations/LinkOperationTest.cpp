@@ -1,7 +1,7 @@
 // An operation over the real link: the product's boot loader on a
 // pseudo-terminal, the link opened by the document's connection.
 
-#include "OperationFixture.h"
+#include "LinkFixture.h"
 #include "ProductTestSupport.h"
 
 #include "BootLoader.h"
@@ -37,21 +37,6 @@
 using TestSupport::StopMoment;
 
 namespace {
-
-// Opens the link on the product's pseudo-terminal and checks that the
-// product connected is the one the operation is for.
-class LinkDocument : public OperationDocument {
-public:
-    MFCUtil::COrletFile link;
-    std::string path;
-
-    void ConnectToProduct(CProduct* product, const Util::String&, bool identify) override
-    {
-        link.Open(path.c_str(), !identify, false);
-        if (product && identify && FindProductTypeByIdentity(link.GetProductID()) != product->GetProductType())
-            throw Util::Exception("The product connected is not the product selected.");
-    }
-};
 
 // A Bralo at the far end of the line: at its rate it takes one
 // "qtx,<setting>" line at a time, keeps the last value of each setting (by
@@ -136,62 +121,7 @@ std::string BraloDefinition()
            "<node name=\"Bralo\"><node name=\"Setup\">" + items + "</node></node></product>\n";
 }
 
-// Counts the bytes the product takes in, as the link sent them, and holds the
-// run at the chosen one until its Stop.
-class ByteStop {
-public:
-    explicit ByteStop(TestSupport::SimulatedProduct& product) : product(product)
-    {
-        previous = product.SetByteHandler([this](unsigned char byte, std::int64_t now) {
-            if (++count == at && moment)
-                moment->Hold();
-            return previous && previous(byte, now);
-        });
-    }
-    ~ByteStop() { product.SetByteHandler(previous); }
-    ByteStop(const ByteStop&) = delete;
-    ByteStop& operator=(const ByteStop&) = delete;
-
-    // Counts from nothing again; with a moment, holds the run at byte `byte` (from 1).
-    void Arm(StopMoment* newMoment = nullptr, std::size_t byte = 0)
-    {
-        const auto lock = product.Lock();
-        count = 0;
-        moment = newMoment;
-        at = byte;
-    }
-    std::size_t Count()
-    {
-        const auto lock = product.Lock();
-        return count;
-    }
-
-private:
-    TestSupport::SimulatedProduct& product;
-    TestSupport::SimulatedProduct::ByteHandler previous;
-    std::size_t count = 0;
-    std::size_t at = 0;
-    StopMoment* moment = nullptr;
-};
-
-class LinkOperationTest : public OperationTest {
-protected:
-    // A new document, in place of the fixture's, whose link opens the
-    // product's pseudo-terminal; it is the model's link from now on. Null
-    // when the document cannot start.
-    LinkDocument* UseLinkDocument(const std::string& path)
-    {
-        doc.reset();
-        auto linked = std::make_unique<LinkDocument>();
-        linked->path = path;
-        LinkDocument& document = *linked;
-        doc = std::move(linked);
-        if (!doc->OnNewDocument())
-            return nullptr;
-        SetProductLink(&document.link);
-        return &document;
-    }
-};
+class LinkOperationTest : public LinkTest {};
 
 // File > Store of every model that stores over the link, stopped or closed
 // while the settings go in (at a block of the settings' area): the product's
@@ -411,16 +341,14 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
         Platform::ScopedClock clock{simulated.Clock()};
         TestSupport::BootLoader loader(simulated, TestSupport::BootLoader::Options{});
         ByteStop bytes(simulated);
-        const int areas[] = {0, 2, 7};
         int renames = 0;
-        auto memory = [&] {
-            std::vector<std::vector<unsigned char>> all;
-            for (int area : areas)
-                all.push_back(loader.Memory(Maintenance::FindArea(area)->code));
-            return all;
-        };
+        auto memory = [&] { return Memory(loader); };
         LinkDocument* document = UseLinkDocument(simulated.SlavePath());
         ASSERT_NE(document, nullptr);
+        // Text commands (a controller's card detection) go over the same link.
+        ISerialLine& fixtureLine = GetSerialLine();
+        CSerialLineAdapter line(document->link);
+        SetSerialLine(&line);
         const bool controller = row == ProductRoles::Kemro() || row == ProductRoles::TavinV4() || row == ProductRoles::Hovan();
         if (!controller)
             Make(ProductRoles::Mirta());
@@ -433,47 +361,52 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
             EXPECT_TRUE(dialog.Start(0));
             if (stop)
                 stop->Stop(dialog);
-            EXPECT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 60000));
-            std::vector<std::string> lines;
-            UiCheck::WaitUntil(
-                [&] {
-                    lines = StatusLines(dialog);
-                    return !lines.empty() && lines.back().rfind("Cancelling ", 0) != 0;
-                },
-                10000);
-            return lines;
+            return FinalLines(dialog);
         };
-        // The memory a store finds: other than what it writes.
-        auto setOld = [&] {
-            for (int area : areas)
-                loader.SetMemory(Maintenance::FindArea(area)->code,
-                                 area == 0 ? std::vector<unsigned char>(0x100000, 0xFF)
-                                           : std::vector<unsigned char>(0x10000, 0xEE));
-        };
+        auto setOld = [&] { SetOldMemory(loader); };
+        const bool types = product->HasTypeFlag(TypeFlags::UserTypes);
         struct Operation {
             const char* name;
             std::function<std::vector<std::string>(StopMoment*)> run;
             const char* completed;
-            std::function<void()> prepare;
+            std::function<void()> prepare;  // before every run of the operation
+            bool applies;
+        };
+        auto store = [&](StopMoment* stop) {
+            if (controller) {
+                QWidget mainWindow;
+                auto* page = new CStoreCtrl(product, &mainWindow);
+                EXPECT_TRUE(page->CreateEmbedded());
+                auto lines = run(*page, stop);
+                delete page;
+                return lines;
+            }
+            auto dialog = std::make_unique<CStoreDialog>(product, nullptr);
+            Show(*dialog);
+            auto lines = run(*dialog, stop);
+            dialog->DestroyWindow();
+            return lines;
+        };
+        // The product's user types as the Types page knows them: a Refresh
+        // reads them, a Delete deletes one of them.
+        CTypeable typeable(product);
+        auto refresh = [&](StopMoment* stop) {
+            auto dialog = std::make_unique<CRefreshTypeInfoDialog>(&typeable, nullptr);
+            Show(*dialog);
+            auto lines = run(*dialog, stop);
+            dialog->DestroyWindow();
+            return lines;
+        };
+        // What a Delete finds: the user type a whole store makes, read.
+        auto storeType = [&] {
+            for (const auto& [lines, completed] : {std::pair{store(nullptr), "Store completed successfully."},
+                                                   std::pair{refresh(nullptr), "Refresh completed successfully."}}) {
+                ASSERT_FALSE(lines.empty());
+                ASSERT_EQ(lines.back(), completed);
+            }
         };
         const Operation operations[] = {
-            {"store",
-             [&](StopMoment* stop) {
-                 if (controller) {
-                     QWidget mainWindow;
-                     auto* page = new CStoreCtrl(product, &mainWindow);
-                     EXPECT_TRUE(page->CreateEmbedded());
-                     auto lines = run(*page, stop);
-                     delete page;
-                     return lines;
-                 }
-                 auto dialog = std::make_unique<CStoreDialog>(product, nullptr);
-                 Show(*dialog);
-                 auto lines = run(*dialog, stop);
-                 dialog->DestroyWindow();
-                 return lines;
-             },
-             "Store completed successfully.", setOld},
+            {"store", store, "Store completed successfully.", setOld, true},
             {"fetch",
              [&](StopMoment* stop) {
                  auto dialog = std::make_unique<CFetchDialog>(product, nullptr, "");
@@ -482,7 +415,7 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
                  dialog->DestroyWindow();
                  return lines;
              },
-             "Fetch completed successfully.", [] {}},
+             "Fetch completed successfully.", [] {}, fetched},
             // The controller's first user type, which its store made, named
             // in turn so that each whole rename changes the product.
             {"rename",
@@ -498,15 +431,25 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
                  dialog->DestroyWindow();
                  return lines;
              },
-             "Rename completed successfully.", [] {}},
+             "Rename completed successfully.", [] {}, types},
+            {"delete",
+             [&](StopMoment* stop) {
+                 auto dialog = std::make_unique<CDeleteTypeDialog>(&typeable, CTypeable::firstUserType, nullptr);
+                 Show(*dialog);
+                 auto lines = run(*dialog, stop);
+                 dialog->DestroyWindow();
+                 return lines;
+             },
+             "Delete completed successfully.", storeType, types},
+            {"refresh", refresh, "Refresh completed successfully.", [] {}, types},
         };
         for (const Operation& operation : operations) {
-            if ((operation.completed[0] == 'F' && !fetched) ||
-                (operation.completed[0] == 'R' && !product->HasTypeFlag(TypeFlags::UserTypes)))
+            if (!operation.applies)
                 continue;
             SCOPED_TRACE(operation.name);
             // A whole run first: the bytes it takes, and where its reset into
             // the boot loader begins.
+            operation.prepare();
             bytes.Arm();
             const std::size_t before = simulated.Received().size();
             const auto whole = operation.run(nullptr);
@@ -544,11 +487,13 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
                 EXPECT_NO_THROW(document->ConnectToProduct(product, "", true));
                 EXPECT_TRUE(document->link.GetProductID().IsIdentified());
                 document->link.Close(false);
+                operation.prepare();
                 const auto again = operation.run(nullptr);
                 ASSERT_FALSE(again.empty());
                 EXPECT_EQ(again.back(), operation.completed) << ::testing::PrintToString(again);
             }
         }
+        SetSerialLine(&fixtureLine);
         SetProductLink(&operationLink);
     }
 }

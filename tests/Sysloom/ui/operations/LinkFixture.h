@@ -1,0 +1,126 @@
+#pragma once
+
+// Operations over the real link: the product's boot loader on a
+// pseudo-terminal, the link opened by the document's connection, and a count
+// of the bytes the product takes in that holds the run at a chosen one.
+
+#include "OperationFixture.h"
+
+#include "BootLoader.h"
+#include "catalogues/Roles.h"
+#include "comms/MaintenanceData.h"
+#include "comms/OrletFile.h"
+#include "foundation/Exception.h"
+#include "model/products/Product.h"
+#include "support/StopMoment.h"
+#include "support/serial/SimulatedProduct.h"
+#include "uicheck/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Opens the link on the product's pseudo-terminal and checks that the
+// product connected is the one the operation is for.
+class LinkDocument : public OperationDocument {
+public:
+    MFCUtil::COrletFile link;
+    std::string path;
+
+    void ConnectToProduct(CProduct* product, const Util::String&, bool identify) override
+    {
+        link.Open(path.c_str(), !identify, false);
+        if (product && identify && FindProductTypeByIdentity(link.GetProductID()) != product->GetProductType())
+            throw Util::Exception("The product connected is not the product selected.");
+    }
+};
+
+// Counts the bytes the product takes in, as the link sent them, and holds the
+// run at the chosen one until its Stop.
+class ByteStop {
+public:
+    explicit ByteStop(TestSupport::SimulatedProduct& product) : product(product)
+    {
+        previous = product.SetByteHandler([this](unsigned char byte, std::int64_t now) {
+            if (++count == at && moment)
+                moment->Hold();
+            return previous && previous(byte, now);
+        });
+    }
+    ~ByteStop() { product.SetByteHandler(previous); }
+    ByteStop(const ByteStop&) = delete;
+    ByteStop& operator=(const ByteStop&) = delete;
+
+    // Counts from nothing again; with a moment, holds the run at byte `byte` (from 1).
+    void Arm(TestSupport::StopMoment* newMoment = nullptr, std::size_t byte = 0)
+    {
+        const auto lock = product.Lock();
+        count = 0;
+        moment = newMoment;
+        at = byte;
+    }
+    std::size_t Count()
+    {
+        const auto lock = product.Lock();
+        return count;
+    }
+
+private:
+    TestSupport::SimulatedProduct& product;
+    TestSupport::SimulatedProduct::ByteHandler previous;
+    std::size_t count = 0;
+    std::size_t at = 0;
+    TestSupport::StopMoment* moment = nullptr;
+};
+
+class LinkTest : public OperationTest {
+protected:
+    // A new document, in place of the fixture's, whose link opens the
+    // product's pseudo-terminal; it is the model's link from now on. Null
+    // when the document cannot start.
+    LinkDocument* UseLinkDocument(const std::string& path)
+    {
+        doc.reset();
+        auto linked = std::make_unique<LinkDocument>();
+        linked->path = path;
+        LinkDocument& document = *linked;
+        doc = std::move(linked);
+        if (!doc->OnNewDocument())
+            return nullptr;
+        SetProductLink(&document.link);
+        return &document;
+    }
+    // The areas a store writes: the flash, the settings and the tuner's.
+    static constexpr int watchedAreas[] = {0, 2, 7};
+    static std::vector<std::vector<unsigned char>> Memory(TestSupport::BootLoader& loader)
+    {
+        std::vector<std::vector<unsigned char>> all;
+        for (int area : watchedAreas)
+            all.push_back(loader.Memory(Maintenance::FindArea(area)->code));
+        return all;
+    }
+    // The memory a store finds: other than what it writes.
+    static void SetOldMemory(TestSupport::BootLoader& loader)
+    {
+        for (int area : watchedAreas)
+            loader.SetMemory(Maintenance::FindArea(area)->code,
+                             area == 0 ? std::vector<unsigned char>(0x100000, 0xFF)
+                                       : std::vector<unsigned char>(0x10000, 0xEE));
+    }
+    // Once the run has ended and its worker is gone: its lines, the last of
+    // which its worker sent on its way out.
+    static std::vector<std::string> FinalLines(MFCUtil::CAsyncOpDialog& dialog)
+    {
+        EXPECT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 60000));
+        std::vector<std::string> lines;
+        UiCheck::WaitUntil(
+            [&] {
+                lines = StatusLines(dialog);
+                return !lines.empty() && lines.back().rfind("Cancelling ", 0) != 0;
+            },
+            10000);
+        return lines;
+    }
+};
