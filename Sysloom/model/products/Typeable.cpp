@@ -4,6 +4,7 @@
 #include "model/products/DynamicTypes.h"
 #include "model/products/Product.h"
 #include "model/products/TypeableData.h"
+#include "model/products/UiThread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -141,8 +142,21 @@ int CTypeable::GetCurrentType() const
 
 void CTypeable::SetCurrentType(int type)
 {
+    typeInUseUntold = -1;
     if (product && product->GetImage().size() > static_cast<std::size_t>(typeInUseOffset))
         product->GetImage()[typeInUseOffset] = static_cast<unsigned char>(type & 0xFF);
+}
+
+void CTypeable::TellTypeInUse(int type)
+{
+    typeInUseUntold = type;
+    GetUiThread().RunOnUiThread([this, type] { SetCurrentType(type); });
+}
+
+void CTypeable::TakeTypeInUseOfRun()
+{
+    if (const int type = typeInUseUntold.exchange(-1); type >= 0)
+        SetCurrentType(type);
 }
 
 Util::String CTypeable::GetTypeName(int type) const

@@ -87,7 +87,16 @@ public:
     // Byte 1022 of the product's settings image; 0 when negative, above 17
     // or without an image.
     int GetCurrentType() const;
+    // User-interface thread; what the product holds is known from here on.
     void SetCurrentType(int type);
+    // Worker thread: the product holds type as its type in use now. The image
+    // takes it through a hand-over; a Stop drops hand-overs, and then
+    // TakeTypeInUseOfRun gives it the image once the run has ended.
+    void TellTypeInUse(int type);
+    // User-interface thread, after an operation's run, whatever its outcome:
+    // the image takes the type in use the run last wrote into or read from
+    // the product, when its hand-over never came.
+    void TakeTypeInUseOfRun();
     // "Predefined Type %d" for 0 to 5, else the user type's name.
     Util::String GetTypeName(int type) const;
     // Index 0 to 11: name field of user type index + 6, at most 16 characters.
@@ -244,6 +253,9 @@ private:
     std::filesystem::path lastBackup;
     // Set on the worker thread, read on the user-interface thread.
     std::atomic<bool> directoryRead = false;
+    // The type in use the product holds that the image has not taken yet;
+    // -1 when none.
+    std::atomic<int> typeInUseUntold = -1;
 };
 
 // A byte that shows as a character of 8-bit Latin-1 text.

@@ -37,7 +37,7 @@ void CTypeable::ReadTypeDirectory(int* typeInUse, TransferProgress* progress)
     // The type in use belongs to the product's image, which only the
     // user-interface thread writes.
     if (product && product->GetRootItem())
-        GetUiThread().RunOnUiThread([&] { SetCurrentType(*type); });
+        TellTypeInUse(*type);
     if (typeInUse)
         *typeInUse = *type;
 }

@@ -221,6 +221,8 @@ void CTypeable::WriteUserType(int type, const Util::String& name, int /*weight*/
             hold.emplace(link);
         }
         link.Write(2, 0, image.data(), size, &progress);
+        if (real)
+            typeInUseUntold = typeInUse;
 
         Util::Vector<Util::Buffer> documents;
         Util::Vector<Util::Buffer> types;
@@ -278,7 +280,7 @@ void CTypeable::WriteUserType(int type, const Util::String& name, int /*weight*/
     if (alongWith)
         alongWith();
     hold.reset();
-    GetUiThread().RunOnUiThread([&] { SetCurrentType(typeInUse); });
+    TellTypeInUse(typeInUse);
 }
 
 void CTypeable::RenameUserType(int type, const Util::String& name)
@@ -364,6 +366,8 @@ void CTypeable::DeleteUserType(int type)
         hold.emplace(link);
         const unsigned char zero = 0;
         link.Write(2, typeInUseOffset, &zero, 1, nullptr);
+        // What the product holds from here, whatever stops the run later.
+        typeInUseUntold = 0;
         newTypeInUse = 0;
     }
     const int count = GetStoredCount();
@@ -406,15 +410,17 @@ void CTypeable::DeleteUserType(int type)
         StringToFixedField(Directory() + namesOffset + (maxUserTypes - 1) * typeNameWidth, typeNameWidth, "");
     };
     RewriteRegion(edit, [&] {
-        if (rewriteImage)
+        if (rewriteImage) {
             link.Write(2, 0, image.data(), GetTypeSize(), &progress);
+            typeInUseUntold = *newTypeInUse;
+        }
         WriteTypeDirectory(&progress);
         WriteTypeInfo(types, &progress);
         WriteFDIAndDocuments(documents, &progress);
     });
     hold.reset();
     if (newTypeInUse)
-        GetUiThread().RunOnUiThread([&] { SetCurrentType(*newTypeInUse); });
+        TellTypeInUse(*newTypeInUse);
     ReadTypeDirectory(nullptr, nullptr);
 }
 

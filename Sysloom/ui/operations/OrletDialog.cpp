@@ -263,6 +263,11 @@ bool COrletDialog::RunFailed() const
 void COrletDialog::OnFinished()
 {
     CAsyncOpDialog::OnFinished();
+    // A Stop drops the hand-overs that tell the image what the product holds.
+    if (GetProduct()) {
+        GetProductTypes().TakeTypeInUseOfRun();
+        types->TakeTypeInUseOfRun();
+    }
     if (RunFailed()) {
         GetMainWindowPages().SetDisplayMode(0);
         return;

@@ -2,7 +2,6 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
-#include "model/products/UiThread.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 #include "model/products/Typeable.h"
@@ -49,7 +48,7 @@ void CResetTypeDialog::IdentifyProduct()
     if (answer.compare(0, 5, "Error") == 0)
         throw Util::Exception(Util::String::Format("Request rejected: %s", answer.c_str()).c_str());
     ReportOperationLine(Util::String::Format("Request accepted: %s", answer.c_str()));
-    GetUiThread().RunOnUiThread([this] { GetTypes().SetCurrentType(type); });
+    GetTypes().TellTypeInUse(type);
     CFetchDialog::IdentifyProduct();
 }
 

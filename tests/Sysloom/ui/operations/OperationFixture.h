@@ -100,6 +100,15 @@ public:
     void ShowMainWindow(bool shown) override { mainWindowShown.push_back(shown); }
     void PostExit(int /*status*/) override { ++exits; }
     void ShowSerialPortOptions() override { ++optionSheets; }
+    // As the program hands work over: from an operation's worker through
+    // its dialog, dropped by a Stop; otherwise at once.
+    bool handsOverAsTheProgram = false;
+    void RunOnUiThread(const std::function<void()>& work) override
+    {
+        if (handsOverAsTheProgram && MFCUtil::CAsyncOpDialog::HandOverFromWorker(work))
+            return;
+        FakeShell::RunOnUiThread(work);
+    }
 };
 
 // Answers the Save As prompt with a name when given one.

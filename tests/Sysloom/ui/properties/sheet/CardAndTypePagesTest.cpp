@@ -5,6 +5,7 @@
 #include "OperationFixture.h"
 
 #include "catalogues/Roles.h"
+#include "foundation/CancelToken.h"
 #include "foundation/Settings.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
@@ -56,8 +57,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -710,6 +715,86 @@ TEST_F(CardAndTypePagesTest, ARefreshThatCompletesWithWarningsShowsTheProductsTy
     EXPECT_EQ(list.GetCellText(factory, 2), "");
     EXPECT_EQ(list.GetCellText(factory + 1, 0), "Music");
     EXPECT_EQ(list.GetCellText(factory + 1, 2), "In use");
+}
+
+// A Delete of the type in use, stopped at each read its run makes: whatever
+// the Stop left in the product, the page lists the types the product keeps
+// and marks the one it has in use, none once the type in use went, never the
+// type that took the deleted one's place.
+TEST_F(CardAndTypePagesTest, ADeleteOfTheTypeInUseStoppedAnywhereShowsWhatTheProductHolds)
+{
+    operationShell.handsOverAsTheProgram = true;
+    Connect(ProductRoles::Mirta(), {"Film", "Music"}, 6);
+    CProduct* product = Make(ProductRoles::Mirta());
+    auto* typeable = dynamic_cast<CTypeable*>(product);
+    ASSERT_NE(typeable, nullptr);
+    if (CItem* serial = product->GetItem("Serial number"))
+        serial->SetText("12345678");
+    CTypesPage page(nullptr, *typeable);
+    page.resize(520, 400);
+    page.show();
+    CTypesList& list = *page.GetList();
+    const int factory = product->GetProductType()->GetFamily();
+
+    // The read at which the Stop is pressed, 0 for none; the Stop lands as the
+    // user's would, and a read outside a hold ends there.
+    std::atomic<int> reads = 0;
+    std::atomic<int> stopAt = 0;
+    std::atomic<CAsyncOpDialog*> running = nullptr;
+    std::shared_ptr<Util::CancelToken> runToken;
+    operationLink.beforeRead = [&](int, int) {
+        const int read = ++reads;
+        if (read == 1)
+            runToken = Util::GetCurrentCancelToken();
+        if (read != stopAt)
+            return;
+        CAsyncOpDialog* dialog = running;
+        QMetaObject::invokeMethod(dialog, [dialog] { dialog->Cancel(); }, Qt::QueuedConnection);
+        while (!runToken->IsCancelled())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (Util::GetCurrentCancelToken()->IsCancelled())
+            Util::ThrowCancel();
+    };
+    const auto deleteInUse = [&](int stop) {
+        Connect(ProductRoles::Mirta(), {"Film", "Music"}, 6);
+        typeable->ReadTypeDirectory(nullptr, nullptr);
+        page.OnSetActive();
+        list.Refresh();
+        ASSERT_EQ(Row(list, factory)[2], "In use");
+        reads = 0;
+        stopAt = stop;
+        CResponder::Instance().Reset();
+        CResponder::Instance().ScriptResult(CTypesList::ID_DELETE);
+        CResponder::Instance().ScriptResult(IDYES);
+        CResponder::Instance().ScriptDialog(IDOK, [&](QWidget* shown) {
+            auto* operation = dynamic_cast<CAsyncOpDialog*>(shown);
+            ASSERT_NE(operation, nullptr);
+            running = operation;
+            ASSERT_TRUE(operation->Start(0));
+            ASSERT_TRUE(UiCheck::WaitUntil([&] { return !operation->IsRunning() && !operation->HasWorker(); }, 60000));
+        });
+        RightClick(list, factory);
+        stopAt = 0;
+    };
+    deleteInUse(0);
+    const int total = reads;
+    ASSERT_GT(total, 2);
+    for (int stop = 1; stop <= total; ++stop) {
+        SCOPED_TRACE(::testing::Message() << "stopped at read " << stop << " of " << total);
+        deleteInUse(stop);
+        if (HasFatalFailure())
+            return;
+        CTypeable held(nullptr);
+        held.ReadTypeDirectory(nullptr, nullptr);
+        const int inUse = operationLink.areas[2][CTypeable::typeInUseOffset];
+        std::vector<std::vector<std::string>> expected;
+        std::vector<std::vector<std::string>> shown;
+        for (int type = CTypeable::firstUserType; type < CTypeable::firstUserType + held.GetStoredCount(); ++type)
+            expected.push_back({held.GetTypeName(type), type == inUse ? "In use" : ""});
+        for (int row = factory; row < list.GetRowCount(); ++row)
+            shown.push_back({Row(list, row)[0], Row(list, row)[2]});
+        EXPECT_EQ(shown, expected) << "the product has type " << inUse << " in use";
+    }
 }
 
 TEST_F(CardAndTypePagesTest, DeletingTheTypeInUseAsksFirst)
