@@ -17,6 +17,7 @@
 #include "model/products/DynamicTypes.h"
 #include "model/products/MainWindow.h"
 #include "model/products/MainWindowPages.h"
+#include "model/products/DocumentNumbers.h"
 #include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/system/BassConfig.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -159,11 +161,15 @@ void CConfigDoc::ReadFileContents(const Util::String& path, Util::XMLDoc& docume
     // The soft-keys pages came with their products, before the file's keys:
     // they show the keys now, or would write their empty grids over them.
     GetMainWindowPages().ReloadSoftKeyPages();
-    if (const std::optional<int> page = ReadLastPage(document.GetRoot()))
-        GetMainWindowPages().SetPagesDone(*page);
-    else if (const Util::String lastPage = document.GetRoot().FindChild("State").FindChild("LastPage").GetText();
-             !lastPage.empty())
-        ReportUnread(Util::String::Format("The last page reached \"%s\" is not a number", lastPage.c_str()));
+    // The last page reached is written as the index of a page the system
+    // shows, or -1 for none; a program without pages keeps any to write back.
+    const Util::XMLElement lastPage = document.GetRoot().FindChild("State").FindChild("LastPage");
+    const int pageCount = GetMainWindowPages().GetPageCount();
+    lastPageRead = ReadIntText(lastPage, {-1, pageCount > 0 ? pageCount - 1 : std::numeric_limits<int>::max()});
+    if (lastPageRead)
+        GetMainWindowPages().SetPagesDone(*lastPageRead);
+    else if (int number = 0; !lastPage.GetText().empty() && !Util::TryParseWholeInt(lastPage.GetText(), number))
+        ReportUnread(Util::String::Format("The last page reached \"%s\" is not a number", lastPage.GetText().c_str()));
     if (KeepsBassConfigurations(GetFirstProduct()))
         for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
             CBassConfig::Get(layout).ReadFromProduct();
@@ -231,7 +237,6 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             ProductIdMap products;
             ReadFileContents(path, document, products);
             newerWriter = NewerWriterOf(document.GetRoot());
-            lastPageRead = ReadLastPage(document.GetRoot());
             if (!unknownTypes.empty())
                 Util::Warning("%s", UnknownTypesText().c_str());
             CProduct* controller = GetFirstProduct();
@@ -350,6 +355,8 @@ void CConfigDoc::RestoreSnapshot(const Util::String& file)
         CItem::CForceValidOn forceValid;
         Util::XMLDoc document;
         ProductIdMap products;
+        // The pages the file reached are the opened document's own, not this one's.
+        const Util::Push<std::optional<int>> keepLastPage(lastPageRead, lastPageRead);
         ReadFileContents(file, document, products);
         CProduct* controller = GetFirstProduct();
         if (controller && controller->HasTypeFlag(TypeFlags::RoomCorrection))

@@ -4,8 +4,14 @@
 // the next number from 1 in writing order, so the same system always gives
 // the same file.
 
+#include "model/products/ModelDocument.h"
+
+#include <limits>
 #include <memory_resource>
 #include <unordered_map>
+
+// The ids a save can write: a reader takes no other.
+inline constexpr NumberRange<int> kWrittenIds{1, std::numeric_limits<int>::max()};
 
 class DocumentIds {
 public:

@@ -312,7 +312,7 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
             standsFor[at] = product;
             foundFor.emplace(product, index);
             ApplyProductElement(element, *product, connectorIds, fileName, keyHeld[at] != 0);
-            if (const int id = IntAttributeOr(element, "id", 0)) {
+            if (const int id = ReadIntAttribute(element, "id", kWrittenIds).value_or(0)) {
                 // An id another product holds already stays that one's: the
                 // settings that name it are its.
                 const auto [held, taken] = products.emplace(id, product);
@@ -482,7 +482,7 @@ void CConfigDoc::ReadConnectors(const Util::XMLElement& element, CProduct* produ
     if (!fixed) {
         // An earlier pass made the element's connectors: their ids go with them.
         for (auto child = element.Children("connector"); child != element.End(); ++child)
-            if (const std::optional<int> id = ReadIntAttribute(child, "id")) {
+            if (const std::optional<int> id = ReadIntAttribute(child, "id", kWrittenIds)) {
                 const auto held = connectorIds.find(*id);
                 if (held != connectorIds.end() && held->second->GetProduct() == product)
                     connectorIds.erase(held);
@@ -530,7 +530,7 @@ void CConfigDoc::ReadConnectors(const Util::XMLElement& element, CProduct* produ
 
 void CConfigDoc::TakeConnectorId(ConnectorIdMap& connectorIds, const Util::XMLElement& element, CConnection& connector)
 {
-    const std::optional<int> id = ReadIntAttribute(element, "id");
+    const std::optional<int> id = ReadIntAttribute(element, "id", kWrittenIds);
     if (!id)
         return;
     const auto [held, taken] = connectorIds.emplace(*id, &connector);
@@ -544,7 +544,7 @@ void CConfigDoc::TakeConnectorId(ConnectorIdMap& connectorIds, const Util::XMLEl
 void CConfigDoc::ReadConnections(const Util::XMLElement& root, const ConnectorIdMap& connectorIds)
 {
     auto lookUp = [&connectorIds](const Util::XMLElement& link, const char* name) -> CConnection* {
-        const std::optional<int> id = ReadIntAttribute(link, name);
+        const std::optional<int> id = ReadIntAttribute(link, name, kWrittenIds);
         const auto found = id ? connectorIds.find(*id) : connectorIds.end();
         return found == connectorIds.end() ? nullptr : found->second;
     };

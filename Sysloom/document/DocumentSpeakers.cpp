@@ -86,12 +86,9 @@ const CSpeakerType* TypeOf(const Util::XMLElement& element, int position, bool v
 // gives [0, 2 pi) with six digits, which may round up past 2 pi). Anything
 // beyond is no place a loudspeaker was written at, and would move the
 // controller's aspect that follows the angles.
-bool IsWrittenAngle(double angle)
-{
-    constexpr double kTurn = 2 * std::numbers::pi;
-    constexpr double kRounding = 1e-5;
-    return std::isfinite(angle) && angle >= -kTurn - kRounding && angle <= kTurn + kRounding;
-}
+constexpr double kTurn = 2 * std::numbers::pi;
+constexpr double kRounding = 1e-5;
+constexpr NumberRange<double> kWrittenAngles{-kTurn - kRounding, kTurn + kRounding};
 
 bool AgreeIn(const CSpeakerType* a, const CSpeakerType* b, std::uint32_t flag)
 {
@@ -141,8 +138,8 @@ CProduct* CConfigDoc::ReadSpeakerElement(const Util::XMLElement& element)
         ReportUnread(Util::String::Format("\"angle\" attribute missing for product %s", typeName.c_str()));
         return nullptr;
     }
-    double angle = 0;
-    if (!Util::TryParseWholeDouble(*element.GetWholeAttribute("angle"), angle) || !IsWrittenAngle(angle)) {
+    const std::optional<double> angle = ReadRealAttribute(element, "angle", kWrittenAngles);
+    if (!angle) {
         ReportUnread(Util::String::Format("Illegal \"angle\" attribute for product %s", typeName.c_str()));
         return nullptr;
     }
@@ -172,7 +169,7 @@ CProduct* CConfigDoc::ReadSpeakerElement(const Util::XMLElement& element)
             ChangeSpeakerType(speaker, type);
         TakeType(*speaker, type, highRes);
     }
-    speaker->SetAngle(angle);
+    speaker->SetAngle(*angle);
     if (element.GetBoolAttribute("master")) {
         GetSystemState().masterSpeaker = speaker;
         GetSystemState().masterSpeakerKnown = true;

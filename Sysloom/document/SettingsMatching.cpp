@@ -3,6 +3,7 @@
 // item was renamed since the file was written.
 
 #include "document/ConfigDoc.h"
+#include "document/DocumentIds.h"
 #include "document/DocumentParts.h"
 
 #include "foundation/Exception.h"
@@ -13,6 +14,7 @@
 #include "model/items/ItemType.h"
 #include "model/items/StringItemType.h"
 #include "model/products/ModelDocument.h"
+#include "model/products/DocumentNumbers.h"
 #include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
 #include "model/products/SoftButtons.h"
@@ -107,6 +109,17 @@ bool ItemInt(const Util::XMLElement& element, const char* name, int& value)
     return Util::TryParseWholeInt(ItemText(element, name), value);
 }
 
+// Whether the number the "item" child of that name gave lies within range;
+// one outside is told.
+bool ItemWithin(const Util::XMLElement& element, const char* name, int value, NumberRange<int> range)
+{
+    return IsNumberWithin(element.FindChild("item", "name", name), nullptr, value, range);
+}
+
+// A cell's "Source" says whether it is a source key; its "Command" is one byte.
+constexpr NumberRange<int> kSourceFlag{0, 1};
+constexpr NumberRange<int> kCommandByte{0, 255};
+
 CItem* FindCloseName(CItem& folder, const Util::String& name, bool isFolder,
                      const Util::String& text, const std::set<Util::String>& storedNames)
 {
@@ -161,6 +174,8 @@ void ApplyOldSoftKey(CProduct& product, const Util::XMLElement& cellElement, CIt
     int selectsSource = 0;
     if (!ItemInt(cellElement, "Source", selectsSource) && !ItemText(cellElement, "Source").empty())
         return WarnKeyLeftOut(cellName, rowName, "names its source by no number");
+    if (!ItemWithin(cellElement, "Source", selectsSource, kSourceFlag))
+        return;
     CSoftButtons::Key key;
     bool valid = row >= 0 && row < softKeys->GetRowCount() && cell >= 0 && cell < CSoftButtons::kCellsPerRow;
     if (selectsSource != 0) {
@@ -175,8 +190,10 @@ void ApplyOldSoftKey(CProduct& product, const Util::XMLElement& cellElement, CIt
             if (!ItemText(cellElement, "Command").empty())
                 return WarnKeyLeftOut(cellName, rowName, "holds a command that is no number");
             command = CSoftButtons::kNoCommand;
+        } else if (!ItemText(cellElement, "Command").empty() &&
+                   !ItemWithin(cellElement, "Command", command, kCommandByte)) {
+            return;
         }
-        valid = valid && command >= 0 && command <= 255;
         if (valid)
             key = command == CSoftButtons::kNoCommand ? CSoftButtons::Key{}
                                                      : CSoftButtons::Key::ForCommand(static_cast<unsigned>(command));
@@ -206,27 +223,32 @@ void ApplySoftKey(CSoftButtons& softKeys, const Util::XMLElement& cellElement, c
         return;  // nothing said about this key: it stays as it is
     if (!ItemInt(cellElement, "Source", selectsSource))
         return leftOut("names its source by no number");
-    if (!ItemText(cellElement, "Command").empty() && !ItemInt(cellElement, "Command", command))
-        return leftOut("holds a command that is no number");
-    const bool validCommand = command >= 0 && command <= 255;
+    if (!ItemWithin(cellElement, "Source", selectsSource, kSourceFlag))
+        return;
+    if (!ItemText(cellElement, "Command").empty()) {
+        if (!ItemInt(cellElement, "Command", command))
+            return leftOut("holds a command that is no number");
+        if (!ItemWithin(cellElement, "Command", command, kCommandByte))
+            return;
+    }
     CSoftButtons::Key key;
     if (selectsSource != 0) {
         // A source key sends its source's command; the label's byte is the
         // source only where the command names none.
         int source = -1;
         for (int candidate = 0; candidate < CSoftButtons::kSourceCount && source < 0; ++candidate)
-            if (validCommand && CSoftButtons::Key::ForSource(candidate).command == command)
+            if (CSoftButtons::Key::ForSource(candidate).command == command)
                 source = candidate;
         const Util::String label = ItemText(cellElement, "Label");
         if (source < 0 && !label.empty() && !Util::TryParseWholeInt(label, source))
             source = static_cast<signed char>(label[0]);
         key = CSoftButtons::Key::ForSource(source);
-    } else if (validCommand) {
+    } else {
         key = CSoftButtons::Key::ForCommand(static_cast<unsigned>(command));
         if (key.IsEmpty() && command != CSoftButtons::kNoCommand)
             return leftOut("holds a command this version does not know");
     }
-    if (selectsSource != 0 ? !key.IsSource() : !validCommand)
+    if (selectsSource != 0 && !key.IsSource())
         return leftOut("is out of range");
     softKeys.AssignKey(row, cell, key);
 }
@@ -451,7 +473,7 @@ void CConfigDoc::ApplySettings(const Util::XMLElement& root, const ProductIdMap&
         if (named == byName.end())
             continue;
         for (const Util::XMLElement& node : named->second) {
-            const std::optional<int> id = ReadIntAttribute(node, "id");
+            const std::optional<int> id = ReadIntAttribute(node, "id", kWrittenIds);
             const auto found = id ? products.find(*id) : products.end();
             const bool matched = found != products.end() && found->second == product;
             const bool first = matched && set.insert(product).second;

@@ -1,6 +1,7 @@
 // The registered implementations of the model's seams, each with its default.
 
 #include "model/products/ModelDocument.h"
+#include "model/products/DocumentNumbers.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/ModelRoomCorrection.h"
 #include "model/products/ModelShell.h"
@@ -12,6 +13,7 @@
 #include "foundation/XML.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <exception>
 #include <utility>
@@ -312,6 +314,12 @@ std::optional<T> ReadNumberText(const Util::XMLElement& element, const char* nam
     const std::size_t end = std::min(text->find_first_of(std::string_view(" \t\r\n,\0", 6), start), text->size());
     const std::string_view number = text->substr(start, end - start);
     const bool leads = parse(number, value);
+    // A number too long for the value is outside what it can hold, not a
+    // fault of the document.
+    if (double beyond = 0; !leads && Util::TryParseWholeDouble(number, beyond) && std::isfinite(beyond)) {
+        IsNumberWithin(element, name, beyond, {0, -1});
+        return std::nullopt;
+    }
     if (!leads && refuse)
         element.GetIntAttribute(name);
     const Util::String told =
@@ -322,24 +330,70 @@ std::optional<T> ReadNumberText(const Util::XMLElement& element, const char* nam
     return leads ? std::optional<T>(value) : std::nullopt;
 }
 
-// The one point every number read passes through: a number outside range is
-// told and left out.
+// Where a number stands, as a message names it: the attribute of its
+// element, or the element's text.
+Util::String WhereNumberIs(const Util::XMLElement& element, const char* attribute)
+{
+    const Util::String at = Util::String::Format("<%s%s> at line %d", element.GetName().c_str(),
+                                                 element.GetAttribute("name")
+                                                     ? (" name=\"" + Util::String(element.GetAttribute("name")) + "\"").c_str()
+                                                     : "",
+                                                 element.GetLine());
+    return attribute ? Util::String::Format("The attribute \"%s\" of %s", attribute, at.c_str())
+                     : Util::String("The text of " + at);
+}
+
 template <class T, bool (*parse)(std::string_view, T&)>
 std::optional<T> ReadNumberAttribute(const Util::XMLElement& element, const char* name, bool refuse,
                                      NumberRange<T> range)
 {
     const std::optional<T> value = ReadNumberText<T, parse>(element, name, refuse);
-    if (!value || !(*value < range.low || *value > range.high))
+    if (!value || IsNumberWithin(element, name, *value, range))
         return value;
-    const Util::String told =
-        Util::String::Format("The attribute \"%s\" of <%s> at line %d: \"%s\" is outside what it can hold; left out",
-                             name, element.GetName().c_str(), element.GetLine(),
-                             Shown(*element.GetWholeAttribute(name)).c_str());
-    TellLeftOut(told);
     return std::nullopt;
 }
 
+template <class T>
+bool IsWithin(const Util::XMLElement& element, const char* attribute, T value, NumberRange<T> range)
+{
+    // Written so that a NaN, within no range, is told.
+    if (value >= range.low && value <= range.high)
+        return true;
+    const std::optional<std::string_view> text =
+        attribute ? element.GetWholeAttribute(attribute) : std::optional<std::string_view>();
+    const Util::String told = Util::String::Format("%s: \"%s\" is outside what it can hold; left out",
+                                                   WhereNumberIs(element, attribute).c_str(),
+                                                   text ? Shown(*text).c_str() : element.GetText().c_str());
+    TellLeftOut(told);
+    return false;
+}
+
 }  // namespace
+
+// The one point every number read passes through: a number outside range is
+// told and left out.
+bool IsNumberWithin(const Util::XMLElement& element, const char* attribute, int value, NumberRange<int> range)
+{
+    return IsWithin(element, attribute, value, range);
+}
+
+bool IsNumberWithin(const Util::XMLElement& element, const char* attribute, double value, NumberRange<double> range)
+{
+    return IsWithin(element, attribute, value, range);
+}
+
+std::optional<int> ReadIntText(const Util::XMLElement& element, NumberRange<int> range)
+{
+    int value = 0;
+    if (double beyond = 0; !element.IsNull() && !Util::TryParseWholeInt(element.GetText(), value) &&
+                           Util::TryParseWholeDouble(element.GetText(), beyond) && std::isfinite(beyond)) {
+        IsNumberWithin(element, nullptr, beyond, {0, -1});
+        return std::nullopt;
+    }
+    if (element.IsNull() || !Util::TryParseWholeInt(element.GetText(), value))
+        return std::nullopt;
+    return IsNumberWithin(element, nullptr, value, range) ? std::optional<int>(value) : std::nullopt;
+}
 
 std::optional<int> ReadIntAttribute(const Util::XMLElement& element, const char* name, NumberRange<int> range)
 {

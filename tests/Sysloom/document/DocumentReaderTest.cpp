@@ -397,7 +397,11 @@ TEST_F(DocumentReaderTest, LoudspeakerElementsArePlacedOrRefusedWithAReason)
               (std::vector<std::string>{"Loudspeaker NoSuchSpeaker at \"Front centre\": read as Analogue [active]",
                                         "\"pos\" attribute missing for product Veltra",
                                         "\"angle\" attribute missing for product Veltra",
-                                        "Illegal \"angle\" attribute for product Veltra"}));
+                                        "The attribute \"angle\" of <speaker> at line 8: \"nan\" is outside what it "
+                                        "can hold; left out",
+                                        "Illegal \"angle\" attribute for product Veltra",
+                                        "The attribute \"angle\" of <speaker> at line 9: \"1e999\" is not a number; "
+                                        "left out"}));
 }
 
 TEST_F(DocumentReaderTest, AFileTooLargeToBeADocumentIsNotRead)

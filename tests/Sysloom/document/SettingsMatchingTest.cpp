@@ -317,6 +317,49 @@ TEST_F(SettingsMatchingTest, AnItemASoftKeyCellDoesNotHoldOrGetsTwiceIsNamedAsLe
     }
 }
 
+// A soft-key cell's "Source" is a flag and its "Command" a byte: a number
+// past either is told as outside what it can hold, and one at the edge is not.
+TEST_F(SettingsMatchingTest, ASoftKeyCellsNumberPastWhatItCanHoldIsTold)
+{
+    SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new KeysAndPresetsProduct(type); });
+    ASSERT_NE(CProduct::Create(ProductRoles::Hovan(), false, true), nullptr);
+    const fs::path path = Save("keys.ovl");
+    const std::string saved = ReadBytes(path);
+    const struct {
+        const char* item;
+        const char* value;
+        bool past;
+    } cases[] = {
+        {"Source", "2", true},       {"Source", "-1", true},   {"Source", "2147483647", true},
+        {"Source", "0", false},      {"Source", "1", false},   {"Command", "256", true},
+        {"Command", "-1", true},     {"Command", "0", false},  {"Command", "255", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + "=" + c.value);
+        std::string text = saved;
+        const std::size_t cell = text.find("<node name=\"Key 1\">");
+        ASSERT_NE(cell, std::string::npos) << text;
+        const std::string opening = "<item name=\"" + std::string(c.item) + "\">";
+        const std::size_t item = text.find(opening, cell);
+        ASSERT_LT(item, text.find("</node>", cell)) << "the cell as saved holds the item";
+        const std::size_t value = item + opening.size();
+        text.replace(value, text.find("</item>", value) - value, c.value);
+        WriteBytes(path, text);
+
+        ReportCollectorScope collected;
+        ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+        std::vector<std::string> texts;
+        for (const ReportCollector::Entry& entry : collected.entries)
+            texts.push_back(entry.text);
+        const std::string where = "<item name=\"" + std::string(c.item) + "\"> at line";
+        const std::string what = "\"" + std::string(c.value) + "\" is outside what it can hold; left out";
+        const bool named = std::any_of(texts.begin(), texts.end(), [&](const std::string& line) {
+            return line.find(where) != std::string::npos && line.find(what) != std::string::npos;
+        });
+        EXPECT_EQ(named, c.past) << ::testing::PrintToString(texts);
+    }
+}
+
 // A key's record is 2 bytes for a source, 7 for a very small caption and 6
 // otherwise, so the keys after it move with it: a save and an open give every
 // key back in its cell, with its caption, font and place on the key, whether

@@ -156,7 +156,7 @@ const Damage kDamages[] = {
     {"system.ovl", "x=\"55\" xfine", "x=\"5,5\" xfine", "\"5,5\" is read as \"5\""},
     {"system.ovl", "y=\"99\"", "y=\"9&#0;9\"", "\"9&#0;9\" is read as \"9\""},
     {"system.ovl", "from=\"0x1a\"", "from=\"0x1a 2\"", "The attribute \"from\" of <connection> at line"},
-    {"cards-and-speakers.ovl", "angle=\"0\"", "angle=\"0 1\"", "Illegal \"angle\" attribute for product Brenna"},
+    {"cards-and-speakers.ovl", "angle=\"0\"", "angle=\"0 1\"", "The attribute \"angle\" of <speaker> at line"},
     {"cards-and-speakers.ovl", "<card instance=\"0\" name=\"RC52\"", "<card instance=\"0 1\" name=\"RC52\"",
      "Illegal \"instance\" attribute for card"},
     {"system.ovl", "</LastPage>", " 4</LastPage>", " 4\" is not a number"},
@@ -459,6 +459,87 @@ TEST_F(RoadDamagedDocument, TextsKeepTheirWhiteSpaceThroughAutoAndSaveAs)
         TakeAsked();
         EXPECT_EQ(Differing(TestSupport::ReadFile(saved), bytes), "");
     }
+}
+
+// Every number the document gives in a place a save writes one, with the
+// range a save can write there. The table below is generated from it: each
+// value past its range (and one past what an integer holds) is a loss, each
+// at the range's edge is taken.
+struct NumberSite {
+    const char* golden;
+    // A text of the program's own writing, and the same text with "@" where
+    // its number stands.
+    const char* found;
+    const char* pattern;
+    std::vector<const char*> past;
+    std::vector<const char*> edges;
+};
+
+const NumberSite kNumberSites[] = {
+    {"system.ovl", "id=\"0xd\" name=\"DRV2\"", "id=\"@\" name=\"DRV2\"", {"0", "-1", "2147483648"}, {}},
+    {"system.ovl", "<connector id=\"0x2\" />", "<connector id=\"@\" />", {"0", "-7", "0x100000000"}, {}},
+    {"system.ovl", "flags=\"0x01100000\" id=\"0x16\"", "flags=\"@\" id=\"0x16\"", {"-1", "-2147483648", "0x1ffffffff"},
+     {}},
+    {"system.ovl", "from=\"0x1a\"", "from=\"@\"", {"-1", "99999999999"}, {}},
+    {"system.ovl", "<LastPage>9</LastPage>", "<LastPage>@</LastPage>", {"-2", "1000", "99999999999"}, {"-1"}},
+    {"cards-and-speakers.ovl", "angle=\"0\"", "angle=\"@\"", {"-400", "1e308", "inf", "nan"}, {"6.28318"}},
+};
+
+std::string AtSite(const NumberSite& site, const std::string& value)
+{
+    std::string text = site.pattern;
+    text.replace(text.find('@'), 1, value);
+    return text;
+}
+
+class RoadDocumentNumbers : public RoadDamagedDocument {
+protected:
+    // The golden's own writing with the site's number replaced.
+    fs::path WithNumber(const NumberSite& site, const std::string& value)
+    {
+        std::string text = OwnWriting(site.golden);
+        const std::string becomes = AtSite(site, value);
+        EXPECT_TRUE(Damaged(text, {site.golden, site.found, becomes.c_str(), ""}));
+        return Written("number-" + std::to_string(++made) + ".ovl", text);
+    }
+    int made = 0;
+};
+
+TEST_F(RoadDocumentNumbers, ANumberPastItsRangeIsToldAndLeavesTheFileAsItWas)
+{
+    for (const NumberSite& site : kNumberSites)
+        for (const std::string value : site.past) {
+            SCOPED_TRACE(AtSite(site, value));
+            const fs::path file = WithNumber(site, value);
+            const std::string bytes = TestSupport::ReadFile(file);
+            EXPECT_EQ(AutoOn(file), 1);
+            EXPECT_TRUE(TestSupport::ReadFile(file) == bytes) << "-auto changed the file";
+            const std::vector<std::string> asked = TakeAsked();
+            EXPECT_TRUE(Names(asked, value.c_str(), "was not saved again")) << ::testing::PrintToString(asked);
+
+            Start();
+            TakeAsked();
+            AnswerFileName(file);
+            ClickMenu("FileMenu", "&Open...");
+            Idle();
+            const std::vector<std::string> opened = TakeAsked();
+            EXPECT_EQ(std::count_if(opened.begin(), opened.end(),
+                                    [&](const std::string& told) { return told.find(value) != std::string::npos; }),
+                      1)
+                << ::testing::PrintToString(opened);
+            Quit();
+            TakeAsked();
+        }
+}
+
+TEST_F(RoadDocumentNumbers, ANumberAtItsRangesEdgeIsTakenWithoutAWord)
+{
+    for (const NumberSite& site : kNumberSites)
+        for (const std::string value : site.edges) {
+            SCOPED_TRACE(AtSite(site, value));
+            EXPECT_EQ(AutoOn(WithNumber(site, value)), 0);
+            EXPECT_EQ(TakeAsked(), std::vector<std::string>{});
+        }
 }
 
 }  // namespace
