@@ -270,20 +270,27 @@ TEST_F(SelectionTest, AScreenReaderHearsTheComponentTicks)
     QAccessibleInterface* last = view->child(view->childCount() - 1);
     ASSERT_NE(last, nullptr);
     ASSERT_NE(last->actionInterface(), nullptr);
+    // Each event tells one change: the desktop's bridge tells one state of an
+    // event and drops the rest.
     std::vector<std::string> changes;
     MFCUtil::ListenToReader([&](QAccessibleEvent& event) {
         if (event.type() != QAccessible::StateChanged)
             return;
         const QAccessible::State state = static_cast<QAccessibleStateChangeEvent&>(event).changedStates();
-        if (state.checkStateMixed || state.expanded)
-            changes.push_back((state.checkStateMixed ? "partly " : "open ") + heard(event.accessibleInterface()));
+        std::string told;
+        for (const auto& [flag, word] : {std::pair{state.checked, "tick"}, std::pair{state.checkStateMixed, "partly"},
+                                         std::pair{state.expanded, "open"}})
+            if (flag)
+                told += std::string(told.empty() ? "" : "+") + word;
+        changes.push_back(told + " " + heard(event.accessibleInterface()));
     });
     last->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(read().front(), "Tools check box ticked expanded toggles");
     // The group no longer partly ticked and then closed are both told.
     tree.collapseItem(tree.FindItem("Tools"));
     MFCUtil::ListenToReader({});
-    EXPECT_EQ(changes, (std::vector<std::string>{"partly C check box ticked toggles",
+    EXPECT_EQ(changes, (std::vector<std::string>{"tick C check box ticked toggles", "partly C check box ticked toggles",
+                                                 "tick Tools check box ticked expanded toggles",
                                                  "partly Tools check box ticked expanded toggles",
                                                  "open Tools check box ticked toggles"}));
     EXPECT_EQ(Selected(true), (std::vector<bool>{true, true, true}));
