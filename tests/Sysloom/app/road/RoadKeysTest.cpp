@@ -167,6 +167,22 @@ void RunWithKeys(QWidget& dialog, RunByKeys& outcome)
 
 class RoadKeys : public RoadTest {
 protected:
+    // Insert > Controller...: the 9TV40 chosen with the arrows, Enter; the
+    // Tavin's own dialog takes its proposed cards with Enter.
+    void InsertTheTavinByKeys()
+    {
+        OnDialog<CInsertControllerDialog>([](CInsertControllerDialog& dialog) {
+            Activate(dialog);
+            ChooseWithArrows(*dialog.GetTypeCombo(), "9TV40");
+            Press(Qt::Key_Return);
+        }, true);
+        OnDialog<CInsertTavinDialog>([](QWidget& dialog) {
+            Activate(dialog);
+            Press(Qt::Key_Return);
+        }, true);
+        ChooseFromMenu(Qt::Key_I, "&Controller...");
+        Idle();
+    }
     // Once the dialogs have closed the keys work in the main window again: a
     // control of the page has the focus (not the window itself, which takes
     // no keys), so the Menu key and the arrows act there.
@@ -218,19 +234,7 @@ TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
     Idle();
     ASSERT_EQ(Frame().GetCurrentPage(), &ProductsPart().GetPage());
 
-    // Insert > Controller...: the type chosen with the arrows, Enter; the
-    // Tavin's own dialog takes its proposed cards with Enter.
-    OnDialog<CInsertControllerDialog>([](CInsertControllerDialog& dialog) {
-        Activate(dialog);
-        ChooseWithArrows(*dialog.GetTypeCombo(), "9TV40");
-        Press(Qt::Key_Return);
-    }, true);
-    OnDialog<CInsertTavinDialog>([](QWidget& dialog) {
-        Activate(dialog);
-        Press(Qt::Key_Return);
-    }, true);
-    ChooseFromMenu(Qt::Key_I, "&Controller...");
-    Idle();
+    InsertTheTavinByKeys();
     ASSERT_EQ(SystemProducts().size(), 1u) << ::testing::PrintToString(TakeAsked());
     EXPECT_EQ(SystemProducts().front()->GetProductType(), CProductType::Find("9TV40"));
     ExpectKeysWorkInTheWindow("after Insert > Controller");
@@ -447,18 +451,8 @@ TEST_F(RoadKeys, AReaderIsToldOfTheFocusOnlyWhereTheKeysAre)
         GTEST_SKIP() << "this platform has no accessibility";
     Press(Qt::Key_Right, Qt::AltModifier);
     Idle();
-    OnDialog<CInsertControllerDialog>([](CInsertControllerDialog& dialog) {
-        Activate(dialog);
-        ChooseWithArrows(*dialog.GetTypeCombo(), "9TV40");
-        Press(Qt::Key_Return);
-    }, true);
-    OnDialog<CInsertTavinDialog>([](QWidget& dialog) {
-        Activate(dialog);
-        Press(Qt::Key_Return);
-    }, true);
     OnMessage("Fetch from Product", MFCUtil::IDNO);
-    ChooseFromMenu(Qt::Key_I, "&Controller...");
-    Idle();
+    InsertTheTavinByKeys();
     ASSERT_EQ(SystemProducts().size(), 1u) << ::testing::PrintToString(TakeAsked());
 
     reader.focus.clear();
