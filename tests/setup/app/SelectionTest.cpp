@@ -9,6 +9,7 @@
 #include "setup/wizard/StatusTree.h"
 #include "support/Sandbox.h"
 #include "uicheck/AccessibleWalk.h"
+#include "uicheck/ActiveReader.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/core/StandardIds.h"
@@ -201,6 +202,29 @@ TEST_F(SelectionTest, OnlyDownloadableComponentsNeedNoTabs)
     QApplication::setActiveWindow(sheet.get());
     QTest::keyClick(sheet.get(), sentence.at(at + 1).toLatin1(), Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), &page->GetTree(false));
+}
+
+// The tabs switched by keys show the other tree, standing on the component
+// the first stood on: a reader is told of the tab that holds the keys, never
+// of a tree's item while the keys stay on the tabs.
+TEST_F(SelectionTest, SwitchingTheTabsByKeysTellsAReaderOfNoHiddenItem)
+{
+    UiCheck::ActiveReader reader;
+    if (!reader.active)
+        GTEST_SKIP() << "this platform has no accessibility";
+    Load("3.0.0.0");
+    CStatusPage* page = Open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->GetTabs()->isHidden());
+    CStatusTree& shown = page->GetVisibleTree();
+    shown.setCurrentItem(shown.topLevelItem(0));
+    QApplication::setActiveWindow(sheet.get());
+    page->GetTabs()->setFocus();
+    reader.focus.clear();
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Left})
+        QTest::keyClick(page->GetTabs(), key);
+    EXPECT_FALSE(reader.focus.empty()) << "the reader follows the tabs";
+    EXPECT_EQ(reader.HiddenFocus(), std::vector<std::string>{});
 }
 
 // What a screen reader hears of the tree, read as the desktop's bridge reads
