@@ -8,6 +8,49 @@
 
 namespace UiCheck {
 
+namespace {
+
+bool Acts(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::EditableText:
+    case QAccessible::Link:
+    case QAccessible::Cell:
+    case QAccessible::ListItem:
+    case QAccessible::TreeItem:
+    case QAccessible::Canvas:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The widget the keys must reach for the node: its own, or for a part (a
+// cell, a row) the widget that holds it.
+const QWidget* Holder(QAccessibleInterface* node)
+{
+    for (; node; node = node->parent())
+        if (const auto* widget = qobject_cast<const QWidget*>(node->object()))
+            return widget;
+    return nullptr;
+}
+
+bool TakesTab(const QWidget& widget)
+{
+    const QWidget* proxy = widget.focusProxy() ? widget.focusProxy() : &widget;
+    return (proxy->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+}  // namespace
+
 AccessibleWalk::AccessibleWalk(QWidget& window)
 {
     Visit(QAccessible::queryAccessibleInterface(&window), "");
@@ -50,6 +93,9 @@ void AccessibleWalk::Visit(QAccessibleInterface* node, const std::string& path)
         else
             ++named[role];
     }
+    if (Acts(role) && !decoration && !node->state().disabled)
+        if (const QWidget* holder = Holder(node); holder && holder->isEnabled() && !TakesTab(*holder))
+            mouseOnly.push_back(here + (name.isEmpty() ? "" : " \"" + name.toStdString() + "\""));
     // An item view's rows: only the first few, a palette holds hundreds.
     const bool view = role == QAccessible::List || role == QAccessible::Tree || role == QAccessible::Table;
     for (int index = 0; index < children && (!view || index < 12); ++index)

@@ -38,6 +38,10 @@ struct AccessibleWalk {
     // The path of each control without a name: roles and classes from the window.
     std::vector<std::string> unnamed;
     std::map<QAccessible::Role, int> named;
+    // The path of each enabled control that acts (a button, a box, a cell or
+    // row of a list, a plan) that only a mouse reaches: neither it nor the
+    // widget that holds it takes the focus by Tab.
+    std::vector<std::string> mouseOnly;
     // Every visible node met, named or not, in the order of the walk.
     std::vector<QAccessibleInterface*> nodes;
 };

@@ -6,6 +6,7 @@
 #include "foundation/Progress.h"
 #include "foundation/Settings.h"
 #include "uiframework/app/FrameworkSettings.h"
+#include "uiframework/controls/ReaderEvents.h"
 #include "foundation/UserMessage.h"
 #include "foundation/WinUtil.h"
 #include "foundation/Stream.h"
@@ -168,6 +169,7 @@ CAppBase::CAppBase(int& argc, char** argv, int row)
     if (FindSwitch("qqq", nullptr, true))
         ShowMessageBox(QStringLiteral("Dismiss this message box when you are ready to continue."), QString(), MB_OK);
     WinUtil::CStaticObject::LoadAll();
+    TellOnlyWhatHoldsTheKeys();
     // Foundation code that shows a message box reaches the user (and the
     // tests' responder) through the framework.
     WinUtil::SetMessageBoxFunction([](const Util::String& text, const Util::String& caption, unsigned type) {

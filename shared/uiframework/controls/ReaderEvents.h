@@ -17,7 +17,12 @@ void TellReader(QAccessibleEvent& event);
 // event need not be made at all.
 bool ReaderListens();
 // Hears every event told from now on, besides the reader; an empty listener
-// stops listening.
+// stops listening. While a reader is active it hears the toolkit's own events
+// too, as the reader gets them.
 void ListenToReader(ReaderListener listener);
+// From now on a focus event reaches the reader only for a widget that is
+// shown and holds the keys (or a part of it): every application installs it
+// as it starts.
+void TellOnlyWhatHoldsTheKeys();
 
 }  // namespace MFCUtil

@@ -9,6 +9,7 @@
 #include "setup/wizard/StatusTree.h"
 #include "support/Sandbox.h"
 #include "uicheck/AccessibleWalk.h"
+#include "uicheck/ActiveReader.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/core/StandardIds.h"
@@ -203,6 +204,29 @@ TEST_F(SelectionTest, OnlyDownloadableComponentsNeedNoTabs)
     EXPECT_EQ(QApplication::focusWidget(), &page->GetTree(false));
 }
 
+// The tabs switched by keys show the other tree, standing on the component
+// the first stood on: a reader is told of the tab that holds the keys, never
+// of a tree's item while the keys stay on the tabs.
+TEST_F(SelectionTest, SwitchingTheTabsByKeysTellsAReaderOfNoHiddenItem)
+{
+    UiCheck::ActiveReader reader;
+    if (!reader.active)
+        GTEST_SKIP() << "this platform has no accessibility";
+    Load("3.0.0.0");
+    CStatusPage* page = Open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->GetTabs()->isHidden());
+    CStatusTree& shown = page->GetVisibleTree();
+    shown.setCurrentItem(shown.topLevelItem(0));
+    QApplication::setActiveWindow(sheet.get());
+    page->GetTabs()->setFocus();
+    reader.focus.clear();
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Left})
+        QTest::keyClick(page->GetTabs(), key);
+    EXPECT_FALSE(reader.focus.empty()) << "the reader follows the tabs";
+    EXPECT_EQ(reader.HiddenFocus(), std::vector<std::string>{});
+}
+
 // What a screen reader hears of the tree, read as the desktop's bridge reads
 // it: each shown group and component as a check box, ticked, unticked or
 // partly ticked, one that opens only where it is a group, a toggle as its
@@ -270,20 +294,27 @@ TEST_F(SelectionTest, AScreenReaderHearsTheComponentTicks)
     QAccessibleInterface* last = view->child(view->childCount() - 1);
     ASSERT_NE(last, nullptr);
     ASSERT_NE(last->actionInterface(), nullptr);
+    // Each event tells one change: the desktop's bridge tells one state of an
+    // event and drops the rest.
     std::vector<std::string> changes;
     MFCUtil::ListenToReader([&](QAccessibleEvent& event) {
         if (event.type() != QAccessible::StateChanged)
             return;
         const QAccessible::State state = static_cast<QAccessibleStateChangeEvent&>(event).changedStates();
-        if (state.checkStateMixed || state.expanded)
-            changes.push_back((state.checkStateMixed ? "partly " : "open ") + heard(event.accessibleInterface()));
+        std::string told;
+        for (const auto& [flag, word] : {std::pair{state.checked, "tick"}, std::pair{state.checkStateMixed, "partly"},
+                                         std::pair{state.expanded, "open"}})
+            if (flag)
+                told += std::string(told.empty() ? "" : "+") + word;
+        changes.push_back(told + " " + heard(event.accessibleInterface()));
     });
     last->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(read().front(), "Tools check box ticked expanded toggles");
     // The group no longer partly ticked and then closed are both told.
     tree.collapseItem(tree.FindItem("Tools"));
     MFCUtil::ListenToReader({});
-    EXPECT_EQ(changes, (std::vector<std::string>{"partly C check box ticked toggles",
+    EXPECT_EQ(changes, (std::vector<std::string>{"tick C check box ticked toggles", "partly C check box ticked toggles",
+                                                 "tick Tools check box ticked expanded toggles",
                                                  "partly Tools check box ticked expanded toggles",
                                                  "open Tools check box ticked toggles"}));
     EXPECT_EQ(Selected(true), (std::vector<bool>{true, true, true}));

@@ -29,9 +29,11 @@
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/AboutDialog.h"
+#include "uiframework/printing/PrintPreview.h"
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
+#include "uicheck/ActiveReader.h"
 #include "uicheck/WaitUntil.h"
 
 #include <QAbstractButton>
@@ -165,6 +167,22 @@ void RunWithKeys(QWidget& dialog, RunByKeys& outcome)
 
 class RoadKeys : public RoadTest {
 protected:
+    // Insert > Controller...: the 9TV40 chosen with the arrows, Enter; the
+    // Tavin's own dialog takes its proposed cards with Enter.
+    void InsertTheTavinByKeys()
+    {
+        OnDialog<CInsertControllerDialog>([](CInsertControllerDialog& dialog) {
+            Activate(dialog);
+            ChooseWithArrows(*dialog.GetTypeCombo(), "9TV40");
+            Press(Qt::Key_Return);
+        }, true);
+        OnDialog<CInsertTavinDialog>([](QWidget& dialog) {
+            Activate(dialog);
+            Press(Qt::Key_Return);
+        }, true);
+        ChooseFromMenu(Qt::Key_I, "&Controller...");
+        Idle();
+    }
     // Once the dialogs have closed the keys work in the main window again: a
     // control of the page has the focus (not the window itself, which takes
     // no keys), so the Menu key and the arrows act there.
@@ -216,19 +234,7 @@ TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
     Idle();
     ASSERT_EQ(Frame().GetCurrentPage(), &ProductsPart().GetPage());
 
-    // Insert > Controller...: the type chosen with the arrows, Enter; the
-    // Tavin's own dialog takes its proposed cards with Enter.
-    OnDialog<CInsertControllerDialog>([](CInsertControllerDialog& dialog) {
-        Activate(dialog);
-        ChooseWithArrows(*dialog.GetTypeCombo(), "9TV40");
-        Press(Qt::Key_Return);
-    }, true);
-    OnDialog<CInsertTavinDialog>([](QWidget& dialog) {
-        Activate(dialog);
-        Press(Qt::Key_Return);
-    }, true);
-    ChooseFromMenu(Qt::Key_I, "&Controller...");
-    Idle();
+    InsertTheTavinByKeys();
     ASSERT_EQ(SystemProducts().size(), 1u) << ::testing::PrintToString(TakeAsked());
     EXPECT_EQ(SystemProducts().front()->GetProductType(), CProductType::Find("9TV40"));
     ExpectKeysWorkInTheWindow("after Insert > Controller");
@@ -432,6 +438,48 @@ TEST_F(RoadKeys, TheReadmesFirstWalkIsDoneFromTheKeyboard)
     Idle();
     MFCUtil::CPrintView::SetPrinterSource(nullptr);
     EXPECT_TRUE(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0) << ::testing::PrintToString(TakeAsked());
+}
+
+// A screen reader on while the Connection Wizard is gone through by keys and
+// while the print preview is built: the focus it is told of is always where
+// the keys are, never on a widget of a page that is not shown.
+TEST_F(RoadKeys, AReaderIsToldOfTheFocusOnlyWhereTheKeysAre)
+{
+    Start({"-m"});
+    UiCheck::ActiveReader reader;
+    if (!reader.active)
+        GTEST_SKIP() << "this platform has no accessibility";
+    Press(Qt::Key_Right, Qt::AltModifier);
+    Idle();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    InsertTheTavinByKeys();
+    ASSERT_EQ(SystemProducts().size(), 1u) << ::testing::PrintToString(TakeAsked());
+
+    reader.focus.clear();
+    OnDialog<CInsertOrvaneSourceDialog>([](CInsertOrvaneSourceDialog& dialog) {
+        Activate(dialog);
+        ChooseTypeWithArrows(*dialog.GetTypeCombo(), "CDP10");
+        Press(Qt::Key_Return);
+    }, true);
+    OnDialog<CConnectSheet>([](QWidget& dialog) {
+        Activate(dialog);
+        Press(Qt::Key_Return);
+    }, true);
+    ChooseFromMenu(Qt::Key_I, "&Orvane Source...");
+    Idle();
+    ASSERT_EQ(SystemProducts().size(), 2u) << ::testing::PrintToString(TakeAsked());
+    EXPECT_FALSE(reader.focus.empty()) << "the reader follows the keys";
+    EXPECT_EQ(reader.HiddenFocus(), std::vector<std::string>{}) << "through the Connection Wizard";
+
+    reader.focus.clear();
+    Activate(Frame());
+    OnDialog<MFCUtil::CPrintPreviewDialog>([](QWidget& dialog) {
+        Activate(dialog);
+        QApplication::processEvents();
+    }, true, MFCUtil::IDCANCEL);
+    ChooseFromMenu(Qt::Key_F, "Print Pre&view");
+    Idle();
+    EXPECT_EQ(reader.HiddenFocus(), std::vector<std::string>{}) << "while the print preview was built";
 }
 
 }  // namespace

@@ -159,6 +159,9 @@ TEST_F(SoftKeysPageTest, FunctionsAreDroppedMovedInsertedWithCtrlAndRemoved)
 TEST_F(SoftKeysPageTest, AFunctionIsPlacedAndTakenAwayByKeysAndEachChangeIsHeard)
 {
     EXPECT_EQ(UiCheck::UnnamedFocusable(*page), std::vector<std::string>{});
+    const UiCheck::AccessibleWalk walk(*page);
+    EXPECT_GT(walk.nodes.size(), 20u) << "the page is shown";
+    EXPECT_EQ(walk.mouseOnly, std::vector<std::string>{});
     std::vector<std::pair<QObject*, QAccessible::Event>> heard;
     MFCUtil::ListenToReader([&](QAccessibleEvent& event) { heard.emplace_back(event.object(), event.type()); });
     const auto named = [](QWidget& key) {

@@ -283,6 +283,7 @@ TEST_F(ProductSheetTest, AScreenReaderFindsANameOnEveryControlOfEveryPage)
                 cards->ShowGraphic(true);
             UiCheck::AccessibleWalk walk(sheet);
             EXPECT_EQ(walk.unnamed, std::vector<std::string>{});
+            EXPECT_EQ(walk.mouseOnly, std::vector<std::string>{});
             EXPECT_EQ(UiCheck::ListKeysFaults(*sheet.GetActivePage()), std::vector<std::string>{});
             ++walked;
             if (auto* picture = sheet.GetActivePage()->findChild<CWndNovraSlots*>(); picture && picture->isVisible()) {
