@@ -91,9 +91,11 @@ public:
         list = findChild<QListView*>(QStringLiteral("listView"));
         nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         // Qt leaves the name box alone for a row that has no file of its model.
+        // Typing in the name box never chooses such a row (Qt's completion
+        // chooses rows of its model only), so the row's name never
+        // overwrites what the user is typing.
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-            const QModelIndex row = ChosenRow();
-            if (row.isValid() && !nameEdit->hasFocus())
+            if (const QModelIndex row = ChosenRow(); row.isValid())
                 nameEdit->setText(row.data().toString());
         });
         // Qt takes opening a row that has no file of its model for entering
