@@ -7,9 +7,16 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
+#include "uiframework/dialogs/UndecodableNamesProxy.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QStyle>
 
 #include <array>
 #include <filesystem>
@@ -70,20 +77,54 @@ bool MayReplace(const Util::FileName& path, QWidget* owner)
 
 // Qt looks for a file to open under the name it shows, which for a name whose
 // bytes are not UTF-8 is another name: the dialog takes any name and looks for
-// the file under the file system's name of what was chosen.
+// the file under the file system's name of what was chosen. Qt's list leaves
+// such a file out; the dialog lists it under the name it shows (see
+// UndecodableNamesProxy), puts that name into the name box when the row is
+// chosen, and opens the row's own file.
 class ShownNameFileDialog : public QFileDialog {
 public:
     ShownNameFileDialog(QWidget* parent, bool mustExist) : QFileDialog(parent), mustExist(mustExist)
     {
+        setOption(QFileDialog::DontUseNativeDialog);
         setFileMode(QFileDialog::AnyFile);
+        setProxyModel(names);
+        list = findChild<QListView*>(QStringLiteral("listView"));
+        nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        // Qt leaves the name box alone for a row that has no file of its model.
+        // Typing in the name box never chooses such a row (Qt's completion
+        // chooses rows of its model only), so the row's name never
+        // overwrites what the user is typing.
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            if (const QModelIndex row = ChosenRow(); row.isValid())
+                nameEdit->setText(row.data().toString());
+        });
+        // Qt takes opening a row that has no file of its model for entering
+        // the top of the file system: such a row is opened here.
+        for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+            if (view->model() == names) {
+                view->installEventFilter(this);
+                view->viewport()->installEventFilter(this);
+            }
+        }
+    }
+
+    // The file system's path of the file chosen.
+    Util::String ChosenFile() const
+    {
+        const QStringList chosen = selectedFiles();
+        if (chosen.isEmpty())
+            return {};
+        const QModelIndex row = ChosenRow();
+        if (row.isValid() && row.data(QFileSystemModel::FilePathRole).toString() == chosen.first())
+            return names->PathOf(row);
+        return ChosenPath(chosen.first());
     }
 
     void accept() override
     {
         const QStringList chosen = selectedFiles();
         std::error_code error;
-        if (mustExist && !chosen.isEmpty() &&
-            !std::filesystem::exists(std::filesystem::path(ChosenPath(chosen.first()).c_str()), error)) {
+        if (mustExist && !chosen.isEmpty() && !std::filesystem::exists(std::filesystem::path(ChosenFile()), error)) {
             const QString text = QFileInfo(chosen.first()).fileName() +
                                  QStringLiteral("\nFile not found.\nPlease verify the correct file name was given.");
             ShowMessageBox(text, windowTitle(), MB_OK | MB_ICONEXCLAMATION, this);
@@ -92,8 +133,57 @@ public:
         QFileDialog::accept();
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (OpensAnAddedRow(watched, event)) {
+            accept();
+            return true;
+        }
+        return QFileDialog::eventFilter(watched, event);
+    }
+
 private:
+    // The one row chosen when it is one the dialog added; invalid otherwise.
+    QModelIndex ChosenRow() const
+    {
+        const QModelIndexList rows = list->selectionModel()->selectedRows();
+        return rows.size() == 1 && !names->PathOf(rows.first()).empty() ? rows.first() : QModelIndex();
+    }
+
+    // Whether the event opens a row the dialog added: Enter on it, a double
+    // click, or a click where the style opens items with one.
+    bool OpensAnAddedRow(QObject* watched, QEvent* event) const
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+            return false;
+        for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+            if (view->model() != names)
+                continue;
+            QModelIndex row;
+            if (watched == view && type == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                    row = view->currentIndex();
+            } else if (watched == view->viewport() &&
+                       (type == QEvent::MouseButtonDblClick ||
+                        (type == QEvent::MouseButtonRelease &&
+                         view->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, view)))) {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                if (mouse->button() == Qt::LeftButton)
+                    row = view->indexAt(mouse->position().toPoint());
+            }
+            if (row.isValid())
+                return !names->PathOf(row).empty();
+        }
+        return false;
+    }
+
     bool mustExist;
+    UndecodableNamesProxy* names = new UndecodableNamesProxy(this);
+    QListView* list = nullptr;
+    QLineEdit* nameEdit = nullptr;
 };
 
 }  // namespace
@@ -188,7 +278,6 @@ int CFileDialogBase::DoModal()
 {
     QWidget* dialogBefore = GetCurrentDialog();
     ShownNameFileDialog dialog(parent ? parent : GetMainWnd(), openDialog && (flags & OFN_FILEMUSTEXIST));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(openDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // The question before a file is replaced is the framework's own, asked of
     // the name the file system has (see MayReplace).
@@ -224,7 +313,7 @@ int CFileDialogBase::DoModal()
                 result = IDCANCEL;
         } else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
             result = IDOK;
-            chosen = ChosenPath(dialog.selectedFiles().first());
+            chosen = dialog.ChosenFile();
         }
     } while (result == IDOK && !openDialog && (flags & OFN_OVERWRITEPROMPT) &&
              !MayReplace(Util::FileName(chosen), parent ? parent : GetMainWnd()));

@@ -9,6 +9,9 @@
 #include "app/AppDocument.h"
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
+#include "uicheck/FileDialogChoice.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/Text.h"
 
 #include <QMenu>
 
@@ -141,6 +144,33 @@ TEST_F(RoadFileNames, EachNameIsKeptExactlyAndShownDecodedOnEveryRoad)
         EXPECT_EQ(Contents(file).rfind("<?xml", 0), 0u);
     }
     EXPECT_EQ(Contents(start), Contents(fs::path(DOCUMENT_GOLDEN_FOLDER) / "system.ovl"));
+}
+
+// File > Open lists a document whose name is not UTF-8 (as an older program
+// named it) under the name it shows; chosen there with the keys and opened,
+// it is the document the program opens.
+TEST_F(RoadFileNames, FileOpenListsADocumentWhoseNameIsNotUtf8AndOpensIt)
+{
+    const fs::path folder = sandbox / "documents";
+    fs::create_directories(folder);
+    const fs::path start = folder / "start.ovl";
+    const fs::path file = folder / "Wohnzimmer K\xFC" "che.ovl";
+    for (const fs::path& document : {start, file})
+        fs::copy_file(fs::path(DOCUMENT_GOLDEN_FOLDER) / "system.ovl", document);
+
+    Start();
+    // An earlier File > Open ended in the folder.
+    AnswerFileName(start);
+    ClickMenu("FileMenu", "&Open...");
+    ASSERT_EQ(App().GetDocument()->GetPathName(), start.native());
+    MFCUtil::CResponder::Instance().SetUnattended(false);
+    UiCheck::FileDialogChoice choice(2, MFCUtil::PathToQString(file.filename().native()));
+    ClickMenu("FileMenu", "&Open...");
+    MFCUtil::CResponder::Instance().SetUnattended(true);
+    EXPECT_TRUE(choice.Opened()) << choice.Rows().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(App().GetDocument()->GetPathName(), file.native());
+    EXPECT_TRUE(Title().contains(QStringLiteral("Wohnzimmer K\u00FC" "che.ovl"))) << Title().toStdString();
+    Quit();
 }
 
 }  // namespace

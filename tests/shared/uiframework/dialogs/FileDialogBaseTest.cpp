@@ -2,6 +2,7 @@
 
 #include "foundation/Settings.h"
 #include "support/Sandbox.h"
+#include "uicheck/FileDialogChoice.h"
 #include "uiframework/dialogs/FileDialogBase.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
@@ -30,6 +31,14 @@ protected:
     {
         WinUtil::CStaticObject::ResetSection("OpenFile");
         UiTest::TearDown();
+    }
+
+    // The next dialog starts in the folder, where an earlier one ended.
+    static void StartIn(const std::filesystem::path& folder)
+    {
+        CResponder::Instance().ScriptFileName(QString::fromUtf8((folder / "earlier.ovl").c_str()));
+        CFileDialogBase earlier(true, "ovl", nullptr, 0, CFileDialogBase::FT_LAYOUT);
+        ASSERT_EQ(earlier.DoModal(), IDOK);
     }
 };
 
@@ -193,6 +202,76 @@ TEST_F(FileDialogBaseTest, TheOpenDialogOpensAFileUnderTheNameItShowsAndRefusesA
         if (test.opens) {
             EXPECT_EQ(dialog.GetPathName(), there.native());
         }
+    }
+}
+
+// The Open dialog's list as the user has it, walked over names whose bytes
+// are not UTF-8 (each byte that is not ASCII alone, cut, overlong and
+// surrogate sequences, code points past Unicode's end) among names that are:
+// each file of the filter's type shows once, under the name Qt shows for it;
+// a file of another type, a hidden one and a folder stay out, as Qt's own.
+TEST_F(FileDialogBaseTest, TheOpenDialogListsEveryFileOfItsTypeOnceWhateverTheBytesOfItsName)
+{
+    const std::filesystem::path folder = TestSupport::MakeScratchFolder("listed");
+    std::vector<std::string> names = {"Garage.ovl", "K\xC3\xBC" "che.ovl", "U+FFFD \xEF\xBF\xBD.ovl",
+                                      "K\xFC" "che.ovl", "cut \xE2\x82.ovl", "overlong \xC0\xAF.ovl",
+                                      "surrogate \xED\xA0\x80.ovl", "past \xF4\x90\x80\x80.ovl"};
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        names.push_back("byte " + std::string(1, static_cast<char>(byte)) + ".ovl");
+    QStringList expected;
+    for (const std::string& name : names) {
+        std::ofstream(folder / name) << "x";
+        expected << PathToQString(name);
+    }
+    for (const char* other : {"K\xFC" "che.txt", ".hidden \xFC.ovl"})
+        std::ofstream(folder / other) << "x";
+    std::filesystem::create_directory(folder / "folder \xFC.ovl");
+    StartIn(folder);
+    CResponder::Instance().SetUnattended(false);
+    UiCheck::FileDialogChoice look(static_cast<int>(expected.size()));
+    CFileDialogBase dialog(true, "ovl", nullptr, CFileDialogBase::OFN_FILEMUSTEXIST, CFileDialogBase::FT_LAYOUT);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    CResponder::Instance().SetUnattended(true);
+    QStringList rows = look.Rows();
+    rows.sort();
+    expected.sort();
+    EXPECT_EQ(rows.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+}
+
+// A file whose name is not UTF-8 is chosen in the Open dialog's list with
+// the keys, shows in the name box as the list shows it, and opens by the
+// Open button, Enter or a double click: the dialog gives the file's own
+// bytes, also for one of two names that the list shows alike.
+TEST_F(FileDialogBaseTest, AFileTheListShowsUnderAnotherNameOpensByEveryRoute)
+{
+    const std::filesystem::path folder = TestSupport::MakeScratchFolder("chosen");
+    for (const char* name : {"Garage.ovl", "K\xFC" "che.ovl", "twin \xFD.ovl", "twin \xFE.ovl"})
+        std::ofstream(folder / name) << "x";
+    using Route = UiCheck::FileDialogChoice::Route;
+    struct Case {
+        const char* name;  // the bytes; the list shows them decoded
+        int alike;         // which of the rows shown alike, in the order of their bytes
+        Route route;
+    };
+    const Case cases[] = {
+        {"K\xFC" "che.ovl", 0, Route::OpenButton},
+        {"K\xFC" "che.ovl", 0, Route::EnterKey},
+        {"K\xFC" "che.ovl", 0, Route::DoubleClick},
+        {"twin \xFE.ovl", 1, Route::OpenButton},
+    };
+    StartIn(folder);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.name) + " by route " + std::to_string(static_cast<int>(test.route)));
+        const QString shown = PathToQString(test.name);
+        CResponder::Instance().SetUnattended(false);
+        UiCheck::FileDialogChoice choice(4, shown, test.alike, test.route);
+        CFileDialogBase dialog(true, "ovl", nullptr, CFileDialogBase::OFN_FILEMUSTEXIST, CFileDialogBase::FT_LAYOUT);
+        const int result = dialog.DoModal();
+        CResponder::Instance().SetUnattended(true);
+        EXPECT_TRUE(choice.Opened()) << choice.Rows().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(choice.NameBox(), shown);
+        ASSERT_EQ(result, IDOK);
+        EXPECT_EQ(dialog.GetPathName(), (folder / test.name).native());
     }
 }
 
