@@ -323,43 +323,52 @@ Util::String CSerial::Command(const char* text, int timeoutMs)
 {
     if (!device)
         throw Util::Exception("Port is not open.");
-    pollReadTimeout = 0;
-    logOnly = false;
-    int interval = SetPolling(0, false, 0);
-    Discard();
-    try {
-        for (const char* character = text; *character; ++character) {
-            WriteByte(static_cast<unsigned char>(*character));
-            unsigned char echo = 0;
-            Read(&echo, 1, nullptr, timeoutMs);
-            if (echo != static_cast<unsigned char>(*character))
-                throw Util::Exception(Util::String::Format("Wrong echo: sent 0x%02x, received 0x%02x.",
-                                                           static_cast<unsigned char>(*character), echo)
-                                          .c_str());
-        }
-    } catch (const Util::CancelException&) {
-        RestorePolling(interval);
-        throw;
-    } catch (const PortLostException&) {
-        RestorePolling(interval);
-        throw;
-    } catch (const Util::Exception& failure) {
-        RestorePolling(interval);
-        Util::String reason = failure.GetMessage();
-        Trace("*** %s ***\n", reason.ReplaceUnprintable('?').c_str());
-        Util::String shown = text;
-        shown.Trim();
-        shown.ReplaceUnprintable('?');
-        throw Util::Exception(Util::String::Format("Error executing \"%s\" command.", shown.c_str()).c_str());
-    }
+    Util::GetCurrentCancelToken()->ThrowIfCancelled();
     Util::String answer;
-    try {
-        answer = ReadLine(timeoutMs);
-    } catch (...) {
+    {
+        // Once its first byte is out, the line goes whole and its answer is
+        // read: a Stop meanwhile would leave part of a line in the product,
+        // which would take the next command for the rest of it. The Stop is
+        // taken once the exchange is over.
+        const Util::UncancelledScope whole;
+        pollReadTimeout = 0;
+        logOnly = false;
+        int interval = SetPolling(0, false, 0);
+        Discard();
+        try {
+            for (const char* character = text; *character; ++character) {
+                WriteByte(static_cast<unsigned char>(*character));
+                unsigned char echo = 0;
+                Read(&echo, 1, nullptr, timeoutMs);
+                if (echo != static_cast<unsigned char>(*character))
+                    throw Util::Exception(Util::String::Format("Wrong echo: sent 0x%02x, received 0x%02x.",
+                                                               static_cast<unsigned char>(*character), echo)
+                                              .c_str());
+            }
+        } catch (const Util::CancelException&) {
+            RestorePolling(interval);
+            throw;
+        } catch (const PortLostException&) {
+            RestorePolling(interval);
+            throw;
+        } catch (const Util::Exception& failure) {
+            RestorePolling(interval);
+            Util::String reason = failure.GetMessage();
+            Trace("*** %s ***\n", reason.ReplaceUnprintable('?').c_str());
+            Util::String shown = text;
+            shown.Trim();
+            shown.ReplaceUnprintable('?');
+            throw Util::Exception(Util::String::Format("Error executing \"%s\" command.", shown.c_str()).c_str());
+        }
+        try {
+            answer = ReadLine(timeoutMs);
+        } catch (...) {
+            RestorePolling(interval);
+            throw;
+        }
         RestorePolling(interval);
-        throw;
     }
-    RestorePolling(interval);
+    Util::GetCurrentCancelToken()->ThrowIfCancelled();
     return answer;
 }
 

@@ -104,6 +104,9 @@ void CHovan::Fetch(int /*share*/)
     Util::Buffer scratch(tunerImage.size());
     try {
         ReadBuffer(GetProductLink(), kTunerArea, 0, scratch, nullptr);
+    } catch (const Util::CancelException&) {
+        // A Stop ends the fetch; only a tuner that cannot be read is warned about.
+        throw;
     } catch (const Util::Exception& error) {
         Util::ReportWarning((Util::String("Failed to read from tuner: ") + error.GetMessage()).c_str());
         return;

@@ -16,6 +16,7 @@
 #include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/Typeable.h"
+#include "model/products/SystemState.h"
 #include "platform/Clock.h"
 #include "support/StopMoment.h"
 #include "uicheck/WaitUntil.h"
@@ -390,6 +391,16 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
         // The product's user types as the Types page knows them: a Refresh
         // reads them, a Delete deletes one of them.
         CTypeable typeable(product);
+        // A controller's Fetch that does not end whole puts the system back as
+        // it was before: its products are made anew, so the product is found
+        // again in its place after every Fetch.
+        const auto& products = SystemProducts();
+        const auto productIndex = std::size_t(std::find(products.begin(), products.end(), product) - products.begin());
+        ASSERT_LT(productIndex, products.size());
+        auto findProductAgain = [&] {
+            ASSERT_LT(productIndex, SystemProducts().size());
+            product = SystemProducts()[productIndex];
+        };
         auto refresh = [&](StopMoment* stop) {
             auto dialog = std::make_unique<CRefreshTypeInfoDialog>(&typeable, nullptr);
             Show(*dialog);
@@ -407,15 +418,6 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
         };
         const Operation operations[] = {
             {"store", store, "Store completed successfully.", setOld, true},
-            {"fetch",
-             [&](StopMoment* stop) {
-                 auto dialog = std::make_unique<CFetchDialog>(product, nullptr, "");
-                 Show(*dialog);
-                 auto lines = run(*dialog, stop);
-                 dialog->DestroyWindow();
-                 return lines;
-             },
-             "Fetch completed successfully.", [] {}, fetched},
             // The controller's first user type, which its store made, named
             // in turn so that each whole rename changes the product.
             {"rename",
@@ -442,6 +444,18 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
              },
              "Delete completed successfully.", storeType, types},
             {"refresh", refresh, "Refresh completed successfully.", [] {}, types},
+            // Last: a controller's whole Fetch brings the system the product
+            // holds, in place of the sources the stores before it need.
+            {"fetch",
+             [&](StopMoment* stop) {
+                 auto dialog = std::make_unique<CFetchDialog>(product, nullptr, "");
+                 Show(*dialog);
+                 auto lines = run(*dialog, stop);
+                 dialog->DestroyWindow();
+                 findProductAgain();
+                 return lines;
+             },
+             "Fetch completed successfully.", [] {}, fetched || row == ProductRoles::TavinV4() || row == ProductRoles::Hovan()},
         };
         for (const Operation& operation : operations) {
             if (!operation.applies)
@@ -459,6 +473,11 @@ TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWh
             const std::size_t reset = simulated.Received().find("!Z", before);
             ASSERT_NE(reset, std::string::npos);
             std::vector<std::size_t> points = {reset - before + 1, reset - before + 2, reset - before + 3};
+            // A controller's Fetch detects its cards by text commands once the
+            // product is back in command mode: stopped within each line too.
+            for (const char* command : {"%%\r", "%C\r"})
+                if (const std::size_t at = simulated.Received().find(command, before); at != std::string::npos)
+                    points.insert(points.end(), {at - before + 1, at - before + 2});
             constexpr int spread = 12;
             for (int k = 1; k <= spread; ++k)
                 points.push_back(total * std::size_t(k) / (spread + 1));
