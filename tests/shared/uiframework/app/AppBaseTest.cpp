@@ -163,7 +163,10 @@ TEST_F(AppBaseTest, ExceptionReachingTheEventLoopIsReportedAndEndsTheLoopWhenThe
     ThrowingObject target;
     const Util::ReportCounts before = Util::GetReportCounts();
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
-    QTimer::singleShot(60000, &::UiTest::App(), [] { QCoreApplication::exit(1); });  // never reached when it works
+    // The guard ends with the test: a leftover exit() would end every later
+    // test's modal loop at once.
+    QObject guard;
+    QTimer::singleShot(60000, &guard, [] { QCoreApplication::exit(1); });  // never reached when it works
     // The program that ends so failed: its status says it.
     EXPECT_EQ(::UiTest::App().exec(), 42);
     EXPECT_EQ(Util::GetReportCounts().errors, before.errors + 1);
