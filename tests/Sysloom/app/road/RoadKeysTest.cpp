@@ -183,6 +183,23 @@ protected:
         ChooseFromMenu(Qt::Key_I, "&Controller...");
         Idle();
     }
+    // Insert > Orvane Source...: the CDP10 chosen with the arrows, Enter;
+    // Enter in the Connection Wizard finishes it.
+    void InsertTheCDP10ByKeys()
+    {
+        OnDialog<CInsertOrvaneSourceDialog>([](CInsertOrvaneSourceDialog& dialog) {
+            Activate(dialog);
+            ChooseTypeWithArrows(*dialog.GetTypeCombo(), "CDP10");
+            Press(Qt::Key_Return);
+        }, true);
+        OnDialog<CConnectSheet>([](QWidget& dialog) {
+            Activate(dialog);
+            Press(Qt::Key_Return);
+            EXPECT_FALSE(dialog.isVisible()) << "Enter finishes the wizard";
+        }, true);
+        ChooseFromMenu(Qt::Key_I, "&Orvane Source...");
+        Idle();
+    }
     // Once the dialogs have closed the keys work in the main window again: a
     // control of the page has the focus (not the window itself, which takes
     // no keys), so the Menu key and the arrows act there.
@@ -321,18 +338,7 @@ TEST_F(RoadKeys, TheReadmesFirstWalkIsDoneFromTheKeyboard)
 
     // 4: Alt+I O, the CDP10 with the arrows, Enter; Enter in the Connection
     // Wizard finishes: the player is linked to the controller.
-    OnDialog<CInsertOrvaneSourceDialog>([](CInsertOrvaneSourceDialog& dialog) {
-        Activate(dialog);
-        ChooseTypeWithArrows(*dialog.GetTypeCombo(), "CDP10");
-        Press(Qt::Key_Return);
-    }, true);
-    OnDialog<CConnectSheet>([](QWidget& dialog) {
-        Activate(dialog);
-        Press(Qt::Key_Return);
-        EXPECT_FALSE(dialog.isVisible()) << "Enter finishes the wizard";
-    }, true);
-    ChooseFromMenu(Qt::Key_I, "&Orvane Source...");
-    Idle();
+    InsertTheCDP10ByKeys();
     ASSERT_EQ(SystemProducts().size(), 2u) << ::testing::PrintToString(TakeAsked());
     EXPECT_EQ(SystemProducts().back()->GetProductType(), CProductType::Find("CDP10"));
     EXPECT_FALSE(CurrentSystem(true).links.empty()) << "the wizard linked the player";
@@ -456,17 +462,7 @@ TEST_F(RoadKeys, AReaderIsToldOfTheFocusOnlyWhereTheKeysAre)
     ASSERT_EQ(SystemProducts().size(), 1u) << ::testing::PrintToString(TakeAsked());
 
     reader.focus.clear();
-    OnDialog<CInsertOrvaneSourceDialog>([](CInsertOrvaneSourceDialog& dialog) {
-        Activate(dialog);
-        ChooseTypeWithArrows(*dialog.GetTypeCombo(), "CDP10");
-        Press(Qt::Key_Return);
-    }, true);
-    OnDialog<CConnectSheet>([](QWidget& dialog) {
-        Activate(dialog);
-        Press(Qt::Key_Return);
-    }, true);
-    ChooseFromMenu(Qt::Key_I, "&Orvane Source...");
-    Idle();
+    InsertTheCDP10ByKeys();
     ASSERT_EQ(SystemProducts().size(), 2u) << ::testing::PrintToString(TakeAsked());
     EXPECT_FALSE(reader.focus.empty()) << "the reader follows the keys";
     EXPECT_EQ(reader.HiddenFocus(), std::vector<std::string>{}) << "through the Connection Wizard";
