@@ -185,17 +185,19 @@ private:
 QAccessibleInterface* ListFactory(const QString&, QObject* object)
 {
     auto* list = qobject_cast<CListCtrlBase*>(object);
-    return list && HasTicks(*list) ? new ListAccessible(list) : nullptr;
+    return list ? new ListAccessible(list) : nullptr;
 }
 
 }  // namespace
 
-void UpdateListAccessibility(CListCtrlBase& list)
+void InstallListAccessibility(CListCtrlBase& list)
 {
     // A factory already installed is not added twice.
     QAccessible::installFactory(ListFactory);
+    // The toolkit's own table, made for the view while it was being built
+    // before the factory was there.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&list);
-    if (made && (dynamic_cast<ListAccessible*>(made) != nullptr) != HasTicks(list))
+    if (made && !dynamic_cast<ListAccessible*>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
