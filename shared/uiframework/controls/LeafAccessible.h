@@ -91,4 +91,25 @@ inline QAccessibleInterface* ChildContaining(const QAccessibleInterface& parent,
     return nullptr;
 }
 
+// The factory that gives every widget of the class the interface.
+template <class Widget, class Interface>
+QAccessibleInterface* OwnInterfaceFactory(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<Widget*>(object);
+    return widget ? new Interface(widget) : nullptr;
+}
+
+// Gives the widget its class's own interface (as it is made): one the
+// toolkit made for it while it was being built, before the factory was
+// there, goes.
+template <class Widget, class Interface>
+void InstallOwnInterface(Widget& widget)
+{
+    // A factory already installed is not added twice.
+    QAccessible::installFactory(OwnInterfaceFactory<Widget, Interface>);
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&widget);
+    if (made && !dynamic_cast<Interface*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
 }  // namespace MFCUtil

@@ -3,6 +3,7 @@
 #include "uiframework/controls/LeafAccessible.h"
 #include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/core/Text.h"
+#include "uiframework/lists/CellAccessible.h"
 #include "uiframework/lists/ListCtrlBase.h"
 
 #include <QAccessibleWidget>
@@ -22,21 +23,13 @@ bool HasTicks(const CListCtrlBase& list)
 
 // A heading of the list, or a cell: its place, not its record, so that a
 // reader that keeps it reads whatever row is there now.
-class ListPartAccessible : public CLeafAccessible, public QAccessibleTableCellInterface {
+class ListPartAccessible : public CCellAccessible {
 public:
-    ListPartAccessible(CListCtrlBase* list, int row, int column) : CLeafAccessible(list), row(row), column(column) {}
+    ListPartAccessible(CListCtrlBase* list, int row, int column) : CCellAccessible(list, column), row(row) {}
 
     bool isValid() const override
     {
         return owner && column < List().GetColumnCount() && (IsHeading() || row < List().GetRowCount());
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TableCellInterface && !IsHeading())
-            return static_cast<QAccessibleTableCellInterface*>(this);
-        if (type == QAccessible::ActionInterface && IsTick())
-            return static_cast<QAccessibleActionInterface*>(this);
-        return nullptr;
     }
 
     QAccessible::Role role() const override
@@ -60,13 +53,8 @@ public:
         if (!isValid())
             return {};
         CListCtrlBase& list = List();
-        if (IsHeading()) {
-            QHeaderView& header = *list.GetHeader();
-            const QRect area(header.sectionViewportPosition(column), 0, header.sectionSize(column), header.height());
-            return QRect(header.mapToGlobal(area.topLeft()), area.size());
-        }
-        const QRect area = list.visualRect(list.model()->index(row, column));
-        return QRect(list.viewport()->mapToGlobal(area.topLeft()), area.size());
+        return IsHeading() ? HeadingRect(*list.GetHeader(), column)
+                           : ItemViewCellRect(list, list.model()->index(row, column));
     }
     QAccessible::State state() const override
     {
@@ -80,15 +68,9 @@ public:
             state.invisible = !list.isVisible() || list.GetHeader()->isHidden();
             return state;
         }
-        const QRect area = list.visualRect(list.model()->index(row, column));
-        state.invisible = !list.isVisible();
-        state.offscreen = !list.viewport()->rect().intersects(area);
-        state.disabled = !list.isEnabled() || !list.GetItemEnabled(row);
-        state.selectable = true;
-        state.focusable = true;
+        state = ItemViewCellState(list, list.model()->index(row, column));
+        state.disabled = state.disabled || !list.GetItemEnabled(row);
         state.selected = list.GetSelectedRow() == row;
-        state.focused = !state.invisible && list.hasFocus() && list.currentIndex().row() == row &&
-                        list.currentIndex().column() == column;
         if (IsTick()) {
             state.checkable = true;
             state.checked = list.GetItemCheck(row);
@@ -96,11 +78,6 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override { return {toggleAction()}; }
-    QStringList keyBindingsForAction(const QString& action) const override
-    {
-        return action == toggleAction() ? QStringList{QStringLiteral("Space")} : QStringList{};
-    }
     void doAction(const QString& action) override
     {
         if (action == toggleAction() && isValid())
@@ -108,22 +85,15 @@ public:
     }
 
     // The cell's place in the table.
-    int columnExtent() const override { return 1; }
-    int rowExtent() const override { return 1; }
-    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
-    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return column; }
     int rowIndex() const override { return row; }
     bool isSelected() const override { return isValid() && List().GetSelectedRow() == row; }
-    QAccessibleInterface* table() const override { return parent(); }
 
 private:
     CListCtrlBase& List() const { return *static_cast<CListCtrlBase*>(owner.data()); }
-    bool IsHeading() const { return row < 0; }
-    bool IsTick() const { return !IsHeading() && column == 0 && HasTicks(List()); }
+    bool IsHeading() const override { return row < 0; }
+    bool IsTick() const override { return !IsHeading() && column == 0 && HasTicks(List()); }
 
     int row;
-    int column;
 };
 
 // The children are numbered as the view numbers them in its own events: the
@@ -182,21 +152,11 @@ private:
     mutable std::map<std::pair<int, int>, QAccessible::Id> parts;
 };
 
-QAccessibleInterface* ListFactory(const QString&, QObject* object)
-{
-    auto* list = qobject_cast<CListCtrlBase*>(object);
-    return list && HasTicks(*list) ? new ListAccessible(list) : nullptr;
-}
-
 }  // namespace
 
-void UpdateListAccessibility(CListCtrlBase& list)
+void InstallListAccessibility(CListCtrlBase& list)
 {
-    // A factory already installed is not added twice.
-    QAccessible::installFactory(ListFactory);
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&list);
-    if (made && (dynamic_cast<ListAccessible*>(made) != nullptr) != HasTicks(list))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    InstallOwnInterface<CListCtrlBase, ListAccessible>(list);
 }
 
 void TellRowTickChanged(CListCtrlBase& list, int row)

@@ -73,6 +73,7 @@ CListCtrlBase::CListCtrlBase(QWidget* parent)
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
         connect(bar, &QAbstractSlider::actionTriggered, this, [] { EndActiveCellEdit(); });
     InitList();
+    InstallListAccessibility(*this);
 }
 
 CListCtrlBase::~CListCtrlBase()
@@ -716,14 +717,12 @@ LRESULT CListCtrlBase::OnCellEditDone(WPARAM wParam, CCellEdit* editor)
 void CListCtrlBase::ShowCheckImages(bool show)
 {
     checkImagesShown = show;
-    UpdateListAccessibility(*this);
     viewport()->update();
 }
 
 void CListCtrlBase::SetRadioMode(bool radio)
 {
     radioMode = radio;
-    UpdateListAccessibility(*this);
 }
 
 void CListCtrlBase::SetEmptyText(const Util::String& text)

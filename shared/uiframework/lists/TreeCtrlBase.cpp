@@ -2,6 +2,7 @@
 
 #include "uiframework/resources/BitmapResource.h"
 #include "uiframework/core/Text.h"
+#include "uiframework/lists/TreeCtrlAccessible.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -38,6 +39,7 @@ CTreeCtrlBase::CTreeCtrlBase(QWidget* parent) : QTreeWidget(parent)
     // the view's width) and the view scrolls sideways when that is wider.
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    InstallTreeAccessibility(*this);
 }
 
 void CTreeCtrlBase::resizeEvent(QResizeEvent* event)

@@ -340,6 +340,7 @@ TEST_F(SelectionTest, EveryPageAndTheWizardWindowAreNamedForAScreenReader)
         EXPECT_EQ(window->text(QAccessible::Name).toStdString(), title);
         UiCheck::AccessibleWalk walk(*sheet);
         EXPECT_EQ(walk.unnamed, std::vector<std::string>{});
+        EXPECT_EQ(walk.mouseOnly, std::vector<std::string>{});
     }
 }
 

@@ -16,6 +16,7 @@
 #include "ui/editors/PresetTree.h"
 #include "ui/editors/PresetView.h"
 #include "ui/properties/ItemEditors.h"
+#include "uicheck/CellStates.h"
 #include "uicheck/MessageBoxKey.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/Beep.h"
@@ -168,6 +169,27 @@ TEST_F(PresetsPageTest, TheTreeGroupsTheBuiltInPresetsByTheirLayoutInBothFamilie
         CSpeaker::CreateAt(SpeakerRoles::GenericActive(), position);
     page->OnEnter(1);
     EXPECT_EQ(ToLatin1(Tree().GetGroupItem(0)->child(7)->text(0)), "PLIIx Mus");
+}
+
+// A reader hears the tree's current entry as focused only while the tree holds
+// the keys, and none of the page's cells once the page is hidden: the rule
+// every list follows holds for the tree, its groups opened, too.
+TEST_F(PresetsPageTest, OnlyTheCurrentEntryOfTheTreeWithTheKeysReadsFocused)
+{
+    CPresetView& view = Show();
+    Tree().expandAll();
+    QTreeWidgetItem* group = Tree().GetGroupItem(0);
+    ASSERT_TRUE(group && group->childCount() > 0);
+    Tree().setCurrentItem(group->child(0));
+    for (QWidget* keys : {static_cast<QWidget*>(&Tree()), static_cast<QWidget*>(&List())}) {
+        keys->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), keys);
+        EXPECT_EQ(UiCheck::CellStateFaults(view), std::vector<std::string>{});
+    }
+    Tree().setFocus();
+    view.hide();
+    EXPECT_EQ(UiCheck::CellStateFaults(view), std::vector<std::string>{});
 }
 
 TEST_F(PresetsPageTest, TooltipsNameTheGroupsLayoutAndThePresetsOrigin)

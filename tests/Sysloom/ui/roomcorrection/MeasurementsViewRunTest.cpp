@@ -40,6 +40,7 @@
 #include "uiframework/lists/ListCtrlBase.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
+#include "uicheck/ActiveReader.h"
 #include "uicheck/WaitUntil.h"
 
 #include <QApplication>
@@ -272,6 +273,60 @@ TEST_F(MeasurementsViewRunTest, StartMeasuresEveryChannelBuildsAProfileAndStores
     ASSERT_GE(stored.size(), 0x18000 + block.size());
     EXPECT_TRUE(std::equal(block.begin(), block.end(), stored.begin() + 0x18000));
     EXPECT_TRUE(HasLine("Storing room correction profile data..."));
+}
+
+// A run started by the keys keeps them on Stop to its end, and a reader hears
+// no focus anywhere else: the "Auto" measurement's row, remade as each
+// loudspeaker is measured, tells it nothing.
+TEST_F(MeasurementsViewRunTest, DuringARunTheKeysStayOnStopAndAReaderHearsNoOtherFocus)
+{
+    UiCheck::ActiveReader reader;
+    if (!reader.active)
+        GTEST_SKIP() << "this platform has no accessibility";
+    CMeasurementsView& view = Page();
+    QPushButton* stop = view.GetStartButton();
+    QApplication::setActiveWindow(stop->window());
+    stop->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), stop);
+    // What the Begin dialog's own controls tell is its own; the run's begins as it closes.
+    CResponder::Instance().ScriptDialog(MFCUtil::IDOK, [&](QWidget*) { reader.focus.clear(); });
+    prompt.Expect("Apply Room Profiles", MFCUtil::IDYES);
+    // The run's span: from its start to the first move of the keys after its end.
+    bool started = false;
+    std::size_t heardDuringRun = reader.focus.size();
+    bool runOver = false;
+    QObject span;
+    QObject::connect(qApp, &QApplication::focusChanged, &span, [&](QWidget*, QWidget*) {
+        if (started && !view.IsRunning())
+            runOver = true;
+        if (!runOver)
+            heardDuringRun = reader.focus.size();
+    });
+    QTest::keyClick(stop, Qt::Key_Space);
+    std::vector<std::string> keysElsewhere;
+    ASSERT_TRUE(UiCheck::WaitUntil(
+        [&] {
+            started = started || view.IsRunning();
+            // While the Begin dialog's window gives the activation back no widget holds the keys.
+            if (view.IsRunning() && QApplication::activeWindow() == stop->window() &&
+                QApplication::focusWidget() != stop)
+                keysElsewhere.push_back(QApplication::focusWidget()
+                                            ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
+            if (!runOver)
+                heardDuringRun = reader.focus.size();
+            return !view.IsRunning() && !view.HasWorker() && HasLine("Measurement completed successfully.");
+        },
+        120000))
+        << EveryLine();
+    prompt.ExpectScriptDone();
+    EXPECT_TRUE(started);
+    EXPECT_EQ(keysElsewhere, std::vector<std::string>{});
+    std::vector<std::string> heardElsewhere;
+    for (std::size_t at = 0; at < heardDuringRun && at < reader.focus.size(); ++at)
+        if (reader.focus[at].object != stop)
+            heardElsewhere.push_back(reader.focus[at].what);
+    EXPECT_EQ(heardElsewhere, std::vector<std::string>{});
 }
 
 // Developer mode: the product is simulated, and the program's own simulated

@@ -33,9 +33,11 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uicheck/AccessibleWalk.h"
+#include "uicheck/CellStates.h"
 #include "uicheck/ListKeys.h"
 #include "uicheck/WindowCheck.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -302,6 +304,40 @@ TEST_F(ProductSheetTest, AScreenReaderFindsANameOnEveryControlOfEveryPage)
     sheet.DoModal();
     EXPECT_EQ(walked, pages);
     EXPECT_TRUE(pictureSeen) << "the cards page's picture";
+}
+
+// A reader hears a cell as focused only in the list that holds the keys, and
+// the cells of the pages not shown as invisible: page by page, each shown list
+// takes the keys in turn while every list of the sheet, shown or hidden, is read.
+TEST_F(ProductSheetTest, OnlyTheCurrentCellOfTheListWithTheKeysReadsFocused)
+{
+    CProduct* product = Make(ProductRoles::TavinV4());
+    ASSERT_NE(product, nullptr);
+    CProductPropertiesSheet sheet(*product, nullptr, {});
+    int listsWithKeys = 0;
+    CResponder::Instance().ScriptDialog(IDOK, [&](QWidget*) {
+        sheet.activateWindow();
+        for (int index = 0; index < sheet.GetPageCount(); ++index) {
+            sheet.SetActivePage(index);
+            QApplication::processEvents();
+            SCOPED_TRACE(sheet.GetActivePage()->GetTitle());
+            EXPECT_EQ(UiCheck::CellStateFaults(sheet), std::vector<std::string>{});
+            for (QAbstractItemView* view : sheet.GetActivePage()->findChildren<QAbstractItemView*>()) {
+                if (!view->isVisible() || view->model()->rowCount() == 0)
+                    continue;
+                if (!view->currentIndex().isValid())
+                    view->selectionModel()->setCurrentIndex(view->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+                view->setFocus();
+                QApplication::processEvents();
+                if (QApplication::focusWidget() != view)
+                    continue;
+                ++listsWithKeys;
+                EXPECT_EQ(UiCheck::CellStateFaults(sheet), std::vector<std::string>{});
+            }
+        }
+    });
+    sheet.DoModal();
+    EXPECT_GT(listsWithKeys, 3);
 }
 
 // --- category pages ---

@@ -1,0 +1,16 @@
+#pragma once
+
+// What a screen reader finds in a tree: each shown item as a tree item that
+// opens and closes, ticked or not where it carries a tick, focused only while
+// the tree is shown and holds the keys and the item is the current one, and
+// invisible while the tree is not shown (a page behind another).
+
+namespace MFCUtil {
+
+class CTreeCtrlBase;
+
+// Gives the tree its interface (as it is made); a tree of its own kind that
+// installs its own factory afterwards keeps that one.
+void InstallTreeAccessibility(CTreeCtrlBase& tree);
+
+}  // namespace MFCUtil
