@@ -1,5 +1,7 @@
 #include "model/system/Connection.h"
 
+#include "model/system/SpeakerWiring.h"
+
 namespace {
 
 std::uint64_t ChannelsOf(const CConnectionType& type)
@@ -26,6 +28,7 @@ CConnection::~CConnection()
 {
     if (IsConnected())
         Disconnect();
+    ForgetSpeakerLinksOf(this);
 }
 
 void CConnections::CopyFrom(const CConnections& other)

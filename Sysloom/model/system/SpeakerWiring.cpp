@@ -284,6 +284,12 @@ void ForgetSpeakerLinksShown()
     GetSystemState().speakerLinksShown.emplace();
 }
 
+void ForgetSpeakerLinksOf(const CConnection* connector)
+{
+    if (auto& shown = GetSystemState().speakerLinksShown)
+        std::erase_if(*shown, [connector](const auto& link) { return link.first == connector || link.second == connector; });
+}
+
 void RewireAllSpeakers()
 {
     SystemState& system = GetSystemState();

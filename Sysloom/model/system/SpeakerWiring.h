@@ -6,6 +6,8 @@
 // amplifiers and the loudspeakers placed. The system's automatic-wiring mark
 // makes a second call without an intervening change free.
 
+class CConnection;
+
 // Strips and lays every automatic loudspeaker link, then writes the
 // controller's maximum audio rates; nothing while the wiring is marked done or
 // a rewiring is already running.
@@ -20,6 +22,11 @@ void RememberSpeakerLinksShown();
 // While a system is read (an open, a fetch), no link is yet one the user has
 // before them: what a rewiring within the read takes away is not told.
 void ForgetSpeakerLinksShown();
+// The remembered links name connectors by address: a connector destroyed
+// (its product deleted, a card taken out, the system replaced by a fetch)
+// leaves them, so that a connector made later at its address is never taken
+// for it.
+void ForgetSpeakerLinksOf(const CConnection* connector);
 // The digital loudspeakers: their audio feeds from the controller (or a Dravik
 // amplifier), their left/right chaining and, with wireComms, their comms links.
 void WireDigitalSpeakers(bool wireComms);

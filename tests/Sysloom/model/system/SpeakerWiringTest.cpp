@@ -1,8 +1,12 @@
 #include "SpeakerWiringFixture.h"
 
 #include "catalogues/Roles.h"
+#include "model/products/SystemState.h"
 #include "model/system/SpeakerWiring.h"
 #include "model/system/SpeakerWiringDigital.h"
+
+#include <set>
+#include <vector>
 
 using namespace ConnectionKind;
 using namespace TestFlags;
@@ -250,4 +254,48 @@ TEST_F(SpeakerWiringTest, ACentrePartnerWithoutCommsInputIsNeverLinkedBackToTheC
     const CConnection* subwooferIn = subwoofer->GetConnections().Find(Tessaro, In);
     ASSERT_TRUE(subwooferIn->IsConnected());
     EXPECT_EQ(subwooferIn->GetConnections().front()->GetProduct(), centre);
+}
+
+// The links shown to the user are remembered by connector address. Each
+// product of a small system taken away in turn (the controller takes the
+// whole system with it, as a fetch that replaces the system does): what is
+// remembered then names only connectors that still stand, so a connector
+// made later at a freed address is never taken for one the user was shown.
+TEST_F(SpeakerWiringTest, TheLinksShownNeverNameAConnectorThatIsGone)
+{
+    const auto build = [this] {
+        MakeController({Descriptor(Analogue, Out | Channel(SP::FrontLeft) | Channel(SP::FrontRight), "F"),
+                        Descriptor(Analogue, Out | Channel(SP::RearLeft) | Channel(SP::RearRight), "R")});
+        Place(Roles::GenericActive(), SP::FrontLeft);
+        Place(Roles::GenericActive(), SP::RearLeft);
+        GetSystemState().autoWiringDone = false;
+        RewireAllSpeakers();
+        RememberSpeakerLinksShown();
+    };
+    const auto standing = [] {
+        std::vector<CProduct*> products(SystemProducts().begin(), SystemProducts().end());
+        for (const auto& place : SpeakerTable())
+            for (CProduct* speaker : place)
+                if (speaker)
+                    products.push_back(speaker);
+        return products;
+    };
+    build();
+    const std::size_t count = standing().size();
+    ASSERT_EQ(count, 5u) << "the controller and two pairs";
+    ASSERT_EQ(GetSystemState().speakerLinksShown->size(), 4u) << "each loudspeaker's line input";
+    for (std::size_t gone = 0; gone < count; ++gone) {
+        if (gone > 0)
+            build();
+        CProduct::Destroy(standing()[gone]);
+        std::set<const CConnection*> connectors;
+        for (const CProduct* product : standing())
+            for (const CConnection* connector : product->GetConnections())
+                connectors.insert(connector);
+        for (const auto& [connector, peer] : *GetSystemState().speakerLinksShown)
+            EXPECT_TRUE(connectors.contains(connector) && connectors.contains(peer))
+                << "product " << gone << " taken away";
+        if (!SystemProducts().empty())
+            CProduct::Destroy(SystemProducts().front());
+    }
 }
