@@ -12,6 +12,7 @@
 #include "model/products/MainWindow.h"
 #include "model/products/MainWindowPages.h"
 #include "model/system/Connection.h"
+#include "model/system/SpeakerWiring.h"
 
 #include <algorithm>
 #include <exception>
@@ -105,6 +106,9 @@ void CProduct::TearDown()
     connections.DisconnectAll();
 
     if (IsController()) {
+        // The whole system goes with its controller: the links the user was
+        // shown go with their products, not by a change of the wiring.
+        ForgetSpeakerLinksShown();
         for (int key = 0; key < kSourceKeyCount; ++key)
             FreeSourceKey(key);
         // A tuner part stands in the list too: look again after each deletion.

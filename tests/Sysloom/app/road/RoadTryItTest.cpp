@@ -12,7 +12,9 @@
 #include "ui/operations/StoreDialog.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/options/OrvaneOptionsPage.h"
+#include "uiframework/app/AppBase.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 
 #include <QLineEdit>
@@ -207,6 +209,30 @@ TEST_F(RoadTryIt, TwoSimulatedProductsStoredOneAfterTheOtherEachFetchBackAsStore
         return;
     EXPECT_EQ(CurrentSystem(false).products, mirta.products);
     EXPECT_EQ(Differences(mirta, CurrentSystem(false)), std::vector<std::string>{}) << "the 9MR10's items";
+}
+
+// The controller deleted through its window: every product goes with it, as
+// the question said, and no link is told as taken away by it.
+TEST_F(RoadTryIt, DeletingTheControllerTellsOfNoLinkTakenAway)
+{
+    Start();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    BuildSmallSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    Idle();
+    TakeAsked();
+    OnMessage("Confirm Delete Controller", MFCUtil::IDYES);
+    OnMessage(MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName().c_str()), MFCUtil::IDOK);  // a report's box, were there one
+    QWidget* window = Canvas().GetProductWindow(SystemProducts().front());
+    ASSERT_NE(window, nullptr);
+    Road::ChooseFromMenu(*window, window->rect().center(), QStringLiteral("&Delete"));
+    Idle();
+    EXPECT_TRUE(SystemProducts().empty());
+    std::vector<std::string> told;
+    for (const std::string& line : TakeAsked())
+        if (line.find("was taken away") != std::string::npos)
+            told.push_back(line);
+    EXPECT_EQ(told, std::vector<std::string>{});
 }
 
 }  // namespace
