@@ -323,11 +323,13 @@ void COrletFile::Reset(char letter, bool spray, bool waitForCommandMode, bool qu
                                          : "Resetting...");
     CSerial::SetBaudRate(rate);
     Discard();
+    // Cleared before the line goes: a line that fails leaves no earlier
+    // reset's answer behind.
+    resetAnswered = false;
     const char request[] = {'!', letter, '\0'};
     Command(request, 500);
     WriteByte('\r');
     Util::String received;
-    resetAnswered = false;
     if (!WaitForText("Bye", 5000, received))
         Fail("No response to reset request");
     resetAnswered = true;
@@ -366,8 +368,10 @@ void COrletFile::EnterLoaderMode(char letter, Mode target, int command)
             mode = target;
         throw;
     }
+    // In its boot loader now, whether or not its identity comes: closing
+    // brings it back.
+    mode = target;
     ReadIdentity(true);
-    mode = target;  // the command itself needs no mode first
     IssueCommand(command, nullptr, 0);
     ReadIdentity(true);
 }

@@ -149,11 +149,15 @@ void BootLoader::SendChallenge(std::int64_t delayUs)
         challenge[0] = static_cast<unsigned char>(challenge[0] * 5 + 17);
         challenge[1] = static_cast<unsigned char>(challenge[1] * 3 + 101);
     } while (Maintenance::ChallengeResponse(challenge[0], challenge[1])[0] == DC4);
+    frame.clear();
+    state = State::Ready;
+    if (faults.withheldIdentities > 0) {
+        --faults.withheldIdentities;
+        return;
+    }
     std::string bytes{char(challenge[0]), char(challenge[1])};
     bytes += options.code + options.version;
     product.Reply(bytes, delayUs);
-    frame.clear();
-    state = State::Ready;
 }
 
 void BootLoader::ProbeLine(const std::string& line)

@@ -58,6 +58,7 @@ public:
         bool silentAfterErase = false;  // once the next erase has ended, nothing more is answered
         int silentAfterBlocks = -1;     // once this many more blocks are sent, nothing more is answered
         bool silentAfterLeave = false;  // once maintenance mode is left (command 5), nothing more is answered
+        int withheldIdentities = 0;     // challenges (each with the identity) never sent
     };
     struct Command {
         int number;

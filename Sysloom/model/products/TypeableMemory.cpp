@@ -87,12 +87,20 @@ std::optional<int> CTypeable::ReadDirectoryCopies(TransferProgress* progress)
             link.Read(0, GetFDIAddress(), header.data(), fdiHeaderSize, progress);
             return std::nullopt;
         }
+        // The directory and the header are taken together: a read that
+        // ends between them leaves the copies as they were.
+        const std::array<unsigned char, directorySize + 1> kept = directory;
         directory = read;
         int type = static_cast<signed char>(typeByte);
         if (type < 0 || type >= storedCount + firstUserType)
             type = 0;
         RepairDirectory(countValid);
-        link.Read(0, GetFDIAddress(), header.data(), fdiHeaderSize, progress);
+        try {
+            link.Read(0, GetFDIAddress(), header.data(), fdiHeaderSize, progress);
+        } catch (...) {
+            directory = kept;
+            throw;
+        }
         fdiHeader = header;
         BoundHeader(countValid);
         directoryRead = true;

@@ -227,11 +227,20 @@ void CSpeakerCalibrationStoreCtrl::RunCalibration()
     CProduct* controller = GetProduct();
     const Util::String name = ControllerName();
     if (controller->IsTavin()) {
-        std::lock_guard lock(linkLock);
-        // "SB" would put a Tavin outside calibration mode into standby.
+        ThrowIfStopped();
+        {
+            std::lock_guard lock(linkLock);
+            // Once its first byte is out the line goes whole, carriage
+            // return included: a controller left with part of it would take
+            // the next command for the rest.
+            const Util::UncancelledScope whole;
+            GetSerialLine().Command("!C", 500);
+            GetSerialLine().Write("\r", 1);
+        }
+        // Only a Tavin that took "!C" is in calibration mode: "SB" would put
+        // one outside it into standby.
         leaveOnStop.armed = true;
-        GetSerialLine().Command("!C", 500);
-        GetSerialLine().Write("\r", 1);
+        ThrowIfStopped();
     } else {
         state = Calibrating;
         Post([this] { ShowRemoteKeys(true); });

@@ -93,8 +93,11 @@ void CFetchDialog::IdentifyProduct()
 {
     ReportOperationLine("Fetching product information...");
     identifiedType = FindProductTypeByIdentity(GetProductLink().GetProductID());
-    if (identifiedType && identifiedType->HasFlag(TypeFlags::UserTypes) && !identifiedType->IsKemro())
+    typesRead = false;
+    if (identifiedType && identifiedType->HasFlag(TypeFlags::UserTypes) && !identifiedType->IsKemro()) {
         GetTypes().ReadTypeDirectoryMovingTheBar(&currentType, true);
+        typesRead = true;
+    }
 }
 
 void CFetchDialog::PrepareProduct()
@@ -271,6 +274,43 @@ void CFetchDialog::KeepSystem()
     if (GetProduct() && found != products.end())
         productIndex = static_cast<std::size_t>(found - products.begin());
     snapshot = doc->SaveSnapshot();
+    KeepKnownDirectories();
+}
+
+void CFetchDialog::KeepKnownDirectories()
+{
+    knownDirectories.clear();
+    const Util::Vector<CProduct*>& products = SystemProducts();
+    for (std::size_t index = 0; index < products.size(); ++index) {
+        const auto* own = dynamic_cast<const CTypeable*>(products[index]);
+        if (!own || !own->IsDirectoryRead())
+            continue;
+        auto copy = std::make_unique<CTypeable>(nullptr);
+        copy->CopyFrom(*own, false);
+        knownDirectories.push_back({index, products[index]->GetProductType(), std::move(copy), own->GetCurrentType()});
+    }
+}
+
+void CFetchDialog::GiveBackKnownDirectories()
+{
+    const Util::Vector<CProduct*>& products = SystemProducts();
+    for (const KnownDirectory& known : knownDirectories) {
+        CProduct* product = known.index < products.size() ? products[known.index] : nullptr;
+        if (auto* own = dynamic_cast<CTypeable*>(product); own && product->GetProductType() == known.type) {
+            own->CopyFrom(*known.copy, false);
+            own->SetCurrentType(known.typeInUse);
+        }
+    }
+    knownDirectories.clear();
+}
+
+void CFetchDialog::TakeTypesRead()
+{
+    auto* own = dynamic_cast<CTypeable*>(GetProduct());
+    if (!typesRead || !own || GetProduct()->GetProductType() != identifiedType)
+        return;
+    own->CopyFrom(GetTypes(), true);
+    own->SetCurrentType(currentType);
 }
 
 void CFetchDialog::PutSystemBack()
@@ -279,6 +319,7 @@ void CFetchDialog::PutSystemBack()
     if (doc && !snapshot.empty()) {
         SetProduct(nullptr);
         doc->RestoreSnapshot(snapshot);
+        GiveBackKnownDirectories();
         const Util::Vector<CProduct*>& products = SystemProducts();
         if (!firstProduct && productIndex && *productIndex < products.size())
             SetProduct(products[*productIndex]);
@@ -294,8 +335,10 @@ void CFetchDialog::PutSystemBack()
 void CFetchDialog::OnFinished()
 {
     CFetchStoreDialog::OnFinished();
-    if (RunFailed())
+    if (RunFailed()) {
         PutSystemBack();
+        TakeTypesRead();
+    }
     createdProduct = nullptr;
     DeleteTemporaryFiles();
 }
@@ -308,6 +351,7 @@ void CFetchDialog::DeleteTemporaryFiles()
     }
     CConfigDoc::DeleteSnapshot(snapshot);
     snapshot.clear();
+    knownDirectories.clear();
 }
 
 #include "moc_FetchDialog.cpp"

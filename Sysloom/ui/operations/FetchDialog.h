@@ -11,9 +11,12 @@
 
 #include "ui/operations/FetchStoreDialog.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class CProductType;
+class CTypeable;
 
 class CFetchDialog : public CFetchStoreDialog {
     Q_OBJECT
@@ -52,6 +55,14 @@ private:
     void KeepSystem();
     // After a failed run: the system as it was before the run.
     void PutSystemBack();
+    // The type directories the program knows the system's products to hold,
+    // with the types they have in use, which no document keeps: kept with
+    // the system, and given back to the products put back.
+    void KeepKnownDirectories();
+    void GiveBackKnownDirectories();
+    // After a failed run: the product fetched from takes the types the run
+    // read from it, which the product still holds.
+    void TakeTypesRead();
     void DeleteTemporaryFiles();
 
     bool firstProduct;
@@ -59,8 +70,16 @@ private:
     bool useStoredDocument = false;
     Util::String storedDocument;  // the temporary file, empty when none
     const CProductType* identifiedType = nullptr;
+    bool typesRead = false;  // the run read the product's type directory
     // The system kept before the run removed anything from it.
     Util::String snapshot;
     std::optional<std::size_t> productIndex;  // the product's place in the kept system
+    struct KnownDirectory {
+        std::size_t index;  // the product's place in the kept system
+        const CProductType* type;
+        std::unique_ptr<CTypeable> copy;
+        int typeInUse;
+    };
+    std::vector<KnownDirectory> knownDirectories;
     CProduct* createdProduct = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "foundation/SerialPorts.h"
+#include "foundation/Stream.h"
 #include "model/products/ProductType.h"
 #include "platform/Clock.h"
 #include "foundation/Progress.h"
@@ -393,6 +394,71 @@ TEST(MaintenanceProtocol, CloseNeverThrowsEvenWhenTheProductFallsSilent)
     EXPECT_NO_THROW(setup.link.Close(false));
     EXPECT_FALSE(setup.link.IsOpen());
     EXPECT_EQ(setup.link.GetMode(), COrletFile::normalMode);
+}
+
+// Closing the link brings a product it left in its boot loader back (command
+// 5) and tells the user when the product does not come back; a product that
+// never went gets nothing and the user is told nothing.
+TEST(MaintenanceProtocol, CloseBringsBackWhatEnteredTheBootLoaderAndTellsWhenItDoesNotReturn)
+{
+    using Fault = TestSupport::SimulatedProduct::Fault;
+    const std::string notBack =
+        "The product did not return from its maintenance mode and may not respond. Turn the power to the product "
+        "off and on again, wait until the front panel is blank, and then retry.";
+    const struct {
+        const char* name;
+        std::function<void(Maintained&)> leave;  // how the product is left before the close
+        bool commandFive;                        // the close sends command 5
+        bool told;                               // and tells the user that it did not return
+    } cases[] = {
+        {"in maintenance mode, back after command 5", [](Maintained& setup) { setup.link.EnterMaintenanceMode(); },
+         true, false},
+        {"in maintenance mode, silent after command 5",
+         [](Maintained& setup) {
+             setup.link.EnterMaintenanceMode();
+             setup.loader.GetFaults()->silentAfterLeave = true;
+         },
+         true, true},
+        {"reset answered, its identity never came",
+         [](Maintained& setup) {
+             setup.loader.GetFaults()->withheldIdentities = 1;
+             EXPECT_NE(FailureOf([&] { setup.link.EnterMaintenanceMode(); }), "(no failure)");
+         },
+         true, true},
+        {"back from an earlier reset, the next reset's line refused",
+         [](Maintained& setup) {
+             setup.link.EnterMaintenanceMode();
+             setup.link.ReturnToCommandMode(20000);
+             setup.product.InjectFault(Fault::WrongEcho, setup.product.Now());
+             EXPECT_EQ(FailureOf([&] { setup.link.EnterMaintenanceMode(); }), "Error executing \"!Z\" command.");
+             setup.product.ClearFaults();
+         },
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Maintained setup;
+        c.leave(setup);
+        const std::size_t before = setup.loader.Commands().size();
+        // The warnings the close reports.
+        struct Warnings : Util::Stream {
+            std::vector<std::string> kept;
+            void Report(const char* text, int level) override
+            {
+                if (level == LEVEL_WARNING)
+                    kept.push_back(text);
+            }
+        } warnings;
+        {
+            const Util::PushCurrentStream reports(warnings);
+            EXPECT_NO_THROW(setup.link.Close(false));
+        }
+        const std::vector<int> numbers = setup.CommandNumbers();
+        EXPECT_EQ(std::vector<int>(numbers.begin() + long(before), numbers.end()),
+                  c.commandFive ? std::vector<int>{5} : std::vector<int>{});
+        EXPECT_EQ(warnings.kept, c.told ? std::vector<std::string>{notBack} : std::vector<std::string>{});
+        EXPECT_FALSE(setup.link.IsOpen());
+    }
 }
 
 class FakePeers : public IProgramPeers {

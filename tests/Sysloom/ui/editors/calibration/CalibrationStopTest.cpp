@@ -4,13 +4,10 @@
 // controller's boot loader on a pseudo-terminal that also answers the
 // calibration's text commands, one stop after another.
 
-#include "LinkFixture.h"
-#include "products/CalibratingController.h"
+#include "CalibrationLinkFixture.h"
 
-#include "BootLoader.h"
 #include "catalogues/Roles.h"
 #include "comms/MaintenanceData.h"
-#include "comms/SerialLineAdapter.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
@@ -35,9 +32,7 @@ using TestSupport::StopMoment;
 
 namespace {
 
-using Page = CSpeakerCalibrationStoreCtrl;
-
-class CalibrationStopTest : public LinkTest {};
+class CalibrationStopTest : public CalibrationLinkTest {};
 
 }  // namespace
 
@@ -50,17 +45,12 @@ TEST_F(CalibrationStopTest, AStopAtAnyMomentLeavesTheControllerReadyAndTheLastLi
 {
     for (const CProductType* row : {ProductRoles::TavinV4(), ProductRoles::Hovan()}) {
         SCOPED_TRACE(CProductType::GetName(row));
-        TestSupport::SimulatedProduct simulated(row->GetCode());
-        Platform::ScopedClock clock{simulated.Clock()};
-        TestSupport::BootLoader loader(simulated, TestSupport::BootLoader::Options{});
-        CalibratingController calibrating(simulated);
-        ByteStop bytes(simulated);
-        LinkDocument* document = UseLinkDocument(simulated.SlavePath());
-        ASSERT_NE(document, nullptr);
-        // The calibration's text commands go over the document's link.
-        ISerialLine& fixtureLine = GetSerialLine();
-        CSerialLineAdapter line(document->link);
-        SetSerialLine(&line);
+        Line on(*this, row);
+        ASSERT_NE(on.document, nullptr);
+        TestSupport::SimulatedProduct& simulated = on.simulated;
+        TestSupport::BootLoader& loader = on.loader;
+        ByteStop& bytes = on.bytes;
+        LinkDocument* document = on.document;
         CProduct* product = Make(row);
         ASSERT_NE(product, nullptr);
         UseKey(0, "Radio", Make(ProductRoles::FmTuner()));
@@ -79,13 +69,8 @@ TEST_F(CalibrationStopTest, AStopAtAnyMomentLeavesTheControllerReadyAndTheLastLi
         // then (whileCalibrating) or at the moment's byte. exitByte takes the
         // bytes the product had taken before the Exit.
         auto calibrate = [&](StopMoment* stop, bool whileCalibrating, std::size_t* exitByte) {
-            auto page = std::make_unique<Page>(product, &mainWindow);
-            EXPECT_TRUE(page->CreateEmbedded());
-            page->resize(780, 560);
-            page->show();
-            auto calibrates = [&] {
-                return page->GetExitButton()->isVisible() && page->GetKey(Page::IDC_MENU_UP)->isEnabled();
-            };
+            const auto page = ShowPage(product, mainWindow);
+            auto calibrates = [&] { return Calibrates(*page); };
             EXPECT_TRUE(page->Start(0));
             EXPECT_TRUE(UiCheck::WaitUntil([&] { return (stop && stop->reached) || calibrates() || !page->IsRunning(); }, 60000));
             if (!(stop && stop->reached) && calibrates()) {
@@ -161,7 +146,5 @@ TEST_F(CalibrationStopTest, AStopAtAnyMomentLeavesTheControllerReadyAndTheLastLi
             ASSERT_FALSE(again.empty());
             EXPECT_EQ(again.back(), "Calibration completed successfully.") << ::testing::PrintToString(again);
         }
-        SetSerialLine(&fixtureLine);
-        SetProductLink(&operationLink);
     }
 }

@@ -38,8 +38,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -303,6 +305,42 @@ TEST_F(SpeakerCalibrationTest, StopEndsThePollingAtOnceLeavesCalibrationModeWait
     // way out is left for the next operation, and a key goes through at once.
     EXPECT_EQ(GetSerialLine().ReadLine(3000), "");
     EXPECT_TRUE(shown.SendRemoteKey("MP"));
+}
+
+// The page's own lines go through the run's queue: a Stop pressed just as
+// the Tavin says it is in calibration mode, before the window has shown the
+// page's line about it, still finds that line before the one that ends the
+// run.
+TEST_F(SpeakerCalibrationTest, APagesLineFromJustBeforeAStopComesBeforeTheLineThatEndsTheRun)
+{
+    CProduct* tavin = MakeSystem(ProductRoles::TavinV6());
+    Page& shown = ShowPage(tavin);
+    // The controller takes "!C" but says it is in calibration mode only when
+    // the test sends its prompt.
+    controller.Product().SetHandler("!C", [](const std::string&) { return std::string("Bye"); });
+    ASSERT_TRUE(shown.Start(0));
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> commands = CalibrationCommands();
+        return !commands.empty() && commands.front() == "!C";
+    }));
+    // From here on no event is handled until the Stop has been pressed.
+    controller.SendDisplayLine(".", 0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (shown.GetState() != Page::Calibrating && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(shown.GetState(), Page::Calibrating);
+    // The worker hands its line over just after the state has changed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
+    QTest::mouseClick(shown.GetStartButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return RunOver(); }));
+    QTest::qWait(100);  // anything still on its way to the window arrives
+    const std::vector<std::string> lines = StatusLines(shown);
+    const auto entered =
+        std::find(lines.begin(), lines.end(), "The Orvane " + tavin->GetDefaultName() + " is now in calibration mode.");
+    ASSERT_NE(entered, lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_LT(std::size_t(entered - lines.begin()) + 1, lines.size())
+        << "the line that ends the run is not the last: " << ::testing::PrintToString(lines);
 }
 
 TEST_F(SpeakerCalibrationTest, KeysGoThroughWhileDisplayLinesStreamIn)
