@@ -175,6 +175,39 @@ TEST_F(SourcesPageTest, APhantomSourceIsSwitchedOnAndOff)
                                    "the left-hand pane.");
 }
 
+// The source ticked is the source whose properties show, by a click on its
+// box and by a reader's action on it alike: the highlight moves to its row.
+TEST_F(SourcesPageTest, TickingASourceMovesTheHighlightToItsRow)
+{
+    auto page = ShowPage();
+    CPexilList& keys = *page->GetKeyList();
+    CSourcePropertyList& grid = *page->GetGrid();
+    const auto byClick = [&keys](int row) { ClickCheck(keys, row); };
+    const auto byReader = [&keys](int row) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&keys);
+        QAccessibleInterface* box = list ? list->child((row + 1) * keys.GetColumnCount()) : nullptr;
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->actionInterface(), nullptr);
+        box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    const struct {
+        const char* route;
+        std::function<void(int)> tick;
+        int key;
+        bool on;
+    } cases[] = {{"a click", byClick, 5, true}, {"a click", byClick, 5, false},
+                 {"the reader's action", byReader, 6, true}, {"the reader's action", byReader, 6, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.route) + (c.on ? " on" : " off"));
+        keys.SelectRow(keys.FindRow(0));
+        const int row = keys.FindRow(c.key);
+        c.tick(row);
+        EXPECT_EQ(IsSourceInUse(c.key), c.on);
+        EXPECT_EQ(grid.GetKey(), c.key);
+        EXPECT_EQ(keys.GetSelectedRow(), row) << "the highlight shows whose properties these are";
+    }
+}
+
 // F2 on a row of choices opens a drop list that a reader hears by its
 // heading and row as well as by its value, and finds inside the grid.
 TEST_F(SourcesPageTest, AChoiceEditorIsHeardByItsHeadingAndRowInsideItsList)
