@@ -105,11 +105,17 @@ QString CWndSoftButtons::GetSpokenName() const
 {
     if (!key)
         return QString();
+    // A pair's halves are read as the whole caption they show together, and
+    // which half this is.
+    if (const CButtonInfo* partner = IsPairHalf(key) ? key->GetPartner() : nullptr) {
+        const bool left = IsLeftPairHalf(key);
+        const QString whole = ToQString((left ? key : partner)->GetCaption()) +
+                              ToQString((left ? partner : key)->GetCaption());
+        return whole.trimmed() + (left ? QStringLiteral(", left half") : QStringLiteral(", right half"));
+    }
+    // A source without a legend (not in use) shows nothing.
     const QString caption = ToQString(key->GetCaption()).trimmed();
-    // A source not in use has no legend yet.
-    if (caption.isEmpty() && IsSourceFunction(key))
-        return QStringLiteral("Source %1").arg(key->GetSource() + 1);
-    return caption;
+    return caption.isEmpty() ? QStringLiteral("blank") : caption;
 }
 
 void CWndSoftButtons::KeyShown()

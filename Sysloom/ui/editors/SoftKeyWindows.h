@@ -60,7 +60,8 @@ public:
     CWndSoftButtons* GetPartnerWindowFor(const CButtonInfo* function) const;
 
     int GetHelpText(const QPoint& point, Util::String& text) override;
-    // What a reader hears of the key: its caption, or what stands in for it.
+    // What a reader hears of the key: its caption (a pair half's with its
+    // partner's, and which half), "blank" when it shows none.
     virtual QString GetSpokenName() const;
     // The key's function shown anew: its cursor, its picture and, for a
     // reader, its name.

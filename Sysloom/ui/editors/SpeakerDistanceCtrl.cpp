@@ -45,6 +45,7 @@ CSpeakerDistanceCtrl::CSpeakerDistanceCtrl(CProduct* controller, QWidget* parent
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
     canvas->hide();
+    DescribeSelection();
 }
 
 CSpeakerDistanceCtrl::~CSpeakerDistanceCtrl() = default;
@@ -86,6 +87,7 @@ void CSpeakerDistanceCtrl::DestroyCells()
 void CSpeakerDistanceCtrl::RemoveCells()
 {
     selected = nullptr;
+    DescribeSelection();
     dragged = nullptr;
     if (QWidget::mouseGrabber() == this)
         releaseMouse();
@@ -153,10 +155,11 @@ void CSpeakerDistanceCtrl::SelectNextCell(bool forwards)
 
 void CSpeakerDistanceCtrl::DescribeSelection()
 {
-    // A reader hears which loudspeaker the keys move, and where it now is.
+    // A reader hears which loudspeaker the keys move, and where it now is;
+    // before one is chosen, how to choose one.
     setAccessibleDescription(selected ? MFCUtil::ToQString(selected->GetCaption()).replace(QLatin1Char('\n'),
                                                                                           QStringLiteral(", "))
-                                      : QString());
+                                      : QStringLiteral("No speaker chosen: Page Down and Page Up choose one."));
 }
 
 // --- scale ---

@@ -31,7 +31,8 @@ Util::String CSpeakerDistanceSplitter::GetInfoText() const
 Util::String CSpeakerDistanceSplitter::InfoText()
 {
     return "This page shows distances chosen for the speakers. Drag, or use the arrow keys, to place the speakers at "
-           "the required distance and angle from the listening position.";
+           "the required distance and angle from the listening position. Page Down and Page Up choose the speaker "
+           "the arrow keys move; Ctrl with the arrow keys changes its distance and turns it.";
 }
 
 Util::String CSpeakerDistanceSplitter::GetTitle() const

@@ -142,10 +142,13 @@ void CPexilList::SetItemCheck(int row, bool checked)
         if (CItem* folder = product.GetSourceFolder(key))
             if (CItem* enabled = folder->Find("Enabled"))
                 enabled->SetValue(checked ? 1 : 0);
-    if (grid) {
+    // The grid shows the source just ticked, so the highlight goes to its row:
+    // its rows are built anew even when the row was already highlighted.
+    if (grid)
         grid->SetKey(kNoSourceKey);
+    SelectRow(row);
+    if (grid)
         grid->SetKey(key);
-    }
     viewport()->update();
     setFocus();
 }

@@ -99,17 +99,24 @@ QAccessibleInterface* OwnInterfaceFactory(const QString&, QObject* object)
     return widget ? new Interface(widget) : nullptr;
 }
 
-// Gives the widget its class's own interface (as it is made): one the
-// toolkit made for it while it was being built, before the factory was
-// there, goes.
-template <class Widget, class Interface>
-void InstallOwnInterface(Widget& widget)
+// Gives the widget the interface the factory makes for it: one the toolkit
+// made for it before (while it was being built, before the factory was
+// there), goes.
+template <class Interface>
+void InstallInterface(QWidget& widget, QAccessible::InterfaceFactory factory)
 {
     // A factory already installed is not added twice.
-    QAccessible::installFactory(OwnInterfaceFactory<Widget, Interface>);
+    QAccessible::installFactory(factory);
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&widget);
     if (made && !dynamic_cast<Interface*>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+// Gives the widget its class's own interface (as it is made).
+template <class Widget, class Interface>
+void InstallOwnInterface(Widget& widget)
+{
+    InstallInterface<Interface>(widget, OwnInterfaceFactory<Widget, Interface>);
 }
 
 }  // namespace MFCUtil

@@ -629,6 +629,16 @@ void CPropertyPageBase::OnKickIdle()
         next->setEnabled(IsPageComplete());
 }
 
+bool CPropertyPageBase::focusNextPrevChild(bool next)
+{
+    // Passed on as the page is hidden, the keys would rest on the sheet's
+    // first button until the page coming takes them, and a reader would
+    // announce that button first.
+    if (sheet && sheet->IsSwitchingPages() && !sheet->IsWizard() && !isVisible())
+        return true;
+    return CDialogBase::focusNextPrevChild(next);
+}
+
 void CPropertyPageBase::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();

@@ -102,6 +102,8 @@ public:
     CImageListBase& GetTabImageList() { return tabImages; }
     // 1 after a Next, -1 after a Back; read by derived wizards' pages.
     int direction = 0;
+    // While one page is put in another's place.
+    bool IsSwitchingPages() const { return switching; }
 
 protected:
     bool OnInitDialog() override;
@@ -176,6 +178,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A tab's page hidden for another keeps the keys for the page coming.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     CPropertySheetBase* sheet;

@@ -4,6 +4,7 @@
 #include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/lists/CellAccessible.h"
+#include "uiframework/lists/CellEditorAccessible.h"
 #include "uiframework/lists/ListCtrlBase.h"
 
 #include <QAccessibleWidget>
@@ -97,7 +98,8 @@ private:
 };
 
 // The children are numbered as the view numbers them in its own events: the
-// headings first (shown or not), then the rows' cells, row by row.
+// headings first (shown or not), then the rows' cells, row by row; a cell's
+// editor that reads as the list's own, while it is shown, comes last.
 class ListAccessible : public QAccessibleWidget {
 public:
     explicit ListAccessible(CListCtrlBase* list) : QAccessibleWidget(list, QAccessible::Tree) {}
@@ -107,16 +109,20 @@ public:
             QAccessible::deleteAccessibleInterface(id);
     }
 
-    int childCount() const override { return (List().GetRowCount() + 1) * List().GetColumnCount(); }
+    int childCount() const override { return CellCount() + (Editor() ? 1 : 0); }
     QAccessibleInterface* child(int at) const override
     {
         const int columns = List().GetColumnCount();
-        if (at < 0 || at >= childCount() || columns == 0)
+        if (QAccessibleInterface* editor = Editor(); editor && at == CellCount())
+            return editor;
+        if (at < 0 || at >= CellCount() || columns == 0)
             return nullptr;
         return Part(at / columns - 1, at % columns);
     }
     int indexOfChild(const QAccessibleInterface* wanted) const override
     {
+        if (wanted && wanted == Editor())
+            return CellCount();
         const auto* cell = wanted ? dynamic_cast<const ListPartAccessible*>(wanted) : nullptr;
         if (!cell || !cell->isValid())
             return -1;
@@ -148,6 +154,14 @@ public:
 
 private:
     CListCtrlBase& List() const { return *static_cast<CListCtrlBase*>(widget()); }
+    int CellCount() const { return (List().GetRowCount() + 1) * List().GetColumnCount(); }
+    // The editor shown over a cell, when it takes the list as its parent.
+    QAccessibleInterface* Editor() const
+    {
+        QWidget* window = ShownCellEditor(List());
+        QAccessibleInterface* editor = window ? QAccessible::queryAccessibleInterface(window) : nullptr;
+        return editor && editor->parent() == this ? editor : nullptr;
+    }
 
     mutable std::map<std::pair<int, int>, QAccessible::Id> parts;
 };

@@ -2,6 +2,7 @@
 
 #include "uiframework/resources/BitmapResource.h"
 #include "uiframework/lists/CellEdit.h"
+#include "uiframework/lists/CellEditorAccessible.h"
 #include "uiframework/lists/ListCtrlAccessible.h"
 #include "uiframework/resources/ImageList.h"
 #include "uiframework/lists/ListModel.h"
@@ -644,6 +645,7 @@ void CListCtrlBase::BeginCellEdit(CCellEdit* editor, int row, int column, const 
     if (QWidget* window = editor->GetEditorWindow()) {
         window->setFont(font());
         window->setAccessibleName(EditedCellName(row, column));
+        InstallCellEditorAccessibility(*window);
         window->setFocus();
     }
     editRow = row;

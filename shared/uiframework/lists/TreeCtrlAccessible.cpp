@@ -29,6 +29,7 @@ public:
         return owner && column < Tree().columnCount() && (IsHeading() || index.isValid());
     }
     QTreeWidgetItem* Item() const { return owner && index.isValid() ? Tree().itemFromIndex(index) : nullptr; }
+    bool IsHeadingPart() const { return heading; }
 
     QAccessible::Role role() const override
     {
@@ -148,12 +149,16 @@ public:
         return row < static_cast<int>(rows.size()) ? Part(rows[static_cast<std::size_t>(row)], at % columns)
                                                    : nullptr;
     }
+    // From the cell's place, as child() counts: the shown rows are walked once.
     int indexOfChild(const QAccessibleInterface* wanted) const override
     {
-        for (int at = 0; wanted && at < childCount(); ++at)
-            if (child(at) == wanted)
-                return at;
-        return -1;
+        const auto* cell = wanted ? dynamic_cast<const TreePartAccessible*>(wanted) : nullptr;
+        if (!cell || !cell->isValid() || cell->parent() != this)
+            return -1;
+        if (cell->IsHeadingPart())
+            return cell->columnIndex();
+        const int row = cell->rowIndex();
+        return row < 0 ? -1 : (row + 1) * Tree().columnCount() + cell->columnIndex();
     }
     QAccessibleInterface* childAt(int x, int y) const override { return ChildContaining(*this, x, y); }
     QAccessibleInterface* focusChild() const override

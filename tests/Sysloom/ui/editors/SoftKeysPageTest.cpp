@@ -12,6 +12,7 @@
 #include "catalogues/Roles.h"
 #include "model/products/SoftButtons.h"
 #include "model/products/SourceTable.h"
+#include "model/products/SystemState.h"
 #include "support/Sandbox.h"
 #include "ui/editors/AvailableTab.h"
 #include "ui/editors/ButtonCtrl.h"
@@ -193,6 +194,47 @@ TEST_F(SoftKeysPageTest, AFunctionIsPlacedAndTakenAwayByKeysAndEachChangeIsHeard
     press(Cell(3), Qt::Key_Left);
     EXPECT_TRUE(Cell(2).hasFocus());
     MFCUtil::ListenToReader({});
+}
+
+// A reader hears each key as the user sees it: both halves of a pair as the
+// whole caption the pair shows (and which half), a key that shows nothing as
+// blank; in the pane and in the grid alike.
+TEST_F(SoftKeysPageTest, EachKeyIsReadAsTheWholeCaptionItShows)
+{
+    constexpr int kCable = 7;
+    SystemSources()[kCable].legend = "";
+    page->OnEnter(1);
+    DragTo(Offered(kBrightness), Cell(1));
+    const auto named = [](QWidget& key) {
+        return QAccessible::queryAccessibleInterface(&key)->text(QAccessible::Name).toStdString();
+    };
+    const struct {
+        QWidget* key;
+        std::string name;
+    } cases[] = {
+        {&Offered(kBrightness), "- Bright +, left half"},
+        {&Offered(kBrightness + 1), "- Bright +, right half"},
+        {&Offered(kCable), "blank"},
+        {&Cell(1), "Set 1, Button2: - Bright +, left half"},
+        {&Cell(2), "Set 1, Button3: - Bright +, right half"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(named(*c.key), c.name);
+    // Every pair the pane offers: each half names both halves' captions.
+    int halves = 0;
+    for (CAvailableButton* button : page->GetAvailableTab().GetButtons()) {
+        const CButtonInfo* function = button->GetKey();
+        if (!IsPairHalf(function))
+            continue;
+        ++halves;
+        const std::string name = named(*button);
+        for (const CButtonInfo* half : {function, function->GetPartner()}) {
+            ASSERT_NE(half, nullptr);
+            const std::string caption = MFCUtil::ToQString(half->GetCaption()).trimmed().toStdString();
+            EXPECT_NE(name.find(caption), std::string::npos) << name << " lacks " << caption;
+        }
+    }
+    EXPECT_GE(halves, 2);
 }
 
 TEST_F(SoftKeysPageTest, UndoRestoresEveryCellAndRedoRepeats)

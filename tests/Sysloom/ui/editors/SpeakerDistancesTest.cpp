@@ -396,11 +396,15 @@ TEST_F(SpeakerDistancesTest, KeysMoveByAboutThirtyPixelsTurnAndRefuseWithABeep)
 // is and where it now stands.
 TEST_F(SpeakerDistancesTest, PageKeysPickALoudspeakerThatTheArrowsMoveAndAReaderHears)
 {
-    Show();
+    CSpeakerDistanceSplitter& shown = Show();
     const auto cells = Plan().GetCells();
     ASSERT_GE(cells.size(), 2u);
     ASSERT_EQ(Plan().GetSelectedCell(), nullptr);
     const auto heard = [&] { return Plan().accessibleDescription().toStdString(); };
+    // Before one is chosen, the page's line and the plan tell how to choose.
+    EXPECT_NE(std::string(shown.GetInfoText()).find("Page Down and Page Up"), std::string::npos)
+        << shown.GetInfoText();
+    EXPECT_NE(heard().find("Page Down and Page Up"), std::string::npos) << heard();
     const auto spoken = [](const CSpeakerDistanceCell& cell) {
         return MFCUtil::ToQString(cell.GetCaption()).replace(QLatin1Char('\n'), QStringLiteral(", ")).toStdString();
     };

@@ -7,6 +7,7 @@
 
 #include "uicheck/WindowCheck.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QVBoxLayout>
 #include <QPainter>
@@ -103,6 +104,35 @@ TEST_F(TreeCtrlBaseTest, RenamedItemsStayCollapsed)
     tree.GetChildAt(nullptr, 0)->setText(0, "Devices");
     tree.RestoreTreeState(state.get());
     EXPECT_FALSE(tree.GetChildAt(nullptr, 0)->isExpanded());
+}
+
+// A reader finds each heading and shown cell where the tree's list of
+// children puts it; a cell of a row folded away is nowhere.
+TEST_F(TreeCtrlBaseTest, AReaderFindsEachCellAtItsPlaceAmongTheChildren)
+{
+    CTreeCtrlBase tree;
+    tree.setColumnCount(2);
+    Fill(tree);
+    QTreeWidgetItem* products = tree.GetChildAt(nullptr, 0);
+    QTreeWidgetItem* amp = tree.GetChildAt(products, 0);
+    products->setExpanded(true);
+    amp->setExpanded(true);
+    tree.GetChildAt(nullptr, 2)->setExpanded(true);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&tree);
+    ASSERT_NE(node, nullptr);
+    const auto eachInItsPlace = [node] {
+        for (int at = 0; at < node->childCount(); ++at)
+            EXPECT_EQ(node->indexOfChild(node->child(at)), at) << at;
+    };
+    ASSERT_EQ(node->childCount(), 2 * (1 + 8));  // the headings, then eight rows shown
+    eachInItsPlace();
+    QAccessibleInterface* outputs = node->child(2 * (1 + 3));  // the fourth row
+    ASSERT_NE(outputs, nullptr);
+    ASSERT_EQ(outputs->text(QAccessible::Name), "Outputs");
+    amp->setExpanded(false);
+    EXPECT_EQ(node->indexOfChild(outputs), -1);
+    ASSERT_EQ(node->childCount(), 2 * (1 + 6));
+    eachInItsPlace();
 }
 
 TEST_F(TreeCtrlBaseTest, ImageListAddsEachImageOnce)

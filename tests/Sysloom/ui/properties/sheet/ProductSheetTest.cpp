@@ -33,6 +33,7 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uicheck/AccessibleWalk.h"
+#include "uicheck/ActiveReader.h"
 #include "uicheck/CellStates.h"
 #include "uicheck/ListKeys.h"
 #include "uicheck/WindowCheck.h"
@@ -338,6 +339,50 @@ TEST_F(ProductSheetTest, OnlyTheCurrentCellOfTheListWithTheKeysReadsFocused)
     });
     sheet.DoModal();
     EXPECT_GT(listsWithKeys, 3);
+}
+
+// Ctrl+Tab goes round every page and the keys land in the page shown: on the
+// way a reader hears no control outside it (the first button once was heard
+// as the page going was hidden).
+TEST_F(ProductSheetTest, CtrlTabGoesRoundThePagesAndAReaderHearsOnlyThePageComing)
+{
+    UiCheck::ActiveReader reader;
+    if (!reader.active)
+        GTEST_SKIP() << "this platform has no accessibility";
+    CProduct* product = Make(ProductRoles::TavinV4());
+    ASSERT_NE(product, nullptr);
+    CProductPropertiesSheet sheet(*product, nullptr, {});
+    std::vector<std::string> heardElsewhere;
+    int steps = 0;
+    CResponder::Instance().ScriptDialog(IDOK, [&](QWidget*) {
+        QApplication::setActiveWindow(&sheet);
+        const int count = sheet.GetPageCount();
+        ASSERT_GT(count, 2);
+        for (int step = 0; step <= count; ++step, ++steps) {
+            const int from = sheet.GetActiveIndex();
+            FocusInside(sheet.GetActivePage());
+            QWidget* keys = QApplication::focusWidget();
+            ASSERT_NE(keys, nullptr);
+            reader.focus.clear();
+            QTest::keyClick(keys, Qt::Key_Tab, Qt::ControlModifier);
+            QApplication::processEvents();
+            CPropertyPageBase* coming = sheet.GetActivePage();
+            ASSERT_EQ(sheet.GetActiveIndex(), (from + 1) % count);
+            for (const UiCheck::ActiveReader::Focus& heard : reader.focus) {
+                auto* widget = qobject_cast<QWidget*>(heard.object.data());
+                if (widget && (widget == coming || coming->isAncestorOf(widget)))
+                    continue;
+                QAccessibleInterface* node = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+                heardElsewhere.push_back(coming->GetTitle() + ": " + heard.what + " " +
+                                         (node ? node->text(QAccessible::Name).toStdString() : std::string()));
+            }
+            QWidget* now = QApplication::focusWidget();
+            EXPECT_TRUE(now && coming->isAncestorOf(now)) << coming->GetTitle() << " holds the keys";
+        }
+    });
+    sheet.DoModal();
+    EXPECT_GT(steps, 2);
+    EXPECT_EQ(heardElsewhere, std::vector<std::string>{});
 }
 
 // --- category pages ---

@@ -13,13 +13,16 @@
 #include "ui/properties/LogicalConnectionsPage.h"
 #include "ui/properties/PexilList.h"
 #include "ui/properties/SourcePropertyList.h"
+#include "uicheck/ActiveReader.h"
 #include "uicheck/ListKeys.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/lists/CellEdit.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QTest>
 #include <QTimer>
@@ -170,6 +173,97 @@ TEST_F(SourcesPageTest, APhantomSourceIsSwitchedOnAndOff)
     EXPECT_EQ(grid.GetRowCount(), 0);
     EXPECT_EQ(grid.GetEmptyText(), "The Sat source is not in use. To enable it, check the box against its name in "
                                    "the left-hand pane.");
+}
+
+// The source ticked is the source whose properties show, by a click on its
+// box and by a reader's action on it alike: the highlight moves to its row.
+TEST_F(SourcesPageTest, TickingASourceMovesTheHighlightToItsRow)
+{
+    auto page = ShowPage();
+    CPexilList& keys = *page->GetKeyList();
+    CSourcePropertyList& grid = *page->GetGrid();
+    const auto byClick = [&keys](int row) { ClickCheck(keys, row); };
+    const auto byReader = [&keys](int row) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&keys);
+        QAccessibleInterface* box = list ? list->child((row + 1) * keys.GetColumnCount()) : nullptr;
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->actionInterface(), nullptr);
+        box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    const struct {
+        const char* route;
+        std::function<void(int)> tick;
+        int key;
+        bool on;
+    } cases[] = {{"a click", byClick, 5, true}, {"a click", byClick, 5, false},
+                 {"the reader's action", byReader, 6, true}, {"the reader's action", byReader, 6, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.route) + (c.on ? " on" : " off"));
+        keys.SelectRow(keys.FindRow(0));
+        const int row = keys.FindRow(c.key);
+        c.tick(row);
+        EXPECT_EQ(IsSourceInUse(c.key), c.on);
+        EXPECT_EQ(grid.GetKey(), c.key);
+        EXPECT_EQ(keys.GetSelectedRow(), row) << "the highlight shows whose properties these are";
+    }
+}
+
+// F2 on a row of choices opens a drop list that a reader hears by its
+// heading and row as well as by its value, and finds inside the grid.
+TEST_F(SourcesPageTest, AChoiceEditorIsHeardByItsHeadingAndRowInsideItsList)
+{
+    UiCheck::ActiveReader reader;
+    if (!reader.active)
+        GTEST_SKIP() << "this platform has no accessibility";
+    auto page = ShowPage();
+    CPexilList& keys = *page->GetKeyList();
+    CSourcePropertyList& grid = *page->GetGrid();
+    const auto press = [](Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key);
+    };
+    // The phantom TV source's grid, by keys: its key, Tab, its audio input, F2.
+    for (int step = 0; step < keys.GetRowCount() && keys.GetKey(keys.GetSelectedRow()) != 3; ++step)
+        press(Qt::Key_Down);
+    ASSERT_EQ(grid.GetKey(), 3);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &grid);
+    const int row = RowNamed(grid, "Main audio input");
+    ASSERT_NE(row, -1);
+    for (int step = 0; step < grid.GetRowCount() && grid.GetSelectedRow() != row; ++step)
+        press(grid.GetSelectedRow() < row ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(grid.GetSelectedRow(), row);
+    ASSERT_TRUE(grid.CanEditCell(row, 1));
+    reader.focus.clear();
+    press(Qt::Key_F2);
+
+    auto* editor = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "a drop list over the value";
+    const auto told = std::find_if(reader.focus.begin(), reader.focus.end(),
+                                   [editor](const UiCheck::ActiveReader::Focus& heard) { return heard.object == editor; });
+    ASSERT_NE(told, reader.focus.end()) << "the reader is told of the editor";
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(editor);
+    ASSERT_NE(node, nullptr);
+    // What a reader speaks of a control: its labels, its name, its value.
+    QStringList spoken;
+    for (const auto& [label, relation] : node->relations(QAccessible::Label))
+        spoken << label->text(QAccessible::Name);
+    spoken << node->text(QAccessible::Name);
+    if (const QString value = node->text(QAccessible::Value); !spoken.contains(value))
+        spoken << value;
+    const std::string expected = grid.GetHeader()->GetItemText(1) + ", Main audio input, " + grid.GetCellText(row, 1);
+    EXPECT_EQ(spoken.join(QStringLiteral(", ")).toStdString(), expected);
+
+    // Inside its list, both ways.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&grid);
+    EXPECT_EQ(node->parent(), list);
+    const int at = list->indexOfChild(node);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(list->child(at), node);
+    const int children = list->childCount();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(list->childCount(), children - 1) << "the editor goes with its edit";
 }
 
 TEST_F(SourcesPageTest, APhantomSwitchedOnGetsASoftKeyAndIsEnabledOnAJultz)

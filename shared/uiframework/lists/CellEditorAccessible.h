@@ -1,0 +1,21 @@
+#pragma once
+
+// An in-place editor as a screen reader finds it: a child of the list it
+// edits, and a drop list read by the heading and row of its cell as well as
+// by its value. On this desktop a combo box's name is its current text, and
+// what it is for comes from its label relation: the editor's label is the
+// cell's name (its accessible name, which the list sets).
+
+class QAbstractItemView;
+class QWidget;
+
+namespace MFCUtil {
+
+// Gives an editor window its interface once the list has named it: a drop
+// list gets the label of its cell; the other editors keep the toolkit's.
+void InstallCellEditorAccessibility(QWidget& window);
+
+// The in-place editor shown over a cell of the view; null when none is.
+QWidget* ShownCellEditor(const QAbstractItemView& view);
+
+}  // namespace MFCUtil
