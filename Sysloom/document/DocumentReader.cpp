@@ -394,7 +394,18 @@ CProduct* CConfigDoc::ReadProductElement(const Util::XMLElement& element, bool k
     }
     if (product->IsFalvoFamily()) {
         const int tunerKey = ReadPexilKey(element, "int");
-        if (tunerKey != kNoSourceKey) {
+        // The tuner part holds a key of its own: one its Falvo or another
+        // product holds already leaves it out, told, rather than keyless.
+        const CProduct* holder = tunerKey == kNoSourceKey ? nullptr
+                                 : tunerKey == key        ? product
+                                                          : CProduct::GetPexilKeyProduct(tunerKey);
+        if (holder) {
+            leftOut(Util::String::Format("its tuner part's source key int=\"%s\" is %s; the tuner part is left out",
+                                         TextAttribute(element, "int").c_str(),
+                                         holder == product ? "its own Pexil key"
+                                                           : ("held by the " + holder->GetDisplayName()).c_str())
+                        .c_str());
+        } else if (tunerKey != kNoSourceKey) {
             const Util::String tunerName = TextAttribute(element, "intname");
             MakeTunerFor(*product, tunerKey, tunerName.empty() ? Util::String(DefaultSourceLegends[tunerKey]) : tunerName);
         }

@@ -419,6 +419,11 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
         }
         ++counter;
     }
+    // The sources' folders stand for the keys by their places: one missing
+    // moves every later key's settings, so a short count is told as a
+    // folder too many is.
+    if (!only && folder == product.GetSourcesItem() && folders < folder->GetFolderCount())
+        notTaken.FewerFolders(product, folderPath, folders, folder->GetFolderCount());
 }
 
 }  // namespace

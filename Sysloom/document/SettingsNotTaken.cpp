@@ -78,6 +78,14 @@ void SettingsNotTaken::Repeated(const CProduct& product, const Util::String& pat
     Add(nullptr, Line(product, path, "set twice; the second value " + LeftOut(text)));
 }
 
+void SettingsNotTaken::FewerFolders(const CProduct& product, const Util::String& path, int given, int held)
+{
+    Add(nullptr, Line(product, path,
+                      Util::String::Format("%d folders where it holds %d; each is read by its place, so those after "
+                                           "the one missing may hold the settings of another",
+                                           given, held)));
+}
+
 void SettingsNotTaken::Add(const CItem* item, Util::String line)
 {
     if (item)

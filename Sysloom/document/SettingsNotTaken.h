@@ -33,6 +33,9 @@ public:
     void SecondNode(const Util::String& name, const Util::String& id, const CProduct& product);
     // A second value for a setting already set from the file: the first is kept.
     void Repeated(const CProduct& product, const Util::String& path, const Util::String& text);
+    // A folder whose folders are read by their places, given fewer of them
+    // than it holds: each after the one missing took the settings of another.
+    void FewerFolders(const CProduct& product, const Util::String& path, int given, int held);
 
     // The lines, in the order the file holds the settings.
     std::vector<Util::String> Lines() const;

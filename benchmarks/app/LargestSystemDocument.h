@@ -4,13 +4,19 @@
 // made in the running program's document as a user makes it (its product
 // windows placed in the diagram) and saved as a document file.
 
+#include "ProgramSandbox.h"
+
+#include "foundation/Stream.h"
 #include "foundation/String.h"
 #include "model/products/ModelPrompt.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 class CConfigApp;
+class CMainFrame;
 
 namespace Bench {
 
@@ -23,6 +29,33 @@ public:
 
 private:
     const char* program;
+};
+
+// Sysloom started in this process for the largest system, as the benchmarks
+// of the whole program start it: offscreen unless a platform is set, in a
+// program sandbox of the benchmark's own (its documents are kept there too),
+// its main window 1280 x 860 and idle, what it would ask told on standard
+// error, its report stream quiet. Gone, it ends the program and removes the
+// sandbox.
+class ProgramForLargestSystem {
+public:
+    ProgramForLargestSystem(char* programName, const char* benchmark);
+    ~ProgramForLargestSystem();
+    ProgramForLargestSystem(const ProgramForLargestSystem&) = delete;
+    ProgramForLargestSystem& operator=(const ProgramForLargestSystem&) = delete;
+
+    // False, after saying why, when the sandbox or the program could not be made.
+    bool Started() const { return started; }
+    CConfigApp& App() { return program->App(); }
+    CMainFrame& Frame();
+    const std::filesystem::path& Sandbox() const { return sandbox; }
+
+private:
+    std::filesystem::path sandbox;
+    std::unique_ptr<SysloomProgram> program;
+    std::unique_ptr<TellingPrompt> prompt;
+    std::optional<Util::PushCurrentStream> quiet;
+    bool started = false;
 };
 
 struct SavedSystem {

@@ -31,7 +31,6 @@
 
 #include "EventLoopStall.h"
 #include "LargestSystemDocument.h"
-#include "ProgramSandbox.h"
 #include "ProgressWatch.h"
 #include "RawParse.h"
 #include "Timing.h"
@@ -44,7 +43,6 @@
 #include "foundation/XML.h"
 #include "model/items/DefinitionRecording.h"
 #include "model/items/ParsedDefinitions.h"
-#include "model/products/ModelPrompt.h"
 #include "model/products/ModelShell.h"
 #include "model/products/SystemState.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
@@ -140,24 +138,12 @@ void PrintGrowth(const std::vector<SizeCost>& costs, bool& ok)
 int Main(int argc, char** argv)
 {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The document stays in the run's own folder too.
-    const std::filesystem::path sandbox = Bench::MakeProgramSandbox("bench_program");
-    if (sandbox.empty())
+    Bench::ProgramForLargestSystem program(argv[0], "bench_program");
+    if (!program.Started())
         return 2;
-    Bench::PrintLoadBefore();
-
-    Bench::SysloomProgram program(argv[0], true);
+    const std::filesystem::path& sandbox = program.Sandbox();
     CConfigApp& app = program.App();
-    if (!app.InitInstance())
-        return 2;
-    CMainFrame& frame = *app.GetMainFrame();
-    frame.resize(1280, 860);
-    Bench::TellingPrompt prompt("bench_program");
-    SetModelPrompt(&prompt);
-    Util::PushCurrentStream quiet(Util::GetNullStream());
-    Bench::Idle(frame);
+    CMainFrame& frame = program.Frame();
 
     CAppDocument& document = *app.GetDocument();
     std::vector<int> sizes;
@@ -185,9 +171,6 @@ int Main(int argc, char** argv)
                                 document.OnOpenDocument(Util::String(file.string()));
                                 Bench::Idle(frame);
                             }));
-            app.ExitInstance();
-            std::error_code ignored;
-            std::filesystem::remove_all(sandbox, ignored);
             return 0;
         }
         // In turns, each open from an empty document, whose emptying is not timed.
@@ -199,9 +182,6 @@ int Main(int argc, char** argv)
                 document.OnOpenDocument(Util::String(file.string()));
             }
             SetModelShell(&windows);
-            app.ExitInstance();
-            std::error_code ignored;
-            std::filesystem::remove_all(sandbox, ignored);
             return 0;
         }
         std::vector<double> parses;
@@ -337,9 +317,6 @@ int Main(int argc, char** argv)
     PrintGrowth(costs, ok);
     if (sizes.front() != 1) {
         Bench::PrintMachine();
-        app.ExitInstance();
-        std::error_code ignored;
-        std::filesystem::remove_all(sandbox, ignored);
         return ok ? 0 : 1;
     }
     // The smallest system again for the save and the page switches.
@@ -374,10 +351,6 @@ int Main(int argc, char** argv)
     Bench::PrintMachine();
     ok &= Bench::MetInEveryRun(saves, kSaveBoundMs) && Bench::MetInEveryRun(everySwitch, kSwitchBoundMs);
 
-    SetModelPrompt(nullptr);
-    app.ExitInstance();
-    std::error_code ignored;
-    std::filesystem::remove_all(sandbox, ignored);
     return ok ? 0 : 1;
 }
 

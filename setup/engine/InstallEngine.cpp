@@ -262,6 +262,7 @@ void CSetupEngine::InstallComponent(CInstallInfo& record)
     WinUtil::CFileName temporary;
     Setup::DownloadHold held;
     if (record.IsDownloadable()) {
+        AskDownloadSize(record);
         Util::Printf("Downloading %s %s [%s]...\n", record.name.c_str(), record.version.ToString().c_str(),
                      Util::FormatByteSize(static_cast<unsigned long long>(std::max<std::int64_t>(record.downloadSize, 0)), 1)
                          .c_str());

@@ -166,6 +166,7 @@ CInstallInfo::CInstallInfo(const CInstallInfo& other)
       description(other.description),
       date(other.date),
       downloadSize(other.downloadSize),
+      downloadSizeAsked(other.downloadSizeAsked),
       installedSize(other.installedSize),
       selected(other.selected),
       runAfterInstall(other.runAfterInstall),
@@ -290,30 +291,29 @@ Util::Version CInstallInfo::GetInstalledVersion() const
     return noVersion;
 }
 
-void CInstallInfo::ReadElement(CSetupEngine& engine, CInstallInfo* parent, const Util::XMLElement& element,
-                               const Util::FileName& manifest)
+void CInstallInfo::ReadElement(Setup::ListReading& reading, CInstallInfo* parent, const Util::XMLElement& element)
 {
     if (element.GetName() == "component") {
-        ReadComponent(engine, parent, element, manifest);
+        ReadComponent(reading, parent, element);
         return;
     }
     const char* groupName = element.GetAttribute("name");
     auto* group = new CInstallInfo(groupName ? groupName : "", false);
-    parent->InsertChild(group);
+    reading.Append(*parent, group);
     for (auto child = element.Begin(); child != element.End(); ++child) {
         const Util::String childName = child.GetName();
         if (childName == "summary") {
             group->summary = child.GetText();
         } else if (childName == "component" || childName == "node") {
             CInstallInfo fresh("", false);
-            fresh.ReadElement(engine, group, child, manifest);
+            fresh.ReadElement(reading, group, child);
         }
     }
 }
 
-void CInstallInfo::ReadComponent(CSetupEngine& engine, CInstallInfo* parent, const Util::XMLElement& element,
-                                 const Util::FileName& manifest)
+void CInstallInfo::ReadComponent(Setup::ListReading& reading, CInstallInfo* parent, const Util::XMLElement& element)
 {
+    CSetupEngine& engine = reading.engine;
     const char* text = element.GetAttribute("name");
     name = text ? text : "";
     isComponent = 1;
@@ -334,7 +334,7 @@ void CInstallInfo::ReadComponent(CSetupEngine& engine, CInstallInfo* parent, con
     const bool selectIfNewer = element.GetBoolAttribute("selectifnewer");
     installedVersion = GetInstalledVersion();
 
-    const bool local = parent->IsLocal();
+    const bool local = reading.local;
     const char* href = element.GetAttribute("href");
     const Util::String hrefText = href ? href : "";
     if (local || !engine.localFolder.empty()) {
@@ -343,7 +343,7 @@ void CInstallInfo::ReadComponent(CSetupEngine& engine, CInstallInfo* parent, con
         const Util::FileName relative = RelativePathAttribute(element, "href", besideManifest);
         if (relative.empty())
             return;
-        const Util::FileName folder = manifest.GetFullPath().GetDirectory();
+        const Util::FileName folder = reading.list.GetFullPath().GetDirectory();
         file = Util::FileName(folder, relative);
         // Resolved: a link beside the manifest may not lead elsewhere. The
         // path as written stays inside (checked above), so only a link takes
@@ -365,20 +365,21 @@ void CInstallInfo::ReadComponent(CSetupEngine& engine, CInstallInfo* parent, con
         if (!local)
             downloadSize = file.GetSize();
     } else {
+        // The server is asked for the size once it is needed: a list of many
+        // components is read without a request for each.
         file = Util::FileName(hrefText);
-        downloadSize = engine.downloadClient ? engine.downloadClient->GetFileSize(engine.updateHost,
-                                                                                   engine.basePath + hrefText)
-                                             : -1;
+        downloadSize = -1;
+        downloadSizeAsked = false;
     }
     if (!local) {
         installedSize = sizeAttribute;
-        if (const CInstallInfo* twin = Find(GetKey(), false); twin && twin->version == version)
+        if (const CInstallInfo* twin = reading.Find(GetKey(), false); twin && twin->version == version)
             return;
     }
 
     selected = false;
     if (version > installedVersion) {
-        CInstallInfo* other = Find(GetKey(), !local);
+        CInstallInfo* other = reading.Find(GetKey(), !local);
         if (!other || version > other->version)
             selected = selectIfNewer;
         else if (other->version == version)
@@ -396,7 +397,7 @@ void CInstallInfo::ReadComponent(CSetupEngine& engine, CInstallInfo* parent, con
         else if (childName == "description")
             description = child.GetSourceInnerXml();
     }
-    parent->InsertChild(new CInstallInfo(*this));
+    reading.Append(*parent, new CInstallInfo(*this));
 }
 
 namespace Setup {
@@ -421,6 +422,27 @@ void ResetComponentTrees()
 {
     localRoot = std::make_unique<CInstallInfo>("Local Components", false);
     downloadableRoot = std::make_unique<CInstallInfo>("Downloadable Components", false);
+}
+
+ListReading::ListReading(CSetupEngine& engine, const Util::FileName& list, bool local)
+    : engine(engine), list(list), local(local)
+{
+    for (const bool inLocal : {false, true})
+        ForEachRecord(inLocal ? GetLocalRoot() : GetDownloadableRoot(), [&](CInstallInfo& record) {
+            firstOfKey[inLocal].emplace(record.GetKey(), &record);
+        });
+}
+
+CInstallInfo* ListReading::Find(const Util::String& key, bool inLocal) const
+{
+    const auto found = firstOfKey[inLocal].find(key);
+    return found == firstOfKey[inLocal].end() ? nullptr : found->second;
+}
+
+void ListReading::Append(CInstallInfo& parent, CInstallInfo* record)
+{
+    parent.InsertChild(record);
+    firstOfKey[local].emplace(record->GetKey(), record);
 }
 
 }  // namespace Setup

@@ -11,10 +11,15 @@
 #include "foundation/Version.h"
 #include "foundation/XML.h"
 
+#include <array>
 #include <cstdint>
 #include <ctime>
+#include <unordered_map>
 
 class CSetupEngine;
+namespace Setup {
+class ListReading;
+}
 
 class CInstallInfo : public Util::Tree<CInstallInfo> {
 public:
@@ -41,8 +46,7 @@ public:
 
     // Adds the records of a "node" or "component" element under parent; this
     // record is the template a component is read into.
-    void ReadElement(CSetupEngine& engine, CInstallInfo* parent, const Util::XMLElement& element,
-                     const Util::FileName& manifest);
+    void ReadElement(Setup::ListReading& reading, CInstallInfo* parent, const Util::XMLElement& element);
 
     Util::String id;
     Util::String componentXml;
@@ -56,6 +60,10 @@ public:
     Util::String description;
     std::time_t date = 0;
     std::int64_t downloadSize = 0;
+    // A component of the update server's list has its download size asked of
+    // the server only once it is needed (CSetupEngine::AskDownloadSize):
+    // until then downloadSize is -1, as for a size the server does not give.
+    bool downloadSizeAsked = true;
     std::int64_t installedSize = 0;
     bool selected = false;
     bool runAfterInstall = false;
@@ -64,12 +72,33 @@ public:
     Util::String sha256;  // 64 hex digits, or empty
 
 private:
-    void ReadComponent(CSetupEngine& engine, CInstallInfo* parent, const Util::XMLElement& element,
-                       const Util::FileName& manifest);
+    void ReadComponent(Setup::ListReading& reading, CInstallInfo* parent, const Util::XMLElement& element);
     bool BelongsTo(const CInstallInfo* root) const;
 };
 
 namespace Setup {
+
+// One reading of a component list into the local or the downloadable tree.
+// It keeps the first record of each key of both trees, so that each component
+// read finds the records of its key without a walk of either tree; every
+// record the reading adds goes through Append.
+class ListReading {
+public:
+    ListReading(CSetupEngine& engine, const Util::FileName& list, bool local);
+
+    // As CInstallInfo::Find, for the trees as the reading has made them.
+    CInstallInfo* Find(const Util::String& key, bool inLocal) const;
+    // The record becomes the parent's last child: after every record of its
+    // tree in pre-order, as each record a list adds stands.
+    void Append(CInstallInfo& parent, CInstallInfo* record);
+
+    CSetupEngine& engine;
+    const Util::FileName list;
+    const bool local;
+
+private:
+    std::array<std::unordered_map<Util::String, CInstallInfo*>, 2> firstOfKey;  // downloadable, local
+};
 
 // The process-wide tree roots.
 CInstallInfo& GetLocalRoot();

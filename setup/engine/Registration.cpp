@@ -85,7 +85,11 @@ void CSetupEngine::WriteRegistry(const Util::XMLElement& element, WinUtil::CRegi
 
 void CSetupEngine::PostInstall(CInstallInfo& record)
 {
-    Util::String xml = record.componentXml;
+    // The stored XML is the reader's Latin-1 text, and the folder and names
+    // put into it are bytes as the system holds them: declared so, the parse
+    // takes every byte as it stands (undeclared, a text that reads as UTF-8
+    // would be narrowed to Latin-1 and a folder in another script lost).
+    Util::String xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + record.componentXml;
     ExpandMacrosForXml(xml);
     Util::XMLDoc document;
     document.Parse(xml);

@@ -171,11 +171,12 @@ void CSetupEngine::LoadManifest(const Util::FileName& manifestFile, bool local)
                                                        manifestFile.c_str(), top.GetName().c_str())
                                       .c_str());
     }
+    Setup::ListReading reading(*this, manifestFile, local);
     for (auto child = top.Begin(); child != top.End(); ++child) {
         const Util::String name = child.GetName();
         if (name == "node" || name == "component") {
             CInstallInfo fresh("", false);
-            fresh.ReadElement(*this, &root, child, manifestFile);
+            fresh.ReadElement(reading, &root, child);
         } else if (name == "update-check") {
             const Util::String answer = child.GetText();
             checkWeb = answer == "yes" || answer == "true";

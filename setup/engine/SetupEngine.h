@@ -78,6 +78,12 @@ public:
     // The first downloadable component (pre-order) whose manifest version is
     // greater than its installed version; null when there is none.
     CInstallInfo* FindNewerDownloadable() const;
+    // The update server is asked the download size of a component of its
+    // list only when the size is needed: the selection shows it and an
+    // installation limits the download to it. Each asks once; the first
+    // asks for the record given, the second for every selected component.
+    void AskDownloadSize(CInstallInfo& record);
+    void AskSelectedDownloadSizes();
 
     // Installing.
     void InstallAll();

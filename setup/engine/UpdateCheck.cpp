@@ -56,6 +56,8 @@ void CSetupEngine::CheckForUpdates(bool askToRetry)
         }
         held.Take(temporary);  // the download replaced the file held
         LoadManifest(temporary, false);
+        // The sizes the selection shows first; the rest as it comes to show them.
+        AskSelectedDownloadSizes();
     }
     Util::ReportProgress(40, 100);
     WinUtil::Delay(1000 * 1000);
@@ -69,4 +71,21 @@ CInstallInfo* CSetupEngine::FindNewerDownloadable() const
             newer = &record;
     });
     return newer;
+}
+
+void CSetupEngine::AskDownloadSize(CInstallInfo& record)
+{
+    if (record.downloadSizeAsked)
+        return;
+    record.downloadSizeAsked = true;
+    record.downloadSize =
+        downloadClient ? downloadClient->GetFileSize(updateHost, basePath + Util::String(record.file)) : -1;
+}
+
+void CSetupEngine::AskSelectedDownloadSizes()
+{
+    Setup::ForEachRecord(Setup::GetDownloadableRoot(), [this](CInstallInfo& record) {
+        if (record.isComponent && record.selected)
+            AskDownloadSize(record);
+    });
 }

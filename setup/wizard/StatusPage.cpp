@@ -218,6 +218,9 @@ void CStatusPage::ComputeSpaceRequired()
 
 void CStatusPage::UpdateDetails()
 {
+    // The total and the sizes below count the selected components: the
+    // server is asked the size of each as it comes to be selected.
+    App().AskSelectedDownloadSizes();
     MFCUtil::SetWindowText(MFCUtil::GetDlgItem(this, IDC_DOWNLOAD),
                            MFCUtil::ToQString("Total download:\t" + Size(Setup::GetDownloadableRoot().GetDownloadSize())));
     details->clear();

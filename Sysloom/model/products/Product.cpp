@@ -2,6 +2,7 @@
 
 #include "catalogues/Roles.h"
 #include "foundation/Exception.h"
+#include "foundation/Push.h"
 #include "foundation/Stream.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
@@ -17,6 +18,24 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <vector>
+
+namespace {
+
+// True while a controller takes the whole system with it, once every Falvo
+// has let go of its tuner part: no product that goes then is one held.
+bool wholeSystemGoing = false;
+
+// A product leaves the system list. A whole system goes from its last product
+// down, so the product is looked for from the end.
+void LeaveSystemList(Util::Vector<CProduct*>& products, const CProduct* product)
+{
+    const auto at = std::find(products.rbegin(), products.rend(), product);
+    if (at != products.rend())
+        products.erase(std::next(at).base());
+}
+
+}  // namespace
 
 CProduct::CProduct(const CProductType* type, std::size_t imageSize)
     : identity("product"), name(CProductType::GetName(type)), type(type), image(imageSize)
@@ -61,7 +80,7 @@ CProduct::~CProduct()
         for (CConnection* connection : connections)
             connection->SetProduct(nullptr);
         connections.DeleteAll();
-        SystemProducts().Remove(this);
+        LeaveSystemList(SystemProducts(), this);
         if (rootItem)
             DeleteItemTree(rootItem);
     }
@@ -90,9 +109,10 @@ void CProduct::TearDown()
     SystemState& system = GetSystemState();
 
     // A Falvo whose tuner part this is lets go of it.
-    for (CProduct* product : Util::Vector<CProduct*>(system.products))
-        if (product != this && product->GetTunerProduct() == this)
-            product->SetTunerProduct(nullptr, false);
+    if (!wholeSystemGoing)
+        for (CProduct* product : Util::Vector<CProduct*>(system.products))
+            if (product != this && product->GetTunerProduct() == this)
+                product->SetTunerProduct(nullptr, false);
 
     // A failing window still lets the product leave the system; the failure
     // is passed on once it has.
@@ -111,18 +131,19 @@ void CProduct::TearDown()
         ForgetSpeakerLinksShown();
         for (int key = 0; key < kSourceKeyCount; ++key)
             FreeSourceKey(key);
-        // A tuner part stands in the list too: look again after each deletion.
-        for (bool deleted = true; deleted;) {
-            deleted = false;
-            for (CProduct* product : system.products) {
-                if (CProduct* tuner = product->GetTunerProduct()) {
-                    product->SetTunerProduct(nullptr, false);
-                    Destroy(tuner);
-                    deleted = true;
-                    break;
-                }
+        // Every Falvo lets go of its tuner part first, so that no product is
+        // held as it goes (a tuner part two Falvos held goes once).
+        const Util::Push<bool> going(wholeSystemGoing, true);
+        std::vector<CProduct*> tuners;
+        for (CProduct* product : system.products)
+            if (CProduct* tuner = product->GetTunerProduct()) {
+                product->SetTunerProduct(nullptr, false);
+                tuners.push_back(tuner);
             }
-        }
+        std::sort(tuners.begin(), tuners.end());
+        tuners.erase(std::unique(tuners.begin(), tuners.end()), tuners.end());
+        for (CProduct* tuner : tuners)
+            Destroy(tuner);
         for (auto& place : system.speakers) {
             for (CProduct*& speaker : place) {
                 CProduct* doomed = speaker;
@@ -135,7 +156,7 @@ void CProduct::TearDown()
     }
 
     if (!IsSpeaker())
-        system.products.Remove(this);
+        LeaveSystemList(system.products, this);
 
     ReleaseCardConnectors();
     for (CConnection* connection : connections)

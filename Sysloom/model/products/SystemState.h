@@ -52,7 +52,8 @@ struct SystemState {
     };
     Bass bass;
     // The loudspeaker links the user has before them (see
-    // RememberSpeakerLinksShown); compared with, never followed.
+    // RememberSpeakerLinksShown), each both ways round, so that the links of
+    // one connector are found without a walk; compared with, never followed.
     std::optional<std::set<std::pair<const CConnection*, const CConnection*>>> speakerLinksShown;
 
     // Forgets everything without deleting a product (the document owns them):

@@ -274,8 +274,10 @@ void RememberSpeakerLinksShown()
     auto& shown = GetSystemState().speakerLinksShown.emplace();
     ForEachSpeaker([&shown](CSpeaker& speaker) {
         for (const CConnection* connector : speaker.GetConnections())
-            for (const CConnection* peer : connector->GetConnections())
+            for (const CConnection* peer : connector->GetConnections()) {
                 shown.emplace(connector, peer);
+                shown.emplace(peer, connector);
+            }
     });
 }
 
@@ -286,8 +288,17 @@ void ForgetSpeakerLinksShown()
 
 void ForgetSpeakerLinksOf(const CConnection* connector)
 {
-    if (auto& shown = GetSystemState().speakerLinksShown)
-        std::erase_if(*shown, [connector](const auto& link) { return link.first == connector || link.second == connector; });
+    auto& shown = GetSystemState().speakerLinksShown;
+    if (!shown)
+        return;
+    // Each link stands both ways round: the connector's own entries lie
+    // together, and each names the entry its peer holds.
+    const auto first = shown->lower_bound({connector, nullptr});
+    auto last = first;
+    for (; last != shown->end() && last->first == connector; ++last)
+        if (last->second != connector)
+            shown->erase({last->second, connector});
+    shown->erase(first, last);
 }
 
 void RewireAllSpeakers()

@@ -28,6 +28,8 @@
 #include "setup/wizard/FinishPage.h"
 #include "setup/wizard/ProgressPages.h"
 #include "setup/wizard/SetupSheet.h"
+#include "setup/wizard/StatusPage.h"
+#include "setup/wizard/StatusTree.h"
 #include "support/Regex.h"
 #include "support/Sandbox.h"
 #include "uiframework/core/StandardIds.h"
@@ -419,6 +421,51 @@ TEST_F(UpdateRoundTripTest, TheReleaseFolderInstallsWithoutTheSite)
     RemoveThroughTheRemoveEntry();
     EXPECT_EQ(SandboxListing(unlisted), SetupTest::WithoutTheMakersKeys(before)) << SetupTest::Describe(unlisted);
     EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
+}
+
+// An update area's list of many components: the check fetches the list, and
+// the server is asked the download size of a component only once the wizard
+// shows it: those the check selects, and each the user ticks.
+TEST_F(UpdateRoundTripTest, AListOfManyComponentsCostsARequestOnlyForEachSizeShown)
+{
+    constexpr int count = 40;
+    std::string list = "<components>";
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "c" + std::to_string(i);
+        list += "<component id=\"" + name + "\" name=\"" + name + "\" href=\"" + name + ".zip\"" +
+                (i < 2 ? " selectifnewer=\"true\"" : "") + "/>";
+        server.Route("/download/" + name + ".zip", {.body = std::string(static_cast<std::size_t>(100 + i), 'z')});
+    }
+    server.Route("/download/components.xml", {.body = list + "</components>"});
+    const auto sizesAsked = [this] {
+        std::vector<std::string> heads;
+        for (const std::string& request : server.Requests())
+            if (request.starts_with("HEAD /download/"))
+                heads.push_back(request.substr(15, request.find(' ', 15) - 15));
+        return heads;
+    };
+    const auto totalShown = [](const CStatusPage& page) {
+        return std::string(MFCUtil::GetWindowText(MFCUtil::GetDlgItem(&page, CStatusPage::IDC_DOWNLOAD)));
+    };
+
+    Run(Open(app.PagesForMode()));
+    ASSERT_EQ(sheet->GetActiveIndex(), 1) << "the found components are shown";
+    auto* page = dynamic_cast<CStatusPage*>(sheet->GetActivePage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(server.Requests().size(), 3u) << "the list and the two sizes shown";
+    EXPECT_EQ(sizesAsked(), (std::vector<std::string>{"c0.zip", "c1.zip"}));
+    EXPECT_EQ(totalShown(*page), "Total download:\t" + Util::FormatByteSize(201, 1));
+
+    // Ticked, a component counts with its size, asked then and only then.
+    CStatusTree& web = page->GetTree(false);
+    web.setCurrentItem(web.FindItem("c7"));
+    QTest::keyClick(&web, Qt::Key_Space);
+    QTest::keyClick(&web, Qt::Key_Space);
+    QTest::keyClick(&web, Qt::Key_Space);
+    EXPECT_EQ(sizesAsked(), (std::vector<std::string>{"c0.zip", "c1.zip", "c7.zip"}));
+    EXPECT_EQ(totalShown(*page), "Total download:\t" + Util::FormatByteSize(308, 1));
+    EXPECT_TRUE(page->DetailLines().contains(MFCUtil::ToQString("Download size:\t" + Util::FormatByteSize(107, 1))))
+        << page->DetailLines().join("|").toStdString();
 }
 
 }  // namespace

@@ -386,3 +386,53 @@ TEST_F(InstallTest, AnInvalidStartMenuNameCreatesNoEntries)
         << Listing(folders.applications.parent_path());
     EXPECT_TRUE(stream.Reported("\"../escape\" cannot be used as a start-menu name"));
 }
+
+// An installation folder named in another script than plain Latin reaches
+// every file and value setup writes as the file system holds it, byte for
+// byte: the menu entries a user starts, the registry values the component
+// asks for and setup's own, the installation record, and what a later run
+// reads to find the installation.
+class InstallFolderNameTest : public InstallTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(InstallFolderNameTest, ReachesEveryFileAndValueByteForByte)
+{
+    WriteToolArchive();
+    engine.installFolder = (folders.programFiles / GetParam()).c_str();
+    LoadLocal(toolComponent);
+    engine.InstallAll();
+    const std::string folder = engine.installFolder;
+    ASSERT_TRUE(fs::is_regular_file(fs::path(folder) / "bin/tool"));
+
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, "Software\\Orvane", "Path"), folder);
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, std::string(Setup::appPathsKey) + "\\tool", ""), folder + "/bin/tool");
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, UninstallEntry(), "InstallLocation"), folder);
+    EXPECT_NE(ReadText(Installed("Manifest.txt")).find("\r\n" + folder + "/bin/tool\r\n"), std::string::npos);
+    const auto execLine = [&](const char* entry) {
+        const std::string text = ReadText(folders.applications / "Orvane" / entry);
+        const std::size_t at = text.find("\nExec=");
+        return at == std::string::npos ? std::string() : text.substr(at + 6, text.find('\n', at + 1) - at - 6);
+    };
+    EXPECT_NE(execLine("Tool.desktop").find(folder + "/bin/tool"), std::string::npos) << execLine("Tool.desktop");
+    EXPECT_NE(execLine("Tool-Help.desktop").find(folder + "/doc"), std::string::npos) << execLine("Tool-Help.desktop");
+    CSetupEngine later;
+    later.FindInstallation();
+    EXPECT_EQ(std::string(later.installFolder), folder) << "a later run finds the installation";
+
+    // Wherever a file setup wrote names a folder of the program files, it
+    // names this one, as the file system holds it.
+    const std::string programFiles = folders.programFiles.string() + "/";
+    int named = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(TestSupport::SandboxPath())) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string text = ReadText(entry.path());
+        for (std::size_t at = text.find(programFiles); at != std::string::npos; at = text.find(programFiles, at + 1)) {
+            ++named;
+            EXPECT_EQ(text.substr(at, folder.size()), folder) << entry.path();
+        }
+    }
+    EXPECT_GT(named, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, InstallFolderNameTest,
+                         ::testing::Values("Orvané Façade", "Орване", "Prix € net", "音響 設定"));

@@ -215,8 +215,12 @@ TEST_F(ManifestTest, SelectsByVersionAndAcrossTrees)
 
     CInstallInfo* replaced = CInstallInfo::Find("replaced", false);
     EXPECT_EQ(replaced->file, "f.zip");
-    EXPECT_EQ(replaced->downloadSize, 10);
     EXPECT_EQ(replaced->installedSize, 77);
+    // The server is asked a size once it is needed: the selected component's.
+    EXPECT_EQ(replaced->downloadSize, -1);
+    engine.AskSelectedDownloadSizes();
+    EXPECT_EQ(replaced->downloadSize, 10);
+    engine.AskDownloadSize(*CInstallInfo::Find("nofile", false));
     EXPECT_EQ(CInstallInfo::Find("nofile", false)->downloadSize, -1);
     EXPECT_EQ(Setup::GetDownloadableRoot().GetDownloadSize(), 10);
 }

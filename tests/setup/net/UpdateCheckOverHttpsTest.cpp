@@ -48,8 +48,12 @@ protected:
 
 TEST_F(UpdateCheckOverHttpsTest, ManifestAndArchiveSizesComeFromTheServer)
 {
+    // A component the check does not select is asked its size once it is needed.
     engine.CheckForUpdates();
     ASSERT_NE(OnlyComponent(), nullptr);
+    EXPECT_EQ(server.Requests(), std::vector<std::string>{"GET /download/components.xml HTTP/1.1"});
+    engine.AskDownloadSize(*OnlyComponent());
+    engine.AskDownloadSize(*OnlyComponent());
     EXPECT_EQ(OnlyComponent()->downloadSize, 777);
     const std::vector<std::string> expected = {"GET /download/components.xml HTTP/1.1",
                                                "HEAD /download/a.zip HTTP/1.1"};

@@ -149,6 +149,13 @@ const Damage kDamages[] = {
      "holds no tuner part; int=\"Radio\" left out"},
     {"system.ovl", "name=\"Turntable\" type=\"Other...\"", "intname=\"FM\" name=\"Turntable\" type=\"Other...\"",
      "holds no tuner part; intname=\"FM\" left out"},
+    // A Falvo's tuner part on a key the Falvo itself or another product holds.
+    {"system.ovl", "<connections>",
+     "<source Pexil=\"Radio\" id=\"0x99\" int=\"Radio\" name=\"FLV10\" type=\"FLV10\" />\n    <connections>",
+     "its tuner part's source key int=\"Radio\" is its own Pexil key; the tuner part is left out"},
+    {"system.ovl", "<connections>",
+     "<source Pexil=\"Radio\" id=\"0x99\" int=\"CD\" name=\"FLV10\" type=\"FLV10\" />\n    <connections>",
+     "its tuner part's source key int=\"CD\" is held by the CD; the tuner part is left out"},
     {"system.ovl", "<connections>", "<controller id=\"0x99\" name=\"9TV40\" type=\"9TV40\" />\n    <connections>",
      "Product 9TV40 (9TV40): it cannot be made"},
     // Numbers with more after them than the number.
@@ -216,6 +223,15 @@ const Damage kDamages[] = {
     {"system.ovl", "encoding=\"ISO-8859-1\"", "encoding=\"windows-1252\"", "\"windows-1252\", which this program"},
     {"system.ovl", "encoding=\"ISO-8859-1\"", "encoding=\"KOI8-R\"", "\"KOI8-R\", which this program"},
     {"system.ovl", "<?xml", "\xEF\xBB\xBF<?xml", "UTF-8 byte-order mark but is declared in \"ISO-8859-1\""},
+    // The sources' settings, read by their places, one missing.
+    {"system.ovl",
+     "<node name=\"\">\r\n                    Yes\r\n                    <item name=\"Legend\">Radio</item>\r\n"
+     "                    <item name=\"Enabled\">\r\n                        1\r\n                        <!-- Yes -->\r\n"
+     "                    </item>\r\n                    <item name=\"Comms type\">0</item>\r\n"
+     "                    <item name=\"Comms address\">0</item>\r\n                    <item name=\"Input\">\r\n"
+     "                        0xf\r\n                        <!-- None -->\r\n                    </item>\r\n"
+     "                </node>\r\n                ",
+     "", "Setting \"Sources\" of the JLT11: 11 folders where it holds 12"},
     // Stored settings no item takes as the file holds them.
     {"system.ovl", "<item name=\"Display brightness\">5</item>", "<item name=\"Zq\">5</item>",
      "Setting \"Setup\\Zq\" of the JLT11: no such setting; \"5\" left out"},

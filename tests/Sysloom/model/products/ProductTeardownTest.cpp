@@ -79,6 +79,23 @@ TEST_F(ProductTeardownTest, DeletingATunerPartDetachesItFromItsOwner)
     EXPECT_EQ(SystemProducts().size(), 2u);
 }
 
+// The controller takes every Falvo's tuner part with the system, each once,
+// also one that two Falvos hold.
+TEST_F(ProductTeardownTest, TheControllerTakesEachTunerPartOnce)
+{
+    CProduct* controller = Make(ProductRoles::Falvo());
+    CProduct* first = Make(ProductRoles::Falvo());
+    CProduct* second = Make(ProductRoles::Falvo());
+    CProduct* shared = Make(ProductRoles::FalvoTuner());
+    CProduct* own = Make(ProductRoles::FalvoTuner());
+    ASSERT_TRUE(controller && first && second && shared && own);
+    first->SetTunerProduct(shared, false);
+    second->SetTunerProduct(shared, false);
+    controller->SetTunerProduct(own, false);
+    CProduct::Destroy(controller);
+    EXPECT_TRUE(SystemProducts().empty());
+}
+
 TEST_F(ProductTeardownTest, AmplifierWithConnectedLoudspeakersIsConfirmed)
 {
     const CConnectionType output(ConnectionKind::Analogue, ConnectorFlag::Output, "<AUTO>");

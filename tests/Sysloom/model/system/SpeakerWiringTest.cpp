@@ -283,7 +283,7 @@ TEST_F(SpeakerWiringTest, TheLinksShownNeverNameAConnectorThatIsGone)
     build();
     const std::size_t count = standing().size();
     ASSERT_EQ(count, 5u) << "the controller and two pairs";
-    ASSERT_EQ(GetSystemState().speakerLinksShown->size(), 4u) << "each loudspeaker's line input";
+    ASSERT_EQ(GetSystemState().speakerLinksShown->size(), 8u) << "each loudspeaker's line input, both ways round";
     for (std::size_t gone = 0; gone < count; ++gone) {
         if (gone > 0)
             build();
