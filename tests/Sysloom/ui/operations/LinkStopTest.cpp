@@ -8,21 +8,20 @@
 
 #include "BootLoader.h"
 #include "catalogues/Roles.h"
+#include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 #include "model/products/SystemState.h"
 #include "model/products/Typeable.h"
-#include "model/items/Item.h"
-#include "model/system/SpeakerWiringLinks.h"
 #include "model/system/CardContainer.h"
 #include "model/system/Speaker.h"
+#include "model/system/SpeakerWiringLinks.h"
 #include "platform/Clock.h"
 #include "support/StopMoment.h"
 #include "ui/operations/OrletDialog.h"
 #include "ui/operations/ProductOperations.h"
 #include "ui/operations/StoreDialog.h"
 #include "uiframework/core/WindowUtil.h"
-#include "uiframework/core/Responder.h"
 
 #include <QLineEdit>
 
@@ -30,7 +29,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,14 +80,6 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The byte, from 1, at which each line of text the product took begins.
-std::vector<std::size_t> LineStarts(const std::string& received, const char* text)
-{
-    std::vector<std::size_t> starts;
-    for (std::size_t at = received.find(text); at != std::string::npos; at = received.find(text, at + 1))
-        starts.push_back(at + 1);
-    return starts;
-}
 
 }  // namespace
 
@@ -230,11 +220,8 @@ TEST_P(LinkStopTest, AStopAtAnyByteSaysLastWhatTheProductTook)
     // card detection and of a switch of type, and the carriage return
     // that the product acts on.
     for (const char* text : {"!Z\r", "%%\r", "%C\r", "TY"})
-        for (const std::size_t start : LineStarts(received, text)) {
-            const std::size_t end = received.find('\r', start - 1) + 1;
-            points.insert(points.end(), {start, start + 1, end});
-            break;
-        }
+        if (const std::size_t at = received.find(text); at != std::string::npos)
+            points.insert(points.end(), {at + 1, at + 2, received.find('\r', at) + 1});
     constexpr int spread = 12;
     for (int k = 1; k <= spread; ++k)
         points.push_back(total * std::size_t(k) / (spread + 1));
