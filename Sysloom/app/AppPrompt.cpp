@@ -2,7 +2,8 @@
 
 #include "model/products/Product.h"
 #include "model/system/Speaker.h"
-#include "ui/operations/FetchDialog.h"
+#include "ui/operations/OrletDialog.h"
+#include "ui/operations/ProductOperations.h"
 #include "ui/productspage/insert/InsertDialogs.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "ui/properties/CardPropertiesSheet.h"
@@ -26,9 +27,10 @@ int CAppPrompt::Ask(const Util::String& text, const Util::String& caption, unsig
 
 FetchOutcome CAppPrompt::RunFetchDialog(CProduct& product, const Util::String& port)
 {
-    CFetchDialog dialog(&product, owner, port);
-    dialog.DoModal();
-    return {dialog.GetCompletedRuns(), dialog.GetWorstReportLevel()};
+    const std::unique_ptr<COrletDialog> dialog =
+        OpenOperationWindow(ProductOperation::Fetch, {&product, nullptr, 0, port}, owner);
+    dialog->DoModal();
+    return {dialog->GetCompletedRuns(), dialog->GetWorstReportLevel()};
 }
 
 const CProductType* CAppPrompt::ChooseHovanType(const CProductType* requested)

@@ -22,7 +22,7 @@
 #include "model/products/families/Falvo.h"
 #include "model/products/ModelDocument.h"
 #include "ui/operations/FetchDialog.h"
-#include "ui/operations/StoreDialog.h"
+#include "ui/operations/ProductOperations.h"
 #include "ui/options/OptionsDialog.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/app/Commands.h"
@@ -200,9 +200,9 @@ void CMainFrame::OnFetch()
     ShowPage(&productsPart->GetPage());
     bool firstProductFetch = false;
     {
-        CFetchDialog dialog(nullptr, this, {});
-        dialog.DoModal();
-        firstProductFetch = dialog.IsFirstProductFetch();
+        const std::unique_ptr<COrletDialog> dialog = OpenOperationWindow(ProductOperation::Fetch, {}, this);
+        dialog->DoModal();
+        firstProductFetch = qobject_cast<CFetchDialog*>(dialog.get())->IsFirstProductFetch();
     }
     if (!firstProductFetch)
         return;
@@ -216,8 +216,7 @@ void CMainFrame::OnFetch()
             GetControllerTypeName().c_str(), name.c_str(), name.c_str(), name.c_str());
         if (MFCUtil::MessageBoxNoRemind(text.c_str(), "Fetch from Product", MFCUtil::MB_YESNO | MFCUtil::MB_ICONQUESTION,
                                         0) == MFCUtil::IDYES) {
-            CFetchDialog dialog(&product, this, {});
-            dialog.DoModal();
+            OpenOperationWindow(ProductOperation::Fetch, {&product}, this)->DoModal();
             return;
         }
         // A Falvo left unfetched still gets its internal tuner.
@@ -233,10 +232,10 @@ void CMainFrame::OnStore()
 {
     CProduct* stored = nullptr;
     {
-        CStoreDialog dialog(nullptr, this);
-        dialog.DoModal();
-        if (dialog.GetCompletedRuns() > 0)
-            stored = dialog.GetProduct();
+        const std::unique_ptr<COrletDialog> dialog = OpenOperationWindow(ProductOperation::Store, {}, this);
+        dialog->DoModal();
+        if (dialog->GetCompletedRuns() > 0)
+            stored = dialog->GetProduct();
     }
     if (!stored || !stored->IsController())
         return;
@@ -248,8 +247,7 @@ void CMainFrame::OnStore()
             storedName.c_str(), name.c_str(), name.c_str(), name.c_str());
         if (MFCUtil::MessageBoxNoRemind(text.c_str(), "Store to Product", MFCUtil::MB_YESNO | MFCUtil::MB_ICONQUESTION,
                                         0) == MFCUtil::IDYES) {
-            CStoreDialog dialog(&product, this);
-            dialog.DoModal();
+            OpenOperationWindow(ProductOperation::Store, {&product}, this)->DoModal();
         }
     });
 }

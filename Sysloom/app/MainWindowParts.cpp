@@ -14,6 +14,7 @@
 #include "ui/editors/SpeakerConnectionsView.h"
 #include "ui/editors/SpeakerDistanceSplitter.h"
 #include "ui/editors/TunerPresetView.h"
+#include "ui/operations/ProductOperations.h"
 #include "ui/operations/StoreDialog.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/properties/ExplorerView.h"
@@ -76,7 +77,8 @@ const ProductPageKind& KindOf(PageKind kind)
     static const std::map<PageKind, ProductPageKind> kinds{
         {PageKind::Store,
          {Always, [](CProduct* product, const String&, QWidget* main) -> CPropertyPageInfo* {
-              return new CStoreCtrl(product, main);
+              return dynamic_cast<CStoreCtrl*>(
+                  OpenOperationWindow(ProductOperation::StorePage, {product}, main).release());
           },
           {[](const CProduct& product, const String&) { return CStoreCtrl::TitleFor(&product); },
            [](const CProduct& product, const String&) { return CStoreCtrl::InfoTextFor(&product); },

@@ -1,7 +1,9 @@
 #include "comms/OrletFile.h"
 
 #include "comms/MaintenanceData.h"
+#include "comms/ProductCommands.h"
 #include "foundation/CancelToken.h"
+#include "foundation/ChangeRecord.h"
 #include "foundation/ErrorText.h"
 #include "foundation/Exception.h"
 #include "foundation/Progress.h"
@@ -42,6 +44,11 @@ void AdvanceSimulatedProgress(TransferProgress* progress, int count)
         progress->done += 128;
         Util::ReportProgress(static_cast<std::uint64_t>(progress->done), static_cast<std::uint64_t>(progress->total));
     }
+}
+
+void NoteChange(const ProductCommands::Change& change)
+{
+    Util::GetCurrentChangeRecord()->Note(change.kind, change.told);
 }
 
 // The pause after a reset before the product is probed, shown in steps.
@@ -153,6 +160,12 @@ COrletFile::CountOnlyScope::~CountOnlyScope()
 void COrletFile::SetCounting(bool on)
 {
     countOnly = on;
+}
+
+void COrletFile::OnTextLineSent(const Util::String& line, const Util::String* answer)
+{
+    if (const std::optional<ProductCommands::Change> change = ProductCommands::ChangeOf(line, answer, identity))
+        NoteChange(*change);
 }
 
 void COrletFile::Fail(const Util::String& text) const
@@ -614,6 +627,10 @@ void COrletFile::IssueCommand(int command, const unsigned char* arguments, int c
         unsigned char confirmation[2];
         CSerial::Read(confirmation, 2, nullptr, 2000);
         if (confirmation[0] == 'O' && confirmation[1] == 'K') {
+            // A write changes the memory with each block the product takes.
+            if (ProductCommands::EffectOf(command) == ProductCommands::Effect::Changes &&
+                command != ProductCommands::writeCommand)
+                NoteChange(ProductCommands::MemoryWritten());
             if (ok)
                 *ok = true;
             return;
@@ -771,6 +788,7 @@ void COrletFile::StoreBlocks(const unsigned char* data, int count, TransferProgr
         }
         previous = WinUtil::GetMicroseconds();
         SendBlock(piece, (index + firstNumber) & 0xFF);
+        NoteChange(ProductCommands::MemoryWritten());
         AdvanceProgress(progress, 128);
     }
     WriteByte(EOT);
@@ -943,6 +961,7 @@ void COrletFile::Write(int area, int offset, const void* data, int count, Transf
     if (UsesAreaFiles()) {
         AdvanceSimulatedProgress(progress, count);
         SimulatedAreas().Write(area, static_cast<std::uint32_t>(offset), data, count);
+        NoteChange(ProductCommands::MemoryWritten());
         return;
     }
     PrepareTransfer();

@@ -4,6 +4,8 @@
 // protocol. A product is reset into its boot loader, every command carries the
 // answer to the product's last two-byte challenge and comes back echoed, and
 // memory areas move in 132-byte checked blocks. It is the model's product link.
+// Every command it carries, text or numbered, is noted in the calling thread's
+// record of changes (Util::GetCurrentChangeRecord) when it changes the product.
 
 #include "comms/ProgramPeers.h"
 #include "comms/SimulatedAreas.h"
@@ -139,6 +141,12 @@ public:
     void StoreBlocks(const unsigned char* data, int count, TransferProgress* progress);
 
     static std::array<unsigned char, 10> MakeMemoryArgument(int areaCode, std::uint32_t offset, std::uint32_t count);
+
+protected:
+    // Text lines count only while the product runs its text firmware; each
+    // one that changes it is noted in the run's record of changes.
+    bool SpeaksText() const override { return mode == normalMode; }
+    void OnTextLineSent(const Util::String& line, const Util::String* answer) override;
 
 private:
     [[noreturn]] void Fail(const Util::String& text) const;

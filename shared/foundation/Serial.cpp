@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace WinUtil {
@@ -118,6 +119,7 @@ void CSerial::Close()
         portName.clear();
         device.reset();
     }
+    sentLines.Forget();
     baudRate = 0;
     pollInterval = 0;
 }
@@ -154,10 +156,55 @@ void CSerial::Write(const void* bytes, int count)
         if (put < 1)
             throw Util::Exception(Util::String::Format("Error writing to %s.", portName.c_str()).c_str());
         GetLog().DataLine(true, data, static_cast<std::size_t>(put));
+        TakeSentBytes(data, put);
         data += put;
         count -= put;
     }
 }
+
+void CSerial::TakeSentBytes(const unsigned char* bytes, int count)
+{
+    if (!SpeaksText()) {
+        sentLines.Forget();
+        return;
+    }
+    for (const Util::String& line : sentLines.Take(bytes, static_cast<std::size_t>(count))) {
+        if (!awaitingAnswer) {
+            TellLineSent(line, nullptr);
+            continue;
+        }
+        if (lineAwaitingAnswer)
+            TellLineSent(*lineAwaitingAnswer, nullptr);
+        lineAwaitingAnswer = line;
+    }
+}
+
+void CSerial::TellLineSent(const Util::String& line, const Util::String* answer) noexcept
+{
+    try {
+        OnTextLineSent(line, answer);
+    } catch (...) {
+        // What a line changed goes unrecorded, never the link's own way.
+    }
+}
+
+class CSerial::AnswerAwaited {
+public:
+    explicit AnswerAwaited(CSerial& link) : link(link) { link.awaitingAnswer = true; }
+    ~AnswerAwaited()
+    {
+        link.awaitingAnswer = false;
+        if (std::optional<Util::String> line = std::exchange(link.lineAwaitingAnswer, std::nullopt))
+            link.TellLineSent(*line, answer ? &*answer : nullptr);
+    }
+    AnswerAwaited(const AnswerAwaited&) = delete;
+    AnswerAwaited& operator=(const AnswerAwaited&) = delete;
+    // The answer read: the line is told with it.
+    std::optional<Util::String> answer;
+
+private:
+    CSerial& link;
+};
 
 void CSerial::WriteText(const char* text)
 {
@@ -331,6 +378,7 @@ Util::String CSerial::Command(const char* text, int timeoutMs)
         // which would take the next command for the rest of it. The Stop is
         // taken once the exchange is over.
         const Util::UncancelledScope whole;
+        AnswerAwaited answered(*this);
         pollReadTimeout = 0;
         logOnly = false;
         int interval = SetPolling(0, false, 0);
@@ -366,6 +414,7 @@ Util::String CSerial::Command(const char* text, int timeoutMs)
             RestorePolling(interval);
             throw;
         }
+        answered.answer = answer;
         RestorePolling(interval);
     }
     Util::GetCurrentCancelToken()->ThrowIfCancelled();
@@ -381,16 +430,24 @@ Util::ProductID CSerial::Identify()
     for (int attempt = 0; attempt < 2 && !identity.IsIdentified(); ++attempt) {
         try {
             Discard();
-            Util::String answer = Command("ID\r", 500);
-            if (answer.size() > 2) {
-                while (answer.size() < 512) {
-                    Util::String line = ReadLine(500);
-                    if (line.empty())
-                        break;
-                    answer += '\r';
-                    answer += line;
+            Util::String answer;
+            {
+                // The identity is read to its last line before a Stop is
+                // taken: a line left unread would be taken for the echo of the
+                // next command.
+                const Util::UncancelledScope whole;
+                answer = Command("ID\r", 500);
+                if (answer.size() > 2) {
+                    while (answer.size() < 512) {
+                        Util::String line = ReadLine(500);
+                        if (line.empty())
+                            break;
+                        answer += '\r';
+                        answer += line;
+                    }
                 }
             }
+            Util::GetCurrentCancelToken()->ThrowIfCancelled();
             identity.Parse(answer);
         } catch (const Util::CancelException&) {
             throw;

@@ -9,6 +9,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Physical.h"
 #include "foundation/ProductID.h"
+#include "foundation/SentTextLines.h"
 #include "foundation/String.h"
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace Util {
@@ -92,6 +94,12 @@ public:
     static Util::String CableAdvice(const Util::String& port);
 
 protected:
+    // Each text line the link sent, once its carriage return went out, with
+    // the answer Command read for it (null when none was read). Bytes sent
+    // while the product does not speak text are no line.
+    virtual void OnTextLineSent(const Util::String& /*line*/, const Util::String* /*answer*/) {}
+    virtual bool SpeaksText() const { return true; }
+
     void PushReceived(const unsigned char* bytes, std::size_t count);
     std::size_t PopReceived(unsigned char* buffer, std::size_t count);
     void PollThread();
@@ -104,6 +112,10 @@ private:
     std::size_t ReadQueued(unsigned char* buffer, std::size_t count, std::int64_t deadline);
     void StopPolling();
     void RestorePolling(int intervalMs);
+    void TakeSentBytes(const unsigned char* bytes, int count);
+    // Command's line is told with its answer, once that has been read.
+    class AnswerAwaited;
+    void TellLineSent(const Util::String& line, const Util::String* answer) noexcept;
 
     std::deque<unsigned char> received;
     std::mutex receivedMutex;
@@ -120,6 +132,9 @@ private:
     Util::String openErrorText;
     // The message of the port's loss; empty while it is there.
     Util::String lostText;
+    SentTextLines sentLines;
+    bool awaitingAnswer = false;
+    std::optional<Util::String> lineAwaitingAnswer;
 };
 
 }  // namespace WinUtil

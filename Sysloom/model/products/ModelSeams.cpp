@@ -8,6 +8,7 @@
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 #include "model/products/SystemState.h"
+#include "foundation/ChangeRecord.h"
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
 #include "foundation/XML.h"
@@ -185,17 +186,19 @@ namespace {
 
 // How many store holds the calling thread is inside.
 thread_local int storeHoldDepth = 0;
-// What the calling thread's run has written: a store that went in whole.
-thread_local bool storeWentInWhole = false;
 
 }  // namespace
 
+const char* const memoryChangeKind = "memory";
+const char* const storeHalfWrittenText =
+    "The product's memory was left half written when the operation stopped. Store to the product again before you "
+    "use it.";
 const char* const storeWrittenBeforeStopText =
     "The product's memory was written completely before the operation stopped.";
 
 bool StoreWentInWhole()
 {
-    return storeWentInWhole;
+    return Util::GetCurrentChangeRecord()->ToldOf(memoryChangeKind) == storeWrittenBeforeStopText;
 }
 
 StoreHold::StoreHold(IProductLink& link)
@@ -219,25 +222,7 @@ StoreHold::~StoreHold()
     writes.reset();
     link.HoldStops(false);
     if (outermost && std::uncaught_exceptions() == exceptionsAtStart)
-        storeWentInWhole = true;
-}
-
-StoreOutcomeAtStop::StoreOutcomeAtStop(IProductLink& link) : link(link)
-{
-    storeWentInWhole = false;
-}
-
-StoreOutcomeAtStop::~StoreOutcomeAtStop()
-{
-    const bool stopped = Util::GetCurrentCancelToken()->IsCancelled() || link.IsStopAsked();
-    if (stopped && storeWentInWhole) {
-        try {
-            Util::ReportWarning(storeWrittenBeforeStopText);
-        } catch (...) {
-            // The line is lost, never the run's own way out.
-        }
-    }
-    storeWentInWhole = false;
+        Util::GetCurrentChangeRecord()->Retell(memoryChangeKind, storeWrittenBeforeStopText);
 }
 
 Util::String CClosedSerialLine::Command(const Util::String&, int)

@@ -76,8 +76,8 @@ public:
 // them through again on every way out, on the thread that took it. A Stop
 // that came before it begins ends it at once (Util::CancelException); one that
 // comes later leaves the scope's transfers alone: they run under a token of
-// their own. The outermost hold, left without an exception, records for the
-// run that the store went in whole (StoreOutcomeAtStop tells it).
+// their own. The outermost hold, left without an exception, tells the run's
+// record of changes that what the store wrote went in whole.
 class StoreHold {
 public:
     explicit StoreHold(IProductLink& link);
@@ -92,27 +92,16 @@ private:
     int exceptionsAtStart;
 };
 
+// How the run's record of changes (Util::ChangeRecord) tells of writes into
+// the product's memory, its settings sent as text among them: the link notes
+// each one as half written, a store that ended whole tells them anew.
+extern const char* const memoryChangeKind;
+extern const char* const storeHalfWrittenText;
 extern const char* const storeWrittenBeforeStopText;
 
-// Whether a store of the calling thread's run has gone in whole, a stopped
-// one among them (an outermost StoreHold ended with its writes done).
+// Whether what the calling thread's run wrote into the product went in whole
+// (a store that wrote something ended with its writes done).
 bool StoreWentInWhole();
-
-// For the scope of an operation's run, on its worker, around the link's
-// clean-up: a run that ends at a Stop after a store went in whole (an
-// outermost StoreHold ended with its writes done) says so as its last line
-// (storeWrittenBeforeStopText, a warning), so that it is never said to have
-// been simply aborted.
-class StoreOutcomeAtStop {
-public:
-    explicit StoreOutcomeAtStop(IProductLink& link);
-    ~StoreOutcomeAtStop();
-    StoreOutcomeAtStop(const StoreOutcomeAtStop&) = delete;
-    StoreOutcomeAtStop& operator=(const StoreOutcomeAtStop&) = delete;
-
-private:
-    IProductLink& link;
-};
 
 // The link of a program without a port: closed; every transfer fails with
 // "Port is not open.".

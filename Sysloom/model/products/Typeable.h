@@ -42,6 +42,9 @@ public:
     static constexpr int profileBlockSize = 183;
     static constexpr int profileBlockOffset = 512;
     static constexpr int fdiEntrySize = 39;
+    // An FDI entry begins with the time its document was stored (a Windows
+    // file time, eight bytes, least significant first).
+    static constexpr int fdiStampSize = 8;
     static constexpr int fdiEntryCount = 13;
     static constexpr int fdiHeaderSize = fdiEntrySize * fdiEntryCount;  // 507
     static constexpr int maxUserTypes = 12;

@@ -188,7 +188,7 @@ void CTypeable::FillFDIEntry0(const Util::Buffer& document, const Util::String& 
 {
     unsigned char* entry = FDIEntry(0);
     const std::uint64_t time = FileTimeNow();
-    for (int index = 0; index < 8; ++index)
+    for (int index = 0; index < fdiStampSize; ++index)
         entry[index] = static_cast<unsigned char>((time >> (8 * index)) & 0xFF);
     SetDocumentLength(0, static_cast<int>(std::min<std::size_t>(document.size(), 0xFFFF)));
     const Util::String path = GetModelDocument().GetPathName();

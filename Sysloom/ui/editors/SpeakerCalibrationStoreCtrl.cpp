@@ -106,9 +106,11 @@ int ControlOfPcKey(int key)
 
 }  // namespace
 
+// A key's exchange from the user-interface thread, for the run: what it
+// changes in the controller is the run's.
 class CSpeakerCalibrationStoreCtrl::UserExchange {
 public:
-    explicit UserExchange(CSpeakerCalibrationStoreCtrl& page) : page(page)
+    explicit UserExchange(CSpeakerCalibrationStoreCtrl& page) : page(page), changes(page.GetChangeRecord())
     {
         ++page.userExchanges;
         page.linkLock.lock();
@@ -123,6 +125,7 @@ public:
 
 private:
     CSpeakerCalibrationStoreCtrl& page;
+    Util::CurrentChangeRecordScope changes;
 };
 
 CSpeakerCalibrationStoreCtrl::CSpeakerCalibrationStoreCtrl(CProduct* controller, QWidget* parent)

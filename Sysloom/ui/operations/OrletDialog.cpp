@@ -186,9 +186,6 @@ void COrletDialog::Run()
 {
     Util::DoubleStream both(&WinUtil::CSerial::GetLog(), &Util::GetCurrentStream());
     Util::PushCurrentStream reports(both);
-    // The line that tells what a stopped run left comes after the link's
-    // clean-up, which brings the product back and says when it could not.
-    const StoreOutcomeAtStop storeOutcome(GetProductLink());
     CloseLinkOnExit closeLink;
     CProduct* const target = GetProduct();
     const bool identify = !target || !target->HasTypeFlag(TypeFlags::VideoProcessor);

@@ -15,7 +15,8 @@
 #include "model/system/Connection.h"
 #include "model/system/ConnectionType.h"
 #include "model/system/InteractiveConnection.h"
-#include "ui/operations/StoreDialog.h"
+#include "ui/operations/OrletDialog.h"
+#include "ui/operations/ProductOperations.h"
 #include "uiframework/app/Menus.h"
 
 #include <QContextMenuEvent>
@@ -213,9 +214,9 @@ void CWndProduct::StoreWithFollowUps()
     if (dialogs.store) {
         completed = dialogs.store(this, product);
     } else {
-        CStoreDialog dialog(&product, this);
-        if (dialog.exec() == QDialog::Accepted)
-            completed = dialog.GetCompletedRuns();
+        const std::unique_ptr<COrletDialog> dialog = OpenOperationWindow(ProductOperation::Store, {&product}, this);
+        if (dialog->exec() == QDialog::Accepted)
+            completed = dialog->GetCompletedRuns();
     }
     if (completed <= 0 || !product.IsController())
         return;
@@ -235,8 +236,7 @@ void CWndProduct::StoreWithFollowUps()
         if (dialogs.store) {
             dialogs.store(this, *other);
         } else {
-            CStoreDialog dialog(other, this);
-            dialog.exec();
+            OpenOperationWindow(ProductOperation::Store, {other}, this)->exec();
         }
     }
 }

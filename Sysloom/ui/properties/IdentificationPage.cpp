@@ -9,6 +9,7 @@
 #include "model/products/SystemState.h"
 #include "model/products/Typeable.h"
 #include "ui/operations/FetchPropertiesList.h"
+#include "ui/operations/ProductOperations.h"
 #include "ui/operations/TypeOperationDialogs.h"
 #include "ui/properties/LabelEdit.h"
 #include "ui/properties/SourceKeyChange.h"
@@ -414,14 +415,15 @@ bool CTypeableIdentificationPage::OnCommand(int id)
 
 void CTypeableIdentificationPage::OnRefresh()
 {
-    CRefreshTypeInfoDialog dialog(&typeable, this);
+    const std::unique_ptr<COrletDialog> dialog =
+        OpenOperationWindow(ProductOperation::RefreshTypes, {typeable.GetProduct(), &typeable}, this);
     // What was read shows at once, however the dialog is closed afterwards.
-    connect(&dialog, &CRefreshTypeInfoDialog::ProductRead, this, [this] {
+    connect(qobject_cast<CRefreshTypeInfoDialog*>(dialog.get()), &CRefreshTypeInfoDialog::ProductRead, this, [this] {
         UpdateData(false);
         UpdateView();
         properties->Refresh();
     });
-    dialog.DoModal();
+    dialog->DoModal();
     properties->Refresh();
     setFocus();
 }

@@ -7,6 +7,7 @@
 #include "model/products/Typeable.h"
 #include "model/system/CardContainer.h"
 #include "ui/productspage/connections/ConnectionsPage.h"
+#include "ui/operations/ProductOperations.h"
 #include "ui/properties/CardPage.h"
 #include "ui/properties/IdentificationPage.h"
 #include "ui/properties/ListPropertiesPage.h"
@@ -59,7 +60,7 @@ void CProductPropertiesSheet::AddPages()
         AddPage(new CLogicalConnectionsPage(this, &product));
     if (typeable)
         AddPage(new CTypesPage(this, *typeable));
-    else if (product.GetProductType() && product.GetProductType()->GetFamily() >= 1)
+    else if (HasTypesPage(product))
         AddPage(new CFactoryTypesPage(this, product));
     if (!product.IsSubUnit())
         AddPage(new CConnectionsPage(this, &product.GetConnections()));

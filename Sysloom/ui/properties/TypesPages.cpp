@@ -4,9 +4,9 @@
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/Typeable.h"
-#include "ui/operations/ResetTypeDialog.h"
-#include "ui/operations/TypeOperationDialogs.h"
-#include "ui/properties/FactoryTypeNames.h"
+#include "model/products/FactoryTypeNames.h"
+#include "ui/operations/OrletDialog.h"
+#include "ui/operations/ProductOperations.h"
 #include "ui/properties/MenuStates.h"
 #include "ui/properties/PageListPictures.h"
 #include "uiframework/app/Commands.h"
@@ -94,8 +94,7 @@ Util::String CTypesList::GetCellText(int row, int column)
     case 0:
         if (IsUserTypeRow(type))
             return typeable->GetTypeName(type);
-        return Util::String::Format("Type %d",
-                                    productType && CountsFactoryTypesFromOne(*productType) ? type + 1 : type);
+        return Util::String::Format("Type %d", ShownFactoryTypeNumber(productType, type));
     case 1:
         if (IsUserTypeRow(type))
             return typeable->GetDocumentName(type - 5).c_str();
@@ -132,14 +131,12 @@ int CTypesList::ShowItemMenu(int x, int y, int row, int, QMenu* menu)
         if (type == typeable->GetCurrentType() &&
             !AskConfirmDelete("This type is currently in use.\nAre you sure you wish to delete it?"))
             break;
-        CDeleteTypeDialog dialog(typeable, type, parentWidget());
-        dialog.DoModal();
+        OpenOperationWindow(ProductOperation::DeleteType, {&product, typeable, type}, parentWidget())->DoModal();
         Refresh();
         break;
     }
     case ID_RESET: {
-        CResetTypeDialog dialog(&product, type, this);
-        dialog.DoModal();
+        OpenOperationWindow(ProductOperation::ResetToType, {&product, typeable, type}, this)->DoModal();
         Refresh();
         if (row < GetRowCount())
             SelectRow(row);
@@ -148,8 +145,9 @@ int CTypesList::ShowItemMenu(int x, int y, int row, int, QMenu* menu)
     case ID_RENAME: {
         if (!typeable || type < CTypeable::firstUserType)
             break;
-        CRenameTypeDialog dialog(typeable, type, typeable->GetTypeName(type), parentWidget());
-        dialog.DoModal();
+        OpenOperationWindow(ProductOperation::RenameType, {&product, typeable, type, typeable->GetTypeName(type)},
+                            parentWidget())
+            ->DoModal();
         Refresh();
         break;
     }
@@ -251,11 +249,10 @@ void CTypesPage::UpdateView()
 
 void CTypesPage::OnRefresh()
 {
-    CRefreshTypeInfoDialog dialog(&typeable, this);
     // A run that completed with warnings, or read part of the product before
     // it failed, is closed rather than ended with OK: the page shows what
     // the product holds now, whatever the outcome.
-    dialog.DoModal();
+    OpenOperationWindow(ProductOperation::RefreshTypes, {typeable.GetProduct(), &typeable}, this)->DoModal();
     UpdateData(false);
     UpdateView();
     list->Refresh();
@@ -266,8 +263,7 @@ void CTypesPage::OnDeleteAll()
 {
     if (typeable.GetStoredCount() <= 0 || !AskConfirmDelete("Are you sure you wish to delete all user types?"))
         return;
-    CDeleteTypeDialog dialog(&typeable, CTypeable::allUserTypes, this);
-    dialog.DoModal();
+    OpenOperationWindow(ProductOperation::DeleteAllTypes, {typeable.GetProduct(), &typeable}, this)->DoModal();
     list->Refresh();
     UpdateDialogControls();
 }

@@ -722,7 +722,6 @@ void CMeasurementsView::RunOperation()
 {
     Util::DoubleStream both(&WinUtil::CSerial::GetLog(), &Util::GetCurrentStream());
     Util::PushCurrentStream reports(both);
-    const StoreOutcomeAtStop storeOutcome(GetProductLink());
     RisingProgress rising(Util::GetProgressReporter());
     Util::PushProgressReporter risingOnly(rising);
     operationProgress = &rising;

@@ -255,6 +255,13 @@ std::shared_ptr<Util::CancelToken> CAsyncOpDialog::GetCancelToken() const
     return currentRun ? currentRun->GetCancelToken() : nullptr;
 }
 
+std::shared_ptr<Util::ChangeRecord> CAsyncOpDialog::GetChangeRecord() const
+{
+    if (workerRun)
+        return workerRun->GetChanges();
+    return runChanges;
+}
+
 bool CAsyncOpDialog::Start(int phase)
 {
     // Without a deletion that stops the run first, a worker could still be
@@ -290,7 +297,9 @@ bool CAsyncOpDialog::Start(int phase)
         reportCounts = Util::GetReportCounts();
     finished = false;
 
-    auto run = std::make_shared<AsyncOpRun>(this);
+    if (phase != CONTINUATION_PHASE || !runChanges)
+        runChanges = std::make_shared<Util::ChangeRecord>();
+    auto run = std::make_shared<AsyncOpRun>(this, runChanges);
     currentRun = run;
     workers.push_back({std::thread(&CAsyncOpDialog::WorkerThread, this, run), run});
     return true;
@@ -302,6 +311,7 @@ void CAsyncOpDialog::WorkerThread(CAsyncOpDialog* dialog, std::shared_ptr<AsyncO
     {
         Util::PushCurrentStream stream(dialog->reportStream);
         Util::PushProgressReporter progress(dialog->progressReporter);
+        const Util::CurrentChangeRecordScope changes(run->GetChanges());
         std::shared_ptr<Util::CancelToken> previousToken = Util::SetCurrentCancelToken(run->GetCancelToken());
         try {
             Util::ReportProgress(0, 100);
@@ -347,7 +357,7 @@ int CAsyncOpDialog::FinishOnUiThread(CAsyncOpDialog* dialog, int)
 
 void CAsyncOpDialog::ReapWorkers(bool wait)
 {
-    bool stoppedRunEnded = false;
+    std::shared_ptr<Util::ChangeRecord> stoppedRunChanges;
     for (auto worker = workers.begin(); worker != workers.end();) {
         if (wait)
             worker->run->WaitForEnd(std::nullopt);
@@ -360,7 +370,7 @@ void CAsyncOpDialog::ReapWorkers(bool wait)
             currentRun.reset();
         if (finishAtEnd == worker->run) {
             finishAtEnd.reset();
-            stoppedRunEnded = true;
+            stoppedRunChanges = worker->run->GetChanges();
             worker->run->EndPosting();
         }
         worker = workers.erase(worker);
@@ -368,13 +378,14 @@ void CAsyncOpDialog::ReapWorkers(bool wait)
             Util::File::CloseFilesOpenedSince(openFileMark);
     }
     // After the walk: the end may start another run.
-    if (stoppedRunEnded)
-        FinishStoppedRun();
+    if (stoppedRunChanges)
+        FinishStoppedRun(stoppedRunChanges);
 }
 
-void CAsyncOpDialog::FinishStoppedRun()
+void CAsyncOpDialog::FinishStoppedRun(const std::shared_ptr<Util::ChangeRecord>& changes)
 {
     AddCancelledLine();
+    TellWhatTheStopLeft(changes);
     if (!finished)
         OnFinished();
     if (const std::optional<int> result = std::exchange(closeResult, std::nullopt))
@@ -663,6 +674,7 @@ bool CAsyncOpDialog::Cancel()
         run->EndPosting();
         if (!ended)
             AddCancelledLine();
+        TellWhatTheStopLeft(run->GetChanges());
     }
     ok = ok && ended;
     currentRun.reset();
@@ -681,6 +693,7 @@ void CAsyncOpDialog::EndDeclined()
     cancelling = true;
     continueFlag = false;
     AddCancelledLine();
+    TellWhatTheStopLeft(runChanges);
 }
 
 void CAsyncOpDialog::CloseWindowsOfWorkerCall()
@@ -698,6 +711,13 @@ void CAsyncOpDialog::AddCancelledLine()
         cancelIcon->LoadShared(IDI_CANCEL);
     }
     statusPane->GetStatusList().AddLine("Cancelled", cancelIcon.get());
+}
+
+void CAsyncOpDialog::TellWhatTheStopLeft(const std::shared_ptr<Util::ChangeRecord>& changes)
+{
+    // Counted, as any warning the run told, so that callers judging it see it.
+    if (statusPane && changes && !changes->IsEmpty())
+        reportStream.Report(changes->Told().c_str(), Util::Stream::LEVEL_WARNING);
 }
 
 bool CAsyncOpDialog::RequestCancel()
@@ -730,10 +750,12 @@ bool CAsyncOpDialog::RequestCancel()
         statusPane->repaint();
     }
     repaint();
-    // A run whose end told of a failure, or of what it did before it stopped,
-    // was not simply aborted: its own lines say what it left.
+    // A run that changed the product says what it changed (Cancel); one whose
+    // end told of a failure was not simply aborted either: its own lines say
+    // what it left.
     reportStream.StartTally();
-    if (Cancel() && statusPane && !reportStream.TalliedWarningsOrErrors()) {
+    const std::shared_ptr<Util::ChangeRecord> changes = runChanges;
+    if (Cancel() && statusPane && (!changes || changes->IsEmpty()) && !reportStream.TalliedWarningsOrErrors()) {
         statusPane->AddStatus(Util::String::Format("Successfully aborted %s.", name.c_str()).c_str(), 3);
         statusPane->repaint();
     }

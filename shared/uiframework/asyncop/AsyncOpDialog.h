@@ -6,6 +6,11 @@
 // handed to the user-interface thread one at a time (RunOnUiThread) and waited
 // for. The worker never touches a widget itself.
 //
+// A run keeps the record of what it changed in the product it talks to
+// (Util::ChangeRecord), the current one on its worker. A stopped run that
+// changed nothing ends with "Successfully aborted %s."; one that changed
+// something ends with what it changed and what to do, whatever stopped it.
+//
 // Cancelling is cooperative: it wakes a pending hand-over (which then throws
 // Util::CancelException without running its step), every wait made through the
 // run's cancel token (the worker's current token) and any question the worker
@@ -35,6 +40,7 @@
 // ends the program at once.
 
 #include "foundation/CancelToken.h"
+#include "foundation/ChangeRecord.h"
 #include "foundation/Progress.h"
 #include "foundation/Stream.h"
 #include "foundation/String.h"
@@ -198,6 +204,10 @@ public:
     // The run's cancel token (the worker's current token); waits made through
     // it wake at a cancel.
     std::shared_ptr<Util::CancelToken> GetCancelToken() const;
+    // The run's record of what it changed in the product (the worker's
+    // current record); a command the user-interface thread sends for the
+    // run is noted in it too. Null before the first run.
+    std::shared_ptr<Util::ChangeRecord> GetChangeRecord() const;
     void SetCancelTimeout(int milliseconds) { cancelTimeout = milliseconds; }
     int GetCancelTimeout() const { return cancelTimeout; }
     void SetProgressGlideTime(int milliseconds) { progressGlideTime = milliseconds; }
@@ -267,12 +277,17 @@ private:
     // Puts a gliding bar at its target now.
     void FinishProgressGlide();
     void AddCancelledLine();
+    // The end of a stopped run's own lines, before anything its end starts:
+    // what its record of changes holds, as a warning, when it changed
+    // anything. A Stop of a run that changed nothing says "Successfully
+    // aborted %s." after it (RequestCancel).
+    void TellWhatTheStopLeft(const std::shared_ptr<Util::ChangeRecord>& changes);
     // Closes the modal windows the calls for the worker opened, wherever
     // they are parented.
     void CloseWindowsOfWorkerCall();
     // The end of a run stopped under a call for its worker, once the worker
     // has ended; a close asked for meanwhile goes on then.
-    void FinishStoppedRun();
+    void FinishStoppedRun(const std::shared_ptr<Util::ChangeRecord>& changes);
 
     // Counts the calls for the worker running on the user-interface thread;
     // the outermost notes the modal windows open before it.
@@ -326,6 +341,8 @@ private:
     unsigned openFileMark = 0;
     std::atomic<bool> finished = false;
     std::shared_ptr<AsyncOpRun> currentRun;  // the run being shown, none when idle
+    // The record of the run being shown, or the last one; a continuation keeps it.
+    std::shared_ptr<Util::ChangeRecord> runChanges;
     std::vector<Worker> workers;             // every worker not yet joined
     std::atomic<bool> cancelling = false;
     std::atomic<bool> continueFlag = false;

@@ -4,6 +4,8 @@
 
 #include <QMetaObject>
 
+#include <utility>
+
 namespace MFCUtil {
 
 struct AsyncOpRun::PendingCall {
@@ -16,7 +18,8 @@ struct AsyncOpRun::PendingCall {
     int result = 0;
 };
 
-AsyncOpRun::AsyncOpRun(CAsyncOpDialog* dialog) : dialog(dialog)
+AsyncOpRun::AsyncOpRun(CAsyncOpDialog* dialog, std::shared_ptr<Util::ChangeRecord> changes)
+    : changes(std::move(changes)), dialog(dialog)
 {
 }
 
@@ -92,6 +95,7 @@ void AsyncOpRun::RunPending(const std::shared_ptr<PendingCall>& pending)
     }
     int result = 0;
     try {
+        const Util::CurrentChangeRecordScope forTheRun(changes);
         result = pending->call(*target);
     } catch (...) {
         // The worker must never stay blocked; the call's own handler reports.

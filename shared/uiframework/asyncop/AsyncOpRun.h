@@ -4,9 +4,12 @@
 // user-interface thread) and its worker thread. The worker reaches the dialog
 // only through it: calls are queued to the user-interface thread, and a worker
 // that waits for such a call is woken by a cancel. The dialog detaches itself
-// when its window goes away, after which nothing more reaches it.
+// when its window goes away, after which nothing more reaches it. The run
+// keeps the record of what it changed in the product it talks to, current on
+// its worker and in the calls it makes.
 
 #include "foundation/CancelToken.h"
+#include "foundation/ChangeRecord.h"
 
 #include <condition_variable>
 #include <deque>
@@ -24,9 +27,11 @@ public:
     using Action = std::function<void(CAsyncOpDialog&)>;
     using Call = std::function<int(CAsyncOpDialog&)>;
 
-    explicit AsyncOpRun(CAsyncOpDialog* dialog);
+    // A run that continues another keeps its record of changes.
+    AsyncOpRun(CAsyncOpDialog* dialog, std::shared_ptr<Util::ChangeRecord> changes);
 
     const std::shared_ptr<Util::CancelToken>& GetCancelToken() const { return cancelToken; }
+    const std::shared_ptr<Util::ChangeRecord>& GetChanges() const { return changes; }
     bool IsCancelling() const { return cancelToken->IsCancelled(); }
 
     // Worker side.
@@ -64,6 +69,7 @@ private:
     void RunPosted();
 
     std::shared_ptr<Util::CancelToken> cancelToken = std::make_shared<Util::CancelToken>();
+    std::shared_ptr<Util::ChangeRecord> changes;
 
     mutable std::mutex mutex;
     std::condition_variable changed;

@@ -10,6 +10,7 @@
 #include "catalogues/Roles.h"
 #include "comms/MaintenanceData.h"
 #include "comms/OrletFile.h"
+#include "comms/SerialLineAdapter.h"
 #include "foundation/Exception.h"
 #include "model/products/Product.h"
 #include "support/StopMoment.h"
@@ -35,6 +36,23 @@ public:
         if (product && identify && FindProductTypeByIdentity(link.GetProductID()) != product->GetProductType())
             throw Util::Exception("The product connected is not the product selected.");
     }
+};
+
+// The model's serial line over the document's link while it lives: the text
+// commands go over the link the memory transfers take.
+class LineOverLink {
+public:
+    explicit LineOverLink(LinkDocument& document) : line(document.link), previous(GetSerialLine())
+    {
+        SetSerialLine(&line);
+    }
+    ~LineOverLink() { SetSerialLine(&previous); }
+    LineOverLink(const LineOverLink&) = delete;
+    LineOverLink& operator=(const LineOverLink&) = delete;
+
+private:
+    CSerialLineAdapter line;
+    ISerialLine& previous;
 };
 
 // Counts the bytes the product takes in, as the link sent them, and holds the

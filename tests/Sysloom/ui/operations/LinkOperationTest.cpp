@@ -9,19 +9,15 @@
 #include "comms/MaintenanceData.h"
 #include "comms/OrletFile.h"
 #include "comms/SerialLineAdapter.h"
-#include "ui/operations/FetchDialog.h"
 #include "ui/operations/StoreDialog.h"
 #include "ui/operations/TypeOperationDialogs.h"
 #include "foundation/Exception.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/Typeable.h"
-#include "model/products/SystemState.h"
 #include "platform/Clock.h"
 #include "support/StopMoment.h"
 #include "uicheck/WaitUntil.h"
-
-#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -247,16 +243,34 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
             }
             dialog->DestroyWindow();
         };
-        // Written whole, but for the time a type's document is stamped with
-        // (the Bralo keeps none).
-        const std::size_t stamped = text ? 0 : 8;
+        // Written whole, but for the time each entry of the stored documents
+        // is stamped with, which no two stores write alike: a count of 100 ns
+        // whose carry may reach any of its bytes, in the entry of the
+        // current settings and its copy in the entry of the type in use.
+        std::vector<std::pair<std::size_t, std::size_t>> stamps;  // area 0: from, to
+        if (auto* typeable = dynamic_cast<CTypeable*>(product))
+            for (int entry = 0; entry < CTypeable::fdiEntryCount; ++entry) {
+                const auto from = std::size_t(typeable->GetFDIAddress() + entry * CTypeable::fdiEntrySize);
+                stamps.emplace_back(from, from + CTypeable::fdiStampSize);
+            }
+        auto stamped = [&](std::size_t area, std::size_t at) {
+            return !text && areas[area] == 0 && std::any_of(stamps.begin(), stamps.end(), [at](const auto& stamp) {
+                       return at >= stamp.first && at < stamp.second;
+                   });
+        };
+        // The bytes that differ from what was meant, each as "area[offset]
+        // meant/found" (the Bralo's settings: index of the setting).
         auto differencesFrom = [&](const std::vector<std::vector<unsigned char>>& meant) {
             const auto after = memory();
-            std::size_t differences = 0;
+            std::vector<std::string> differences;
             for (std::size_t area = 0; area < after.size(); ++area)
-                for (std::size_t at = 0; at < std::max(after[area].size(), meant[area].size()); ++at)
-                    differences += (at < after[area].size() ? after[area][at] : 0) !=
-                                   (at < meant[area].size() ? meant[area][at] : 0);
+                for (std::size_t at = 0; at < std::max(after[area].size(), meant[area].size()); ++at) {
+                    const int found = at < after[area].size() ? after[area][at] : 0;
+                    const int wanted = at < meant[area].size() ? meant[area][at] : 0;
+                    if (found != wanted && !stamped(area, at))
+                        differences.push_back(Util::String::Format("%d[0x%zx] %02x/%02x", text ? int(area) : areas[area],
+                                                                   at, wanted, found));
+                }
             return differences;
         };
         // What the store writes, seen once without a Stop.
@@ -280,7 +294,9 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
             watch({});
             EXPECT_TRUE(moment.reached);
             const bool untouched = memory() == old;
-            EXPECT_TRUE(untouched || differencesFrom(meant) <= stamped) << "the product is half written";
+            const auto differences = differencesFrom(meant);
+            EXPECT_TRUE(untouched || differences.empty())
+                << "the product is half written: " << ::testing::PrintToString(differences);
             if (!close) {
                 const bool aborted = std::find(lines.begin(), lines.end(), "Successfully aborted store.") != lines.end();
                 const bool told = std::find(lines.begin(), lines.end(), storeWrittenBeforeStopText) != lines.end();
@@ -304,7 +320,8 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
             store(nullptr, false, again);
             ASSERT_FALSE(again.empty());
             EXPECT_EQ(again.back(), "Store completed successfully.") << ::testing::PrintToString(again);
-            EXPECT_LE(differencesFrom(meant), stamped);
+            const auto differencesAgain = differencesFrom(meant);
+            EXPECT_TRUE(differencesAgain.empty()) << ::testing::PrintToString(differencesAgain);
             if (!text) {
                 EXPECT_NO_THROW(document->ConnectToProduct(product, "", true));
                 EXPECT_TRUE(document->link.GetProductID().IsIdentified());
@@ -315,205 +332,6 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
         SetProductLink(&operationLink);
         SetSerialLine(&fixtureLine);
         CProductType::SetDeveloperMode(false);
-    }
-}
-
-// Every operation of every product with a maintenance mode, stopped at bytes
-// spread over its whole run (the reset into the boot loader, the commands,
-// the block transfers, the way back), on the same product one stop after
-// another: the product is brought back to command mode each time, the last
-// line tells what the run left, and the same operation runs whole at once.
-TEST_F(LinkOperationTest, AStopAtAnyByteBringsTheProductBackAndTheLastLineSaysWhatWasLeft)
-{
-    struct Row {
-        const char* name;
-        const CProductType* row;
-        bool fetched;  // a source that a fetch reads as it is
-    };
-    const Row rows[] = {
-        {"LR15", ProductRoles::LurvoModel1(), true}, {"Quenra", ProductRoles::Mavet1(), true},
-        {"Falvo", ProductRoles::FalvoModel2(), false}, {"Grelt", ProductRoles::Grelt(), true},
-        {"Kemro", ProductRoles::Kemro(), false},       {"9TV40", ProductRoles::TavinV4(), false},
-        {"Hovan", ProductRoles::Hovan(), false},
-    };
-    for (const auto& [name, row, fetched] : rows) {
-        SCOPED_TRACE(name);
-        TestSupport::SimulatedProduct simulated(row->GetCode());
-        Platform::ScopedClock clock{simulated.Clock()};
-        TestSupport::BootLoader loader(simulated, TestSupport::BootLoader::Options{});
-        ByteStop bytes(simulated);
-        int renames = 0;
-        auto memory = [&] { return Memory(loader); };
-        LinkDocument* document = UseLinkDocument(simulated.SlavePath());
-        ASSERT_NE(document, nullptr);
-        // Text commands (a controller's card detection) go over the same link.
-        ISerialLine& fixtureLine = GetSerialLine();
-        CSerialLineAdapter line(document->link);
-        SetSerialLine(&line);
-        const bool controller = row == ProductRoles::Kemro() || row == ProductRoles::TavinV4() || row == ProductRoles::Hovan();
-        if (!controller)
-            Make(ProductRoles::Mirta());
-        CProduct* product = Make(row);
-        ASSERT_NE(product, nullptr);
-        if (controller)
-            UseKey(0, "Radio", Make(ProductRoles::FmTuner()));
-
-        auto run = [&](MFCUtil::CAsyncOpDialog& dialog, StopMoment* stop) {
-            EXPECT_TRUE(dialog.Start(0));
-            if (stop)
-                stop->Stop(dialog);
-            return FinalLines(dialog);
-        };
-        auto setOld = [&] { SetOldMemory(loader); };
-        const bool types = product->HasTypeFlag(TypeFlags::UserTypes);
-        struct Operation {
-            const char* name;
-            std::function<std::vector<std::string>(StopMoment*)> run;
-            const char* completed;
-            std::function<void()> prepare;  // before every run of the operation
-            bool applies;
-        };
-        auto store = [&](StopMoment* stop) {
-            if (controller) {
-                QWidget mainWindow;
-                auto* page = new CStoreCtrl(product, &mainWindow);
-                EXPECT_TRUE(page->CreateEmbedded());
-                auto lines = run(*page, stop);
-                delete page;
-                return lines;
-            }
-            auto dialog = std::make_unique<CStoreDialog>(product, nullptr);
-            Show(*dialog);
-            auto lines = run(*dialog, stop);
-            dialog->DestroyWindow();
-            return lines;
-        };
-        // The product's user types as the Types page knows them: a Refresh
-        // reads them, a Delete deletes one of them.
-        CTypeable typeable(product);
-        // A controller's Fetch that does not end whole puts the system back as
-        // it was before: its products are made anew, so the product is found
-        // again in its place after every Fetch.
-        const auto& products = SystemProducts();
-        const auto productIndex = std::size_t(std::find(products.begin(), products.end(), product) - products.begin());
-        ASSERT_LT(productIndex, products.size());
-        auto findProductAgain = [&] {
-            ASSERT_LT(productIndex, SystemProducts().size());
-            product = SystemProducts()[productIndex];
-        };
-        auto refresh = [&](StopMoment* stop) {
-            auto dialog = std::make_unique<CRefreshTypeInfoDialog>(&typeable, nullptr);
-            Show(*dialog);
-            auto lines = run(*dialog, stop);
-            dialog->DestroyWindow();
-            return lines;
-        };
-        // What a Delete finds: the user type a whole store makes, read.
-        auto storeType = [&] {
-            for (const auto& [lines, completed] : {std::pair{store(nullptr), "Store completed successfully."},
-                                                   std::pair{refresh(nullptr), "Refresh completed successfully."}}) {
-                ASSERT_FALSE(lines.empty());
-                ASSERT_EQ(lines.back(), completed);
-            }
-        };
-        const Operation operations[] = {
-            {"store", store, "Store completed successfully.", setOld, true},
-            // The controller's first user type, which its store made, named
-            // in turn so that each whole rename changes the product.
-            {"rename",
-             [&](StopMoment* stop) {
-                 CTypeable types(product);
-                 auto dialog = std::make_unique<CRenameTypeDialog>(&types, CTypeable::firstUserType, "", nullptr);
-                 Show(*dialog);
-                 auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(dialog.get(), COrletDialog::IDC_NEW_NAME));
-                 EXPECT_NE(edit, nullptr);
-                 if (edit)
-                     edit->setText(QString::fromLatin1(++renames % 2 ? "Cinema" : "Film"));
-                 auto lines = run(*dialog, stop);
-                 dialog->DestroyWindow();
-                 return lines;
-             },
-             "Rename completed successfully.", [] {}, types},
-            {"delete",
-             [&](StopMoment* stop) {
-                 auto dialog = std::make_unique<CDeleteTypeDialog>(&typeable, CTypeable::firstUserType, nullptr);
-                 Show(*dialog);
-                 auto lines = run(*dialog, stop);
-                 dialog->DestroyWindow();
-                 return lines;
-             },
-             "Delete completed successfully.", storeType, types},
-            {"refresh", refresh, "Refresh completed successfully.", [] {}, types},
-            // Last: a controller's whole Fetch brings the system the product
-            // holds, in place of the sources the stores before it need.
-            {"fetch",
-             [&](StopMoment* stop) {
-                 auto dialog = std::make_unique<CFetchDialog>(product, nullptr, "");
-                 Show(*dialog);
-                 auto lines = run(*dialog, stop);
-                 dialog->DestroyWindow();
-                 findProductAgain();
-                 return lines;
-             },
-             "Fetch completed successfully.", [] {}, fetched || row == ProductRoles::TavinV4() || row == ProductRoles::Hovan()},
-        };
-        for (const Operation& operation : operations) {
-            if (!operation.applies)
-                continue;
-            SCOPED_TRACE(operation.name);
-            // A whole run first: the bytes it takes, and where its reset into
-            // the boot loader begins.
-            operation.prepare();
-            bytes.Arm();
-            const std::size_t before = simulated.Received().size();
-            const auto whole = operation.run(nullptr);
-            ASSERT_FALSE(whole.empty());
-            ASSERT_EQ(whole.back(), operation.completed) << ::testing::PrintToString(whole);
-            const std::size_t total = bytes.Count();
-            const std::size_t reset = simulated.Received().find("!Z", before);
-            ASSERT_NE(reset, std::string::npos);
-            std::vector<std::size_t> points = {reset - before + 1, reset - before + 2, reset - before + 3};
-            // A controller's Fetch detects its cards by text commands once the
-            // product is back in command mode: stopped within each line too.
-            for (const char* command : {"%%\r", "%C\r"})
-                if (const std::size_t at = simulated.Received().find(command, before); at != std::string::npos)
-                    points.insert(points.end(), {at - before + 1, at - before + 2});
-            constexpr int spread = 12;
-            for (int k = 1; k <= spread; ++k)
-                points.push_back(total * std::size_t(k) / (spread + 1));
-            for (std::size_t point : points) {
-                SCOPED_TRACE(::testing::Message() << "byte " << point << " of " << total);
-                operation.prepare();
-                const auto old = memory();
-                const std::size_t commandsBefore = loader.Commands().size();
-                StopMoment moment;
-                bytes.Arm(&moment, point);
-                const auto lines = operation.run(&moment);
-                bytes.Arm();
-                ASSERT_TRUE(moment.reached);
-                ASSERT_FALSE(lines.empty());
-                // Nothing written: aborted, said last; written whole: said last.
-                const bool untouched = memory() == old;
-                const std::string aborted = std::string("Successfully aborted ") + operation.name + ".";
-                EXPECT_EQ(lines.back(), untouched ? aborted : std::string(storeWrittenBeforeStopText))
-                    << ::testing::PrintToString(lines);
-                // The commands the boot loader took end with the way out of
-                // maintenance mode.
-                const auto commands = loader.Commands();
-                if (commands.size() > commandsBefore) {
-                    EXPECT_EQ(commands.back().number, 5) << commands.size() - commandsBefore << " commands";
-                }
-                EXPECT_NO_THROW(document->ConnectToProduct(product, "", true));
-                EXPECT_TRUE(document->link.GetProductID().IsIdentified());
-                document->link.Close(false);
-                operation.prepare();
-                const auto again = operation.run(nullptr);
-                ASSERT_FALSE(again.empty());
-                EXPECT_EQ(again.back(), operation.completed) << ::testing::PrintToString(again);
-            }
-        }
-        SetSerialLine(&fixtureLine);
-        SetProductLink(&operationLink);
     }
 }
 

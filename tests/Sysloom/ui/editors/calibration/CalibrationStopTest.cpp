@@ -39,8 +39,8 @@ class CalibrationStopTest : public CalibrationLinkTest {};
 // After each stop the controller answers an Identify, a whole calibration
 // runs at once, the boot loader's last command left maintenance mode, a
 // controller that may be in calibration mode was told to leave it ("SB"), and
-// the last line tells what the run left: "Successfully aborted calibration."
-// only when nothing was written.
+// the last line tells what the controller took: "Successfully aborted
+// calibration." only when it took nothing that changes it.
 TEST_F(CalibrationStopTest, AStopAtAnyMomentLeavesTheControllerReadyAndTheLastLineSaysWhatWasLeft)
 {
     for (const CProductType* row : {ProductRoles::TavinV4(), ProductRoles::Hovan()}) {
@@ -113,6 +113,7 @@ TEST_F(CalibrationStopTest, AStopAtAnyMomentLeavesTheControllerReadyAndTheLastLi
             const auto old = memory();
             const std::size_t commandsBefore = loader.Commands().size();
             const auto sbBefore = sbTaken();
+            const std::size_t linesBefore = simulated.Commands().size();
             StopMoment moment;
             bytes.Arm(&moment, point);
             const auto lines = calibrate(point ? &moment : nullptr, point == 0, nullptr);
@@ -122,8 +123,14 @@ TEST_F(CalibrationStopTest, AStopAtAnyMomentLeavesTheControllerReadyAndTheLastLi
             }
             ASSERT_FALSE(lines.empty());
             const bool untouched = memory() == old;
-            EXPECT_EQ(lines.back(),
-                      untouched ? std::string("Successfully aborted calibration.") : std::string(storeWrittenBeforeStopText))
+            // What the controller took: its memory, and calibration mode.
+            std::string took = untouched ? "" : storeWrittenBeforeStopText;
+            const auto answered = simulated.Commands();
+            if (std::find(answered.begin() + std::ptrdiff_t(linesBefore), answered.end(), "!C") != answered.end())
+                took += std::string(took.empty() ? "" : " ") +
+                        "The product was put into calibration mode; what was set there was not fetched. Fetch its "
+                        "settings before the next Store.";
+            EXPECT_EQ(lines.back(), took.empty() ? std::string("Successfully aborted calibration.") : took)
                 << ::testing::PrintToString(lines);
             // The document goes back to its own settings whatever the stop.
             if (const CItem* mode = product->GetItem("Calibration mode")) {

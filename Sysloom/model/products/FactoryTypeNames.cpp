@@ -1,4 +1,4 @@
-#include "ui/properties/FactoryTypeNames.h"
+#include "model/products/FactoryTypeNames.h"
 
 #include "catalogues/Roles.h"
 #include "model/products/ProductType.h"
@@ -101,7 +101,8 @@ Util::String DescribeFactoryType(const CProductType& type, int number)
     return texts[static_cast<std::size_t>(number)];
 }
 
-bool CountsFactoryTypesFromOne(const CProductType& type)
+int ShownFactoryTypeNumber(const CProductType* type, int number)
 {
-    return IsMirtaWithTwoTypes(type) || type.IsVexa() || type.IsSorvek();
+    const bool fromOne = type && (IsMirtaWithTwoTypes(*type) || type->IsVexa() || type->IsSorvek());
+    return fromOne ? number + 1 : number;
 }

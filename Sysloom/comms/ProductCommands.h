@@ -1,0 +1,48 @@
+#pragma once
+
+// What each command the link sends does to the product: it reads it, changes
+// it, or neither (a reset into one of its modes and the way back). The link
+// notes every change in the run's record of changes (Util::ChangeRecord) as
+// the product takes the command, told as the user reads it when a stopped
+// run ends: what was changed and what to do.
+
+#include "foundation/ProductID.h"
+#include "foundation/String.h"
+
+#include <optional>
+#include <string>
+
+namespace ProductCommands {
+
+enum class Effect { Reads, Changes, Neither };
+
+struct Change {
+    std::string kind;
+    Util::String told;
+};
+
+// The numbered commands of the maintenance protocol.
+enum MaintenanceCommand : int {
+    identifyCommand = 2,
+    changeBaudCommand = 3,
+    enterMaintenanceCommand = 4,
+    leaveMaintenanceCommand = 5,
+    enterMeasurementCommand = 6,
+    eraseCommand = 7,
+    readCommand = 8,
+    writeCommand = 9,
+};
+Effect EffectOf(int maintenanceCommand);
+
+// What a text line (without its carriage return) does to a product that runs
+// its text firmware, judged with the answer read for it (null when none was).
+Effect EffectOf(const Util::String& line, const Util::String* answer);
+// The change the line made, for a line that changes the product; the product
+// connected names the type a "TY" switched to as the user knows it.
+std::optional<Change> ChangeOf(const Util::String& line, const Util::String* answer, const Util::ProductID& product);
+
+// A write into the product's memory: an erase, a block it took, a setting
+// sent as text.
+Change MemoryWritten();
+
+}  // namespace ProductCommands
