@@ -509,7 +509,7 @@ bool CButtonCell::Remove()
         partner->SetKey(nullptr);
     SetKey(nullptr);
     if (grid)
-        grid->WriteCells();
+        grid->CellsChanged();
     return true;
 }
 

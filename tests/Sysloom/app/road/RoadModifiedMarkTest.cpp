@@ -119,9 +119,11 @@ protected:
         Idle();
     }
 
-    // What a save would write now, through the save's own writer.
+    // What a save would write now, through the save's own writer, once the
+    // program has brought the document up to date after the change.
     std::string SaveText()
     {
+        Idle();
         const Util::String file = Document().SaveSnapshot();
         const std::string text = WithoutLastPage(Bytes(file.c_str()));
         CConfigDoc::DeleteSnapshot(file);
