@@ -247,7 +247,8 @@ bool CConfigApp::StartMainWindow()
         if (command == AppCommand::CheckForUpdatesFromPeer)
             frame->RunCommand(command);
     });
-    docManager = std::make_unique<CConfigDocManager>([this]() -> CConfigDoc* { return document.get(); });
+    docManager = std::make_unique<CConfigDocManager>([this]() -> CConfigDoc* { return document.get(); },
+                                                     [frame = mainFrame.get()] { frame->SettleDocument(); });
     SetDocumentManager(docManager.get());
     prompt->SetOwner(mainFrame.get());
     shell = std::make_unique<CMainFrameShell>(*this, *mainFrame);

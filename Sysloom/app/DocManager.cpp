@@ -7,6 +7,8 @@
 
 bool CConfigDocManager::SaveAllModified()
 {
+    if (settle)
+        settle();
     CConfigDoc* doc = document();
     if (!doc || !doc->IsModified())
         return true;

@@ -11,7 +11,11 @@ class CConfigDoc;
 
 class CConfigDocManager final : public MFCUtil::CDocumentManager {
 public:
-    explicit CConfigDocManager(std::function<CConfigDoc*()> document) : document(std::move(document)) {}
+    // settle brings the document to what a save writes before it is asked about.
+    CConfigDocManager(std::function<CConfigDoc*()> document, std::function<void()> settle)
+        : document(std::move(document)), settle(std::move(settle))
+    {
+    }
 
     // Asks "Save changes to <title>?" for a changed document: Yes saves it
     // (false when that fails), No leaves it, Cancel answers false. While the
@@ -20,4 +24,5 @@ public:
 
 private:
     std::function<CConfigDoc*()> document;
+    std::function<void()> settle;
 };

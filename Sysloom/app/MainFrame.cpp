@@ -263,10 +263,11 @@ void CMainFrame::UpdateTitle()
     if (printAll && printAll->IsPrinting())
         return;
     const CConfigDoc* doc = document();
-    // A mark the document answers from its last comparison is looked at
-    // again once it compares anew, even when nothing else happens meanwhile.
-    const auto reuse = doc ? doc->NextMarkComparison() - std::chrono::steady_clock::now()
-                           : std::chrono::steady_clock::duration{};
+    // A change the mark leaves for a later comparison (a large document is
+    // compared only once in a while) is compared then, even when nothing
+    // else happens meanwhile. Nothing changed: nothing is compared.
+    const auto pending = doc ? doc->PendingMarkComparison() : std::nullopt;
+    const auto reuse = pending ? *pending - std::chrono::steady_clock::now() : std::chrono::steady_clock::duration{};
     if (reuse > reuse.zero() && !markRecheckQueued) {
         markRecheckQueued = true;
         QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(reuse), this, [this] {
@@ -286,24 +287,13 @@ void CMainFrame::UpdateTitle()
 void CMainFrame::OnIdleUpdate()
 {
     const QScopedValueRollback passing(inIdlePass, true);
+    if (CConfigDoc* doc = document())
+        doc->AutoWire();
+    SettleDocument();
+    // The mark compares what the settling brought up to date.
     UpdateTitle();
     MFCUtil::CCommands::Instance().UpdateActions();
     RefreshTopBar();
-    if (CConfigDoc* doc = document()) {
-        doc->AutoWire();
-        // A dialog open may be in the middle of a change (an insertion's
-        // wizard): the values settle once it is done. A failure is told as a
-        // save's is.
-        if (!QApplication::activeModalWidget()) {
-            try {
-                doc->SettleProductValues();
-            } catch (const std::exception& failure) {
-                ReportSettleFailure(failure.what());
-            } catch (...) {
-                ReportSettleFailure("the cause is not known.");
-            }
-        }
-    }
 
     Util::String text;
     int icon = -1;
@@ -426,6 +416,23 @@ void CMainFrame::StopOperations()
         }
 }
 
+void CMainFrame::SettleDocument()
+{
+    CConfigDoc* doc = document();
+    // A dialog open may be in the middle of a change (an insertion's
+    // wizard): the values settle once it is done. A failure is told as a
+    // save's is.
+    if (!doc || QApplication::activeModalWidget())
+        return;
+    try {
+        doc->SettleProductValues();
+    } catch (const std::exception& failure) {
+        ReportSettleFailure(failure.what());
+    } catch (...) {
+        ReportSettleFailure("the cause is not known.");
+    }
+}
+
 void CMainFrame::ReportSettleFailure(const char* cause)
 {
     MFCUtil::ShowMessageBox(MFCUtil::ShownText(Util::String("Error updating the products' settings: ") + cause),
@@ -468,6 +475,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     // The questions about a changed document leave a running operation going.
+    SettleDocument();
     if (const CConfigDoc* doc = document(); doc && doc->IsModified())
         SayOperationsGoOn();
     if (!ConfirmClose()) {

@@ -101,8 +101,12 @@ public:
     void SetMetric(bool metric);
     Util::String GetControllerTypeName() const;
     void UpdateTitle();
-    // The idle work: title, command states, top bar, status text and icon.
+    // The idle work: the wiring and settling after a change, title, command
+    // states, top bar, status text and icon.
     void OnIdleUpdate();
+    // Brings the document to what a save writes once something changed
+    // (nothing while a modal window is open); a failure is told.
+    void SettleDocument();
     // Brings the top bar's trail and information up to date and lays the page
     // area out at once when its height changes.
     void RefreshTopBar();

@@ -40,32 +40,53 @@ CConfigDoc* CConfigDoc::GetCurrent()
     return currentDocument;
 }
 
-bool CConfigDoc::IsModified() const
+CConfigDoc::ChangeStamp CConfigDoc::CurrentChanges() const
+{
+    return {changesNoted, CItem::GetValueWrites()};
+}
+
+bool CConfigDoc::CompareText() const
 {
     const auto start = std::chrono::steady_clock::now();
+    comparedChanges = CurrentChanges();
     const std::optional<Util::Buffer> text = ComparedText();
     textDiffers = !text || !savedText || *text != *savedText;
-    // The title compares again after twenty times as long as this took: a
-    // small document at every pass, a large one now and then.
+    // The title compares a later change after twenty times as long as this
+    // took: a small document at once, a large one now and then.
     const auto end = std::chrono::steady_clock::now();
     textRecheck = end + (end - start) * 20;
     return textDiffers;
 }
 
+bool CConfigDoc::IsModified() const
+{
+    return CompareText();
+}
+
 bool CConfigDoc::ShowsModified() const
 {
-    if (std::chrono::steady_clock::now() < textRecheck)
-        return textDiffers;
-    return IsModified();
+    if (const auto due = PendingMarkComparison(); due && std::chrono::steady_clock::now() >= *due)
+        CompareText();
+    return textDiffers;
+}
+
+std::optional<std::chrono::steady_clock::time_point> CConfigDoc::PendingMarkComparison() const
+{
+    if (comparedChanges == CurrentChanges())
+        return std::nullopt;
+    return textRecheck;
 }
 
 void CConfigDoc::SetModifiedFlag(bool on)
 {
     if (!on) {
+        comparedChanges = CurrentChanges();
         savedText = ComparedText();
         textDiffers = !savedText;
+        return;
     }
-    // A change just made is shown at the title's next pass.
+    ++changesNoted;
+    // A change the user just made is shown at the title's next pass.
     textRecheck = {};
 }
 
@@ -83,7 +104,7 @@ bool CConfigDoc::OnUpdateFileSave() const
 void CConfigDoc::ClearAutoWiring()
 {
     autoWiringDone = false;
-    productsSettled = false;
+    settledChanges.reset();
     ResetAutoWiringDone();
 }
 

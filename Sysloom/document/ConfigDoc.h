@@ -16,6 +16,7 @@
 #include "model/system/Connections.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -55,18 +56,23 @@ public:
 
     // --- lifecycle ---
     // Whether a save would write other bytes than the last open or save
-    // left the document with: the text the writer makes now, the last page
+    // left the document with: the text MakeSaveText makes now, the last page
     // reached left out, compared with the one it made then. Whatever changed
-    // it, and whatever put it back, the text alone answers.
+    // it, and whatever put it back, the text alone answers. The comparison
+    // changes nothing: what a save brings up to date first was brought up to
+    // date when the user changed something (SettleProductValues).
     bool IsModified() const;
-    // The title's mark: IsModified, save that a large document is compared
-    // again only once in a while (its writing takes a moment), so the mark may
-    // follow a change a little later.
+    // The title's mark: the answer of the last comparison, compared again
+    // only once something changed since (a change noted, an item's value
+    // written); a large document at most once in a while (its writing takes
+    // a moment), so the mark may follow a change a little later.
     bool ShowsModified() const;
-    // The time from which ShowsModified compares again.
-    std::chrono::steady_clock::time_point NextMarkComparison() const { return textRecheck; }
+    // When ShowsModified compares a change it has not compared yet; none when
+    // nothing changed since its last comparison.
+    std::optional<std::chrono::steady_clock::time_point> PendingMarkComparison() const;
     // Off: the document as it stands counts as the one last opened or saved.
-    // On: something changed; the title compares again at its next pass.
+    // On: something changed that a save may write: the next settling brings
+    // the document up to date and the title compares it again.
     void SetModifiedFlag(bool modified = true) override;
     Util::String GetPathName() const override { return pathName; }
     const Util::String& GetTitle() const { return title; }
@@ -107,12 +113,15 @@ public:
     void UpdateProducts(bool fromLoudspeakers, bool flag);
     void OnSystemChanged() override;
     bool AutoWire();
-    // Once the system has stopped changing, brings the products' derived
-    // settings and every value's choices up to date as a save would, so that
-    // the pages, a store and a save hold one set of values. The modified
-    // state stays as it was: nothing the user set is changed here that a
-    // save would not change. A failure passes on to the caller; the values
-    // count as settled all the same, until the system changes again.
+    // Once something changed (the system, a value, a change noted) and has
+    // stopped changing, brings the document to what a save writes: every
+    // shown page's data taken, the products' derived settings and every
+    // value's choices brought up to date as a save brings them, so that the
+    // pages, a store, a save and the modified mark hold one set of values.
+    // Nothing else changed since the last settling: nothing is done. The
+    // modified state stays as it was: nothing the user set is changed here
+    // that a save would not change. A failure passes on to the caller; the
+    // values count as settled all the same, until something changes again.
     void SettleProductValues();
     void ConnectCommsBus();
     void ApplyPexilKey(int key) override;
@@ -163,6 +172,12 @@ public:
     static int& GetMicConnection();
 
     // --- the file ---
+    // What a save writes: the whole document as it stands, the last page
+    // reached only when given. File > Save writes this text into the file and
+    // the modified mark compares it; it reads the system and changes nothing
+    // of it. The writer's reports go to the current stream; room is made for
+    // expectedSize bytes.
+    Util::Buffer MakeSaveText(std::optional<int> lastPage, std::size_t expectedSize = 0) const;
     void WriteSystem(Util::XHTML::Writer& writer, DocumentIds& ids);
     void WriteSettings(Util::XHTML::Writer& writer, DocumentIds& ids);
     void ReadSystem(ProductIdMap& products, const Util::String& fileName);
@@ -298,6 +313,13 @@ private:
     void ApplyProductElement(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
                              const Util::String& fileName, bool keyHeld = false);
     void WriteFile(const Util::String& path);
+    // What changed since: the changes noted, and the items' values written.
+    struct ChangeStamp {
+        std::uint64_t noted = 0;
+        std::uint64_t valueWrites = 0;
+        bool operator==(const ChangeStamp&) const = default;
+    };
+    ChangeStamp CurrentChanges() const;
     // The "tulme" element with the room-correction records, for a controller
     // that has room correction; nothing otherwise.
     void WriteRoomCorrection(Util::XHTML::Writer& writer) const;
@@ -307,6 +329,9 @@ private:
     // The text a save would write now, the last page reached left out; none
     // when the writer fails on the document as it stands.
     std::optional<Util::Buffer> ComparedText() const;
+    // Compares the text now, noting the answer, what it compared and when a
+    // change may next be compared.
+    bool CompareText() const;
     // The system, the settings, the pages reached and the bass configurations of a file.
     // The file is loaded once, into document, for the readers that follow.
     void ReadFileContents(const Util::String& path, Util::XMLDoc& document, ProductIdMap& products);
@@ -328,14 +353,18 @@ private:
     Util::String pathName;
     Util::String title;
     // The compared text as last opened or saved (none when it could not be
-    // written), the last comparison with it, and the time until which the
-    // title may reuse that comparison.
+    // written), the last comparison with it, the changes it saw, and the time
+    // until which the title leaves a later change for the next comparison.
     std::optional<Util::Buffer> savedText;
     mutable bool textDiffers = false;
+    mutable std::optional<ChangeStamp> comparedChanges;
     mutable std::chrono::steady_clock::time_point textRecheck{};
+    // The changes noted (SetModifiedFlag, a change of the system), and those
+    // the last settling saw (none: the next settling is due).
+    std::uint64_t changesNoted = 0;
+    std::optional<ChangeStamp> settledChanges;
     bool autoWiringDone = false;
     bool autoWiringRunning = false;
-    bool productsSettled = false;
     bool settlingProducts = false;
     // The next settling is the first after an open: the values the user has
     // not changed take what it settles them to as the document's.

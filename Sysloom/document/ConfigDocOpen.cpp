@@ -314,7 +314,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         // holds: the values that follow it settle again then, and those the
         // user has not changed meanwhile take what they settle to as the
         // document's.
-        productsSettled = false;
+        settledChanges.reset();
         settleOpenedValues = true;
 
         if (pathName.empty())

@@ -116,18 +116,16 @@ void CConfigDoc::WriteFile(const Util::String& path)
         Util::PushCurrentStream collect(reports);
         // The whole text is made in memory and written to the file in one
         // piece.
-        Util::BufferStream text(0, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_XML);
-        text.reserve(ExpectedTextSize(path));
+        Util::Buffer bytes;
         {
             // The measurements' sample files go beside the document.
             Util::PushDir documentFolder(Util::FileName(path).GetFullPath().GetDirectory());
-            WriteDocument(text.GetWriter(), lastPageToWrite.value_or(GetMainWindowPages().GetLastDonePage()));
+            bytes = MakeSaveText(lastPageToWrite.value_or(GetMainWindowPages().GetLastDonePage()),
+                                 ExpectedTextSize(path));
         }
         // An error met while writing keeps the old file: it is not opened.
         if (reports.HasErrors())
             throw Util::Exception(JoinErrors(reports).c_str());
-        text.Close();
-        const Util::Buffer& bytes = text;
         // Making the file beside it first removes the temporary files that
         // killed saves left there, also where the document itself is gone.
         if (existed) {
@@ -186,6 +184,16 @@ void CConfigDoc::WriteDocument(Util::XHTML::Writer& writer, std::optional<int> l
     WriteRoomCorrection(writer);
 }
 
+Util::Buffer CConfigDoc::MakeSaveText(std::optional<int> lastPage, std::size_t expectedSize) const
+{
+    Util::BufferStream text(0, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_XML);
+    text.reserve(expectedSize);
+    // Writing reads the system and changes nothing of it.
+    const_cast<CConfigDoc*>(this)->WriteDocument(text.GetWriter(), lastPage);
+    text.Close();
+    return std::move(static_cast<Util::Buffer&>(text));
+}
+
 std::optional<Util::Buffer> CConfigDoc::ComparedText() const
 {
     // Written as a save writes it, warnings and all, none of them told; an
@@ -193,14 +201,10 @@ std::optional<Util::Buffer> CConfigDoc::ComparedText() const
     ReportCollector reports;
     Util::PushCurrentStream collect(reports);
     try {
-        Util::BufferStream text(0, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_XML);
-        text.reserve(savedText ? savedText->size() : 0);
-        // Writing reads the system and changes nothing of it.
-        const_cast<CConfigDoc*>(this)->WriteDocument(text.GetWriter(), std::nullopt);
-        text.Close();
+        Util::Buffer text = MakeSaveText(std::nullopt, savedText ? savedText->size() : 0);
         if (reports.HasErrors())
             return std::nullopt;
-        return std::optional<Util::Buffer>(std::in_place, static_cast<const Util::Buffer&>(text));
+        return text;
     } catch (...) {
         return std::nullopt;
     }

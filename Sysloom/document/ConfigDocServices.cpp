@@ -171,7 +171,8 @@ void CConfigDoc::UpdateProducts(bool fromLoudspeakers, bool flag)
 
 void CConfigDoc::OnSystemChanged()
 {
-    productsSettled = false;
+    ++changesNoted;
+    settledChanges.reset();
     if (!autoWiringRunning)
         ClearAutoWiring();
 }
@@ -215,15 +216,15 @@ bool CConfigDoc::AutoWire()
 void CConfigDoc::SettleProductValues()
 {
     MakeUsedUserPresets();
-    if (productsSettled || settlingProducts || !GetFirstProduct())
+    if (settledChanges == CurrentChanges() || settlingProducts || !GetFirstProduct())
         return;
     const Util::Push<bool> settling(settlingProducts, true);
-    // What the settling made itself (a tuner its owner's defaults make) is
-    // settled with the rest. A settling that fails counts as done too: its
-    // failure is told once, and the next change to the system tries again.
+    // What the settling made itself (a tuner its owner's defaults make, the
+    // values it wrote) is settled with the rest. A settling that fails counts
+    // as done too: its failure is told once, and the next change tries again.
     struct Settled {
         CConfigDoc& doc;
-        ~Settled() { doc.productsSettled = true; }
+        ~Settled() { doc.settledChanges = doc.CurrentChanges(); }
     } settled{*this};
     // The values the first settling after an open makes are the document's.
     const OpenedKept opened(*this, settleOpenedValues);

@@ -249,8 +249,9 @@ CButtonCtrl::DropEffect CButtonCtrl::GetDropEffect(QWidget* source, const QPoint
 
 void CButtonCtrl::CellsChanged()
 {
-    // The product follows when the grid is written (the page left, a save or
-    // a store); the document is modified now, so that a close asks first.
+    // The product takes every change at once: what the grid shows is what a
+    // save writes and what the document is compared by.
+    WriteCells();
     GetModelDocument().SetModifiedFlag();
 }
 

@@ -5,7 +5,8 @@
 // The grid edits its own cells: functions are dropped in from the available
 // keys or moved between cells (Ctrl inserts, free grid space removes), with
 // undo and redo; the cells are read from the product's soft keys when loaded
-// and written back when saved (the page does both on entering and leaving).
+// (the page entered) and written back at every change, so that the product
+// always holds what the grid shows.
 
 #include "ui/properties/Undo.h"
 #include "uiframework/dialogs/DialogBase.h"
@@ -81,6 +82,8 @@ public:
     void ChooseFunction(CWndSoftButtons* source);
     CWndSoftButtons* GetChosenFunction() const { return chosen; }
     void PlaceChosenFunction(CButtonCell& cell, bool insert);
+    // After every change of the cells: the product takes them at once.
+    void CellsChanged();
 
     bool OnWndMsg(unsigned message, MFCUtil::WPARAM wParam, MFCUtil::LPARAM lParam,
                   MFCUtil::LRESULT* result) override;
@@ -89,7 +92,6 @@ private:
     // The grid's cells as a drop leaves them; false when the drop changed
     // nothing.
     bool DropOnCells(QWidget* source, const QPoint& point, bool insert);
-    void CellsChanged();
 
     CAvailableTab* available;
     CSoftButtons& keys;

@@ -503,7 +503,7 @@ bool CButtonCell::Remove()
         partner->SetKey(nullptr);
     SetKey(nullptr);
     if (grid)
-        grid->WriteCells();
+        grid->CellsChanged();
     return true;
 }
 

@@ -145,10 +145,18 @@ TEST_F(SoftKeysPageTest, FunctionsAreDroppedMovedInsertedWithCtrlAndRemoved)
     DragTo(Cell(1), page->GetAvailableTab());
     EXPECT_EQ(FirstRow(), (std::vector<int>{-1, kDsp, -1, 1, -1}));
 
-    EXPECT_EQ(keys->GetKey(0, 1), Key()) << "the product changes only when the grid is written";
-    EXPECT_TRUE(page->OnLeave(1));
-    EXPECT_EQ(keys->GetKey(0, 1), Key::ForCommand(Function(kDsp)->GetKeyCode()));
-    EXPECT_EQ(keys->GetKey(0, 3), Key::ForSource(1));
+    // The product holds what the grid shows at every step, and leaving the
+    // page changes nothing more.
+    for (const bool left : {false, true}) {
+        if (left) {
+            EXPECT_TRUE(page->OnLeave(1));
+        }
+        EXPECT_EQ(keys->GetKey(0, 0), Key());
+        EXPECT_EQ(keys->GetKey(0, 1), Key::ForCommand(Function(kDsp)->GetKeyCode()));
+        EXPECT_EQ(keys->GetKey(0, 2), Key());
+        EXPECT_EQ(keys->GetKey(0, 3), Key::ForSource(1));
+        EXPECT_EQ(keys->GetKey(0, 4), Key());
+    }
 }
 
 // Without a mouse: every offered function and every cell takes the focus
@@ -220,18 +228,36 @@ TEST_F(SoftKeysPageTest, UndoRestoresEveryCellAndRedoRepeats)
     EXPECT_EQ(FirstRow(), before);
 }
 
-// The product follows the grid only when the grid is written, but the
-// document is modified at the drop: closing asks before the keys are lost.
-TEST_F(SoftKeysPageTest, ADropOrAnUndoModifiesTheDocumentAtOnce)
+// The product takes every change of the grid at once (a drop, a function
+// placed by the keys, an undo) and the document is told of it, so that what a
+// save writes and what the modified mark compares is what the grid shows.
+TEST_F(SoftKeysPageTest, EveryChangeOfTheGridReachesTheProductAtOnce)
 {
+    const Key dsp = Key::ForCommand(Function(kDsp)->GetKeyCode());
     document.modified = false;
-    DragTo(Offered(kBrightness), Cell(2));
+    DragTo(Offered(kDsp), Cell(2));
     EXPECT_TRUE(document.modified) << "the drop";
+    EXPECT_EQ(keys->GetKey(0, 2), dsp) << "the drop";
     document.modified = false;
-    DragTo(Offered(kBrightness), page->GetAvailableTab());
+    DragTo(Offered(kDsp), page->GetAvailableTab());
     EXPECT_FALSE(document.modified) << "a drop outside the grid changes nothing";
+
+    Offered(kDsp).setFocus();
+    QTest::keyClick(&Offered(kDsp), Qt::Key_Space);
+    Cell(0).setFocus();
+    QTest::keyClick(&Cell(0), Qt::Key_Return);
+    EXPECT_TRUE(document.modified) << "placed by the keys";
+    EXPECT_EQ(keys->GetKey(0, 0), dsp) << "placed by the keys";
+
+    document.modified = false;
     Grid().Undo();
     EXPECT_TRUE(document.modified) << "the undo";
+    EXPECT_EQ(keys->GetKey(0, 0), Key()) << "the undo";
+    EXPECT_EQ(keys->GetKey(0, 2), dsp);
+    document.modified = false;
+    Grid().Redo();
+    EXPECT_TRUE(document.modified) << "the redo";
+    EXPECT_EQ(keys->GetKey(0, 0), dsp) << "the redo";
 }
 
 TEST_F(SoftKeysPageTest, ARenamedSourceShowsItsNewLegend)
