@@ -19,13 +19,8 @@
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "uiframework/app/Commands.h"
-#include "uiframework/core/WindowUtil.h"
 
 #include "uicheck/WaitUntil.h"
-
-#include <QAbstractButton>
-#include <QAction>
-#include <QTest>
 
 #include <algorithm>
 #include <fstream>
@@ -110,6 +105,8 @@ void RoadMarkWalk::SetUp()
     // it unsaved.
     OnMessage("", MFCUtil::IDNO);
     OnMessage("Use Recommended Assignments", MFCUtil::IDYES);
+    // The walk steps past a Store page without storing.
+    OnMessage("Proceed without Storing?", MFCUtil::IDYES);
     OnMessage("Insert Amp for Passive Speaker", MFCUtil::IDYES);
     // A Tavin with the analogue theatre's cards, whose outputs the front
     // pair's amplifier takes.
@@ -161,7 +158,8 @@ void RoadMarkWalk::SaveAs(const std::string& name)
 
 void RoadMarkWalk::Save()
 {
-    ClickMenu("FileMenu", "&Save");
+    // The toolbar's Save.
+    ClickTool(AppCommand::FileSave);
     Idle();
     saved = SavedBytes();
 }
@@ -263,6 +261,19 @@ bool RoadMarkWalk::InsertOfferedFrontPair(std::size_t choice)
     return true;
 }
 
+void RoadMarkWalk::PlaceController(const CProductType* type)
+{
+    // With the first front pair the program lets the user go on from the
+    // Products page with, if any.
+    for (std::size_t choice = 0;; ++choice) {
+        DropOnTheDiagram(Bar().GetControllerPalette(), type, 300, 40);
+        ASSERT_FALSE(SystemProducts().empty()) << ::testing::PrintToString(TakeAsked());
+        if (!InsertOfferedFrontPair(choice) || GoesOnFromTheProductsPage())
+            return;
+        NewDocument();
+    }
+}
+
 bool RoadMarkWalk::GoesOnFromTheProductsPage()
 {
     Idle();
@@ -275,14 +286,14 @@ bool RoadMarkWalk::GoesOnFromTheProductsPage()
     return goesOn;
 }
 
-bool RoadMarkWalk::Check(const std::string& what, const std::function<void()>& act)
+bool RoadMarkWalk::Check(const std::string& what, const std::function<void()>& act, bool askExit)
 {
     act();
     Idle();
     const bool marked = Document().IsModified();
     EXPECT_TRUE(TitleShows(marked)) << what << ": the document is" << (marked ? "" : " not")
                                     << " marked, and the title shows " << Frame().windowTitle().toStdString();
-    if (marked) {
+    if (marked && askExit) {
         ExpectExitAsks(what);
         if (HasFatalFailure())
             return false;
@@ -294,16 +305,16 @@ bool RoadMarkWalk::Check(const std::string& what, const std::function<void()>& a
     Save();
     const bool differs = saved != before;
     EXPECT_EQ(marked, differs) << what
-                               << (differs ? ": File > Save changed the file, and the document was not marked: Exit "
-                                             "and File > New would have gone on without asking"
-                                           : ": marked, and File > Save wrote the same bytes");
+                               << (differs ? ": Save changed the file, and the document was not marked: Exit and "
+                                             "File > New would have gone on without asking"
+                                           : ": marked, and Save wrote the same bytes");
     EXPECT_FALSE(Document().IsModified()) << what << ", saved";
     EXPECT_TRUE(TitleShows(false)) << what << ", saved: " << Frame().windowTitle().toStdString();
     if (Frame().GetCurrentPage() == page) {
         const std::string undone = Differing(shown, FaceOf(title, *page->GetWnd()));
         if (!undone.empty()) {
             walked.undoneBySave.push_back(what);
-            ADD_FAILURE() << what << ": File > Save undid what the page showed\n" << undone;
+            ADD_FAILURE() << what << ": Save undid what the page showed\n" << undone;
         }
     }
     return differs;
@@ -325,10 +336,10 @@ void RoadMarkWalk::WalkPage(const std::string& title)
             return;
         const PageControl& control = controls[at];
         const std::string before = saved;
-        const bool reaches = Check(control.name + " changed", control.change);
+        const bool reaches = Check(control.name + " changed", control.change, true);
         if (HasFatalFailure())
             return;
-        const bool reachesBack = Check(control.name + " changed back", control.changeBack);
+        const bool reachesBack = Check(control.name + " changed back", control.changeBack, false);
         if (HasFatalFailure())
             return;
         shownWalked.insert(control.shown);
@@ -411,10 +422,10 @@ void RoadMarkWalk::WalkSystem(const std::string& name, const std::function<void(
     }
     const std::string before = saved;
     Save();
-    EXPECT_EQ(saved == before, true) << "opened again, File > Save wrote other bytes";
+    EXPECT_EQ(saved == before, true) << "opened again, Save wrote other bytes";
 }
 
-void RoadMarkWalk::WalkControllers(const char* line)
+void RoadMarkWalk::WalkControllers(const char* line, int part, int parts)
 {
     Start();
     ClickTool(AppCommand::NextPage);
@@ -432,20 +443,16 @@ void RoadMarkWalk::WalkControllers(const char* line)
         if (taken)
             controllers.push_back(type);
     }
-    if (controllers.empty())
-        GTEST_SKIP() << "the controller palette offers no controller " << (line ? line : "of no line of its own");
-    for (const CProductType* type : controllers) {
-        // With the first front pair the program lets the user go on from
-        // the Products page with, if any.
-        WalkSystem(TypeCode(type), {}, [&] {
-            for (std::size_t choice = 0;; ++choice) {
-                DropOnTheDiagram(palette, type, 300, 40);
-                ASSERT_FALSE(SystemProducts().empty()) << ::testing::PrintToString(TakeAsked());
-                if (!InsertOfferedFrontPair(choice) || GoesOnFromTheProductsPage())
-                    return;
-                NewDocument();
-            }
-        });
+    const std::size_t count = controllers.size();
+    std::vector<const CProductType*> walkedHere;
+    for (std::size_t index = 0; index < count; ++index)
+        if (static_cast<int>(index * static_cast<std::size_t>(parts) / count) == part - 1)
+            walkedHere.push_back(controllers[index]);
+    if (walkedHere.empty())
+        GTEST_SKIP() << "the controller palette offers no controller " << (line ? line : "of no line of its own")
+                     << " for part " << part << " of " << parts;
+    for (const CProductType* type : walkedHere) {
+        WalkSystem(TypeCode(type), {}, [&] { PlaceController(type); });
         if (HasFatalFailure())
             break;
     }
@@ -484,7 +491,7 @@ void RoadMarkWalk::WalkProductsBesideTheirController()
     ASSERT_FALSE(rows.empty());
     for (const Row& row : rows) {
         WalkSystem(std::string(TypeCode(row.controller)) + "+" + TypeCode(row.type),
-                   [&] { DropOnTheDiagram(controllerPalette, row.controller, 300, 40); },
+                   [&] { PlaceController(row.controller); },
                    [&] { DropOnTheDiagram(*row.palette, row.type, 40, 420); });
         if (HasFatalFailure())
             break;

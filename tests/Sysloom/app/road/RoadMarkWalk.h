@@ -4,10 +4,11 @@
 // type the palettes offer, every page the product brings reached as the user
 // steps to it, and every control there that edits something changed through
 // its own widget and changed back. After each change the document is marked
-// exactly when File > Save writes other bytes into the file, File > Exit
-// asks to save a marked one, and after the save the mark is gone and the page
-// shows what it showed before the save; at the end the file, opened again,
-// shows every page as it was and saves to the same bytes.
+// exactly when Save (the toolbar's) writes other bytes into the file, File >
+// Exit asks to save a marked one, and after the save the mark is gone and
+// the page shows what it showed before the save; at the end the file, opened
+// again with File > Open, shows every page as it was and saves to the same
+// bytes.
 
 #include "RoadSteps.h"
 
@@ -52,8 +53,9 @@ protected:
 
     // Every controller the controller palette offers of the line named
     // (nullptr: of no line), each with a front pair where the program offers
-    // one: every page the controller brings.
-    void WalkControllers(const char* line);
+    // one: every page the controller brings. A line walked in parts takes
+    // the part's share of its controllers, in the palette's order.
+    void WalkControllers(const char* line, int part = 1, int parts = 1);
     // Every row of the source, amplifier and other palettes that the
     // controller palette does not offer, beside the first controller that
     // offers it: every page the product brings.
@@ -64,8 +66,8 @@ protected:
     // The title shows the mark as wanted, once the program has had its idle
     // passes; false when it did not within the time.
     bool TitleShows(bool marked);
-    // File > Save As into the sandbox; File > Save; the file's bytes as
-    // compared (the page the save records as reached aside).
+    // File > Save As into the sandbox; the toolbar's Save; the file's bytes
+    // as compared (the page the save records as reached aside).
     void SaveAs(const std::string& name);
     void Save();
     std::string SavedBytes() const;
@@ -103,14 +105,18 @@ private:
     // the file: the page's own view of things (a display choice), which a
     // page made anew shows as it starts.
     std::vector<std::string> WithoutViewOnly(std::vector<std::string> face) const;
-    // One change (or change back) through a control, against a real save;
-    // answers whether the file changed.
-    bool Check(const std::string& what, const std::function<void()>& act);
+    // One change (or change back) through a control, against a real save,
+    // with File > Exit asked after a change that marks; answers whether the
+    // file changed.
+    bool Check(const std::string& what, const std::function<void()>& act, bool askExit);
     // The page of the title made current with the toolbar's Next and
     // Previous; null where the program keeps the user before it.
     CPropertyPageInfo* Reach(const std::string& title);
     void NewDocument();
     void DropOnTheDiagram(CProductPalette& palette, const CProductType* type, int x, int y);
+    // The controller dropped on the diagram, with the first front pair the
+    // program lets the user go on from the Products page with, if any.
+    void PlaceController(const CProductType* type);
     // A front pair of the loudspeaker types the program offers there, by
     // the number of the choice; false when it offers no more.
     bool InsertOfferedFrontPair(std::size_t choice);

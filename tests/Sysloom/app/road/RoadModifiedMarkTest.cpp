@@ -1,4 +1,4 @@
-// The document is marked as modified exactly when File > Save writes other
+// The document is marked as modified exactly when a save writes other
 // bytes into the file: the pages of every product type the palettes offer
 // walked, a test for each product line, every control there that edits
 // something changed and changed back through its own widget (RoadMarkWalk.h),
@@ -63,7 +63,8 @@ protected:
     }
 };
 
-// Each product line's controllers, every page each brings.
+// Each product line's controllers, every page each brings; the lines of
+// many pages in halves.
 TEST_F(RoadModifiedMark, EveryTavinPage)
 {
     WalkControllers("Tavin");
@@ -74,14 +75,24 @@ TEST_F(RoadModifiedMark, EveryKalvoPage)
     WalkControllers("Kalvo");
 }
 
-TEST_F(RoadModifiedMark, EveryHovanPage)
+TEST_F(RoadModifiedMark, EveryHovanPageFirstHalf)
 {
-    WalkControllers("Hovan");
+    WalkControllers("Hovan", 1, 2);
 }
 
-TEST_F(RoadModifiedMark, EveryFalvoPage)
+TEST_F(RoadModifiedMark, EveryHovanPageSecondHalf)
 {
-    WalkControllers("Falvo");
+    WalkControllers("Hovan", 2, 2);
+}
+
+TEST_F(RoadModifiedMark, EveryFalvoPageFirstHalf)
+{
+    WalkControllers("Falvo", 1, 2);
+}
+
+TEST_F(RoadModifiedMark, EveryFalvoPageSecondHalf)
+{
+    WalkControllers("Falvo", 2, 2);
 }
 
 TEST_F(RoadModifiedMark, EveryIstrelPage)
@@ -89,9 +100,14 @@ TEST_F(RoadModifiedMark, EveryIstrelPage)
     WalkControllers("Istrel");
 }
 
-TEST_F(RoadModifiedMark, EveryLurvoPage)
+TEST_F(RoadModifiedMark, EveryLurvoPageFirstHalf)
 {
-    WalkControllers("Lurvo");
+    WalkControllers("Lurvo", 1, 2);
+}
+
+TEST_F(RoadModifiedMark, EveryLurvoPageSecondHalf)
+{
+    WalkControllers("Lurvo", 2, 2);
 }
 
 TEST_F(RoadModifiedMark, EveryMirtaPage)
@@ -173,7 +189,7 @@ TEST_F(RoadModifiedMark, ALegendRenamedWithBlanksComesBackAsTyped)
         ExpectMarked(false, "opened again");
         const std::string before = saved;
         Save();
-        EXPECT_EQ(saved == before, true) << "opened again, File > Save wrote other bytes";
+        EXPECT_EQ(saved == before, true) << "opened again, Save wrote other bytes";
         EXPECT_EQ(SourceKeys().GetCellText(0, 0).c_str(), legend.toStdString());
     }
 }
@@ -193,7 +209,7 @@ TEST_F(RoadModifiedMark, AnInsertionWhoseWizardWasClosedLeavesNoMark)
     ExpectMarked(false, "the wizard closed");
     const std::string before = saved;
     Save();
-    EXPECT_EQ(saved == before, true) << "File > Save wrote other bytes";
+    EXPECT_EQ(saved == before, true) << "Save wrote other bytes";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "RoadMarkWalk.h"
 
 #include "catalogues/ButtonInfo.h"
+#include "model/items/Item.h"
 #include "ui/editors/AvailableTab.h"
 #include "ui/editors/ButtonCtrl.h"
 #include "ui/editors/ButtonSplitter.h"
@@ -29,6 +30,7 @@
 #include <QTest>
 
 #include <map>
+#include <set>
 #include <memory>
 
 namespace Road {
@@ -74,6 +76,15 @@ std::string RowName(MFCUtil::CListCtrlBase& list, int row)
     return name;
 }
 
+// A list's in-place editor, open for a moment, is the list's.
+bool InCellEditor(QWidget& widget, QWidget& page)
+{
+    for (QWidget* at = &widget; at && at != &page; at = at->parentWidget())
+        if (dynamic_cast<MFCUtil::CCellEdit*>(at))
+            return true;
+    return false;
+}
+
 // The walked widgets of the page in the order of its children, each named
 // once (a second of the same name gets its number).
 template <class Visit>
@@ -81,13 +92,78 @@ void EachWidget(const std::string& title, QWidget& page, Visit visit)
 {
     std::map<std::string, int> seen;
     for (QWidget* widget : page.findChildren<QWidget*>()) {
-        if (!widget->isVisibleTo(&page) || !widget->isEnabled())
+        if (!widget->isVisibleTo(&page) || !widget->isEnabled() || InCellEditor(*widget, page))
             continue;
         std::string name = WidgetName(title, *widget);
         if (const int count = seen[name]++; count > 0)
             name += " #" + std::to_string(count + 1);
         visit(*widget, name);
     }
+}
+
+// An in-place editor left open (a text it refused) is closed as Escape
+// closes it.
+void CloseCellEditor()
+{
+    if (MFCUtil::CCellEdit* editor = MFCUtil::GetCurrentCellEdit())
+        editor->CancelEdit();
+    QApplication::processEvents();
+}
+
+// A property value stepped with Ctrl+Up (Ctrl+Down at the top of its
+// range) and back, round the choices to the value shown; a value that does
+// not step (a text) typed after F2, and typed back.
+void AddValueSteps(CPropertyList& properties, int row, PageControl& control)
+{
+    enum class Way { None, Up, Down, Typed };
+    struct Before {
+        Util::String value;
+        Way way = Way::None;
+    };
+    auto before = std::make_shared<Before>();
+    CPropertyList* list = &properties;
+    const auto value = [list, row] { return list->GetCellText(row, list->GetValueColumn()); };
+    const auto step = [list, row](bool up) {
+        SelectRow(*list, row);
+        Press(*list, up ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
+    };
+    const auto typeInto = [list, row](const Util::String& text) {
+        SelectRow(*list, row);
+        Press(*list, Qt::Key_F2);
+        if (auto* edit = dynamic_cast<QLineEdit*>(MFCUtil::GetCurrentCellEdit()))
+            TypeOver(*edit, QString::fromLatin1(text.c_str()));
+        CloseCellEditor();
+    };
+    control.change = [=] {
+        before->value = value();
+        before->way = Way::None;
+        for (const bool up : {true, false}) {
+            step(up);
+            if (value() != before->value) {
+                before->way = up ? Way::Up : Way::Down;
+                return;
+            }
+        }
+        CItem* item = list->GetCellItem(row, list->GetValueColumn());
+        if (item && !item->AsEnum() && !item->AsInteger()) {
+            before->way = Way::Typed;
+            typeInto(before->value + "7");
+        }
+    };
+    control.changeBack = [=] {
+        switch (before->way) {
+        case Way::None: return;
+        case Way::Typed: typeInto(before->value); return;
+        case Way::Up:
+        case Way::Down: break;
+        }
+        // Back one step; a choice steps on round its choices until it is
+        // back, or shows one it showed already.
+        step(before->way == Way::Down);
+        std::set<std::string> seen;
+        while (value() != before->value && seen.insert(value()).second)
+            step(true);
+    };
 }
 
 void AddListRows(MFCUtil::CListCtrlBase& list, const std::string& name, std::vector<PageControl>& controls)
@@ -107,41 +183,8 @@ void AddListRows(MFCUtil::CListCtrlBase& list, const std::string& name, std::vec
         }
         if (!properties || !properties->CanEditCell(row, properties->GetValueColumn()))
             continue;
-        // Stepped with Ctrl+Up, round the choices back to the value shown;
-        // a value that does not step (a text) is typed after F2.
-        struct Before {
-            Util::String value;
-            bool typed = false;
-        };
-        auto before = std::make_shared<Before>();
-        const auto value = [properties, row] { return properties->GetCellText(row, properties->GetValueColumn()); };
-        const auto typeInto = [properties, row](const Util::String& text) {
-            SelectRow(*properties, row);
-            Press(*properties, Qt::Key_F2);
-            if (auto* edit = dynamic_cast<QLineEdit*>(MFCUtil::GetCurrentCellEdit()))
-                TypeOver(*edit, QString::fromLatin1(text.c_str()));
-            else if (MFCUtil::CCellEdit* other = MFCUtil::GetCurrentCellEdit())
-                other->CancelEdit();
-        };
-        controls.push_back({rowName, rowName,
-                            [=] {
-                                before->value = value();
-                                SelectRow(*properties, row);
-                                Press(*properties, Qt::Key_Up, Qt::ControlModifier);
-                                before->typed = value() == before->value;
-                                if (before->typed)
-                                    typeInto(before->value + "7");
-                            },
-                            [=] {
-                                if (before->typed) {
-                                    typeInto(before->value);
-                                    return;
-                                }
-                                SelectRow(*properties, row);
-                                Press(*properties, Qt::Key_Down, Qt::ControlModifier);
-                                for (int step = 0; step < 300 && value() != before->value; ++step)
-                                    Press(*properties, Qt::Key_Up, Qt::ControlModifier);
-                            }});
+        controls.push_back({rowName, rowName, [] {}, [] {}});
+        AddValueSteps(*properties, row, controls.back());
     }
 }
 
