@@ -64,7 +64,7 @@ protected:
 };
 
 // Each product line's controllers, every page each brings; the lines of
-// many pages in halves.
+// many pages in parts.
 TEST_F(RoadModifiedMark, EveryTavinPage)
 {
     WalkControllers("Tavin");
@@ -75,14 +75,19 @@ TEST_F(RoadModifiedMark, EveryKalvoPage)
     WalkControllers("Kalvo");
 }
 
-TEST_F(RoadModifiedMark, EveryHovanPageFirstHalf)
+TEST_F(RoadModifiedMark, EveryHovanPageFirstThird)
 {
-    WalkControllers("Hovan", 1, 2);
+    WalkControllers("Hovan", 1, 3);
 }
 
-TEST_F(RoadModifiedMark, EveryHovanPageSecondHalf)
+TEST_F(RoadModifiedMark, EveryHovanPageSecondThird)
 {
-    WalkControllers("Hovan", 2, 2);
+    WalkControllers("Hovan", 2, 3);
+}
+
+TEST_F(RoadModifiedMark, EveryHovanPageLastThird)
+{
+    WalkControllers("Hovan", 3, 3);
 }
 
 TEST_F(RoadModifiedMark, EveryFalvoPageFirstHalf)
