@@ -70,6 +70,16 @@ std::string Differing(const std::vector<std::string>& before, const std::vector<
     return differing;
 }
 
+// The lines of the face that show the control.
+std::vector<std::string> LinesOf(const PageControl& control, const std::vector<std::string>& face)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : face)
+        if (line.rfind(control.shown, 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
 const char* TypeCode(const CProductType* type)
 {
     return type ? type->GetCode() : "?";
@@ -336,9 +346,13 @@ void RoadMarkWalk::WalkPage(const std::string& title)
             return;
         const PageControl& control = controls[at];
         const std::string before = saved;
+        const std::vector<std::string> shownBefore = LinesOf(control, FaceOf(title, *page->GetWnd()));
         const bool reaches = Check(control.name + " changed", control.change, true);
         if (HasFatalFailure())
             return;
+        // A change the page shows nothing of was refused, or undone at once.
+        if (Frame().GetCurrentPage() == page && LinesOf(control, FaceOf(title, *page->GetWnd())) == shownBefore)
+            walked.notKept.push_back(control.name);
         const bool reachesBack = Check(control.name + " changed back", control.changeBack, false);
         if (HasFatalFailure())
             return;
@@ -511,6 +525,7 @@ void RoadMarkWalk::Report(const char* what)
             std::cout << "    " << name << "\n";
     };
     list("not taken back by their widget", walked.notTakenBack);
+    list("changes the page showed nothing of (refused, or undone at once)", walked.notKept);
     list("no pages of their own", walked.withoutPages);
     list("pages the program kept the walk from", walked.unreached);
     list("values a save undoes", walked.undoneBySave);

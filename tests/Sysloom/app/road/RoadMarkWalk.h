@@ -87,6 +87,7 @@ private:
         std::size_t reachingTheFile = 0;
         std::vector<std::string> undoneBySave;
         std::vector<std::string> notTakenBack;
+        std::vector<std::string> notKept;
         std::vector<std::string> withoutPages;
         std::vector<std::string> unreached;
     };
