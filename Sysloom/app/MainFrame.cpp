@@ -245,6 +245,10 @@ bool CMainFrame::UseMetricUnits() const
 
 void CMainFrame::SetMetric(bool on)
 {
+    // The products' unit items follow the choice when the document settles.
+    if (on != metric)
+        if (CConfigDoc* doc = document())
+            doc->SetModifiedFlag();
     metric = on;
     MFCUtil::InvalidateTree(this);
 }

@@ -44,7 +44,14 @@ CMeasurement* CMeasurement::Create(const Util::String& name)
 {
     auto* measurement = new CMeasurement(name);
     Measurements().push_back(measurement);
+    NoteRecordsChanged();
     return measurement;
+}
+
+void CMeasurement::SetName(const Util::String& text)
+{
+    name = text;
+    NoteRecordsChanged();
 }
 
 Util::String CMeasurement::MakeUniqueName(const Util::String& base)
@@ -68,6 +75,7 @@ CMeasurement::~CMeasurement()
     for (CPlotMeasurementForm* window : open)
         window->Close();
     Measurements().Remove(this);
+    NoteRecordsChanged();
 }
 
 void CMeasurement::AddPlotWindow(CPlotMeasurementForm* window)
@@ -99,6 +107,7 @@ double* CMeasurement::SetChannel(int layout, int channel, int count, double Fs, 
     CChannelRecord* record = Resolve(layout, channel);
     if (!record)
         return nullptr;
+    NoteRecordsChanged();
     if (!IsAcceptable(count, Fs)) {
         *record = CChannelRecord();
         return nullptr;
@@ -155,6 +164,7 @@ void CMeasurement::ClearLayout(int layout)
         return;
     for (CChannelRecord& record : records[layout])
         record = CChannelRecord();
+    NoteRecordsChanged();
 }
 
 }  // namespace Tulme

@@ -60,7 +60,7 @@ public:
     static void DeleteAll();
 
     Util::String GetName() const { return name; }
-    void SetName(const Util::String& text) { name = text; }
+    void SetName(const Util::String& text);
 
     // Sizes the channel for count samples and sets its figures; the caller
     // fills the samples. Null (and the channel emptied) for an index that is

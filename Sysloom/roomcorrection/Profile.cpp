@@ -95,6 +95,13 @@ void CProfile::SetName(const Util::String& text)
 {
     name = text;
     BuildDirectory();
+    NoteRecordsChanged();
+}
+
+void CProfile::SetTargetDecay(double seconds)
+{
+    targetDecay = seconds;
+    NoteRecordsChanged();
 }
 
 int CProfile::AddBiquad()

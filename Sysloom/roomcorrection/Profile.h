@@ -48,7 +48,7 @@ public:
     void SetName(const Util::String& text);
     int GetLayout() const { return layout; }
     double GetTargetDecay() const { return targetDecay; }
-    void SetTargetDecay(double seconds) { targetDecay = seconds; }
+    void SetTargetDecay(double seconds);
 
     // The filter editor open on the profile; closed when the profile is deleted.
     IClosableWindow* GetEditor() const { return editor; }

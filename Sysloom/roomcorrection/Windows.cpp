@@ -2,9 +2,11 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
+#include "model/products/ModelDocument.h"
 #include "model/products/UiThread.h"
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -32,16 +34,15 @@ void Deliver(int code)
     }
 }
 
-}  // namespace
-
-void CPlotMeasurementForm::NotifyProfileChange(int code) noexcept
+// Runs the work on the user-interface thread, handed over from a worker.
+void OnUiThread(const std::function<void()>& work) noexcept
 {
     IUiThread& shell = GetUiThread();
     try {
         if (shell.IsUiThread())
-            Deliver(code);
+            work();
         else
-            shell.RunOnUiThread([code] { Deliver(code); });
+            shell.RunOnUiThread(work);
     } catch (const Util::CancelException&) {
         // The operation stops: it goes on to its end and tells nothing more.
     } catch (const Util::Exception& exception) {
@@ -49,6 +50,21 @@ void CPlotMeasurementForm::NotifyProfileChange(int code) noexcept
     } catch (...) {
         Util::ReportError("An unexpected error occurred");
     }
+}
+
+}  // namespace
+
+void CPlotMeasurementForm::NotifyProfileChange(int code) noexcept
+{
+    OnUiThread([code] {
+        Deliver(code);
+        GetModelDocument().SetModifiedFlag();
+    });
+}
+
+void NoteRecordsChanged() noexcept
+{
+    OnUiThread([] { GetModelDocument().SetModifiedFlag(); });
 }
 
 void CPlotMeasurementForm::AddListener(IProfileListener* listener)

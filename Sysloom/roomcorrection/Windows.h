@@ -42,4 +42,9 @@ public:
     static void RemoveListener(IProfileListener* listener);
 };
 
+// Tells the document, on the user-interface thread, that records a save
+// writes changed (a measurement, a profile or a filter), so that it compares
+// itself anew. Never throws, as NotifyProfileChange.
+void NoteRecordsChanged() noexcept;
+
 }  // namespace Tulme

@@ -24,38 +24,43 @@ struct GapRun {
 GapRun LongestGapAround(const std::function<void()>& work)
 {
     QEventLoop loop;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(kTickMs);
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = 0;
-    qint64 longest = 0;
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - lastTick);
-        lastTick = now;
-    });
+    LoopTicks ticks;
     GapRun run;
     // The ticks start half a margin in, once the loop has settled.
-    QTimer::singleShot(kMarginMs / 2, &loop, [&] {
-        lastTick = clock.nsecsElapsed();
-        ticks.start();
-    });
+    QTimer::singleShot(kMarginMs / 2, &loop, [&] { ticks.Start(); });
     QTimer::singleShot(kMarginMs, &loop, [&] {
-        const qint64 start = clock.nsecsElapsed();
+        QElapsedTimer clock;
+        clock.start();
         const double cpuBefore = ThreadCpuMilliseconds();
         work();
         run.workCpuMs = ThreadCpuMilliseconds() - cpuBefore;
-        run.workMs = static_cast<double>(clock.nsecsElapsed() - start) / 1e6;
+        run.workMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         QTimer::singleShot(kMarginMs, &loop, &QEventLoop::quit);
     });
     loop.exec();
-    run.longestGapMs = static_cast<double>(longest) / 1e6;
+    run.longestGapMs = ticks.LongestGapMs();
     return run;
 }
 
 }  // namespace
+
+LoopTicks::LoopTicks()
+{
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(kTickMs);
+    QObject::connect(&ticks, &QTimer::timeout, [this] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - lastTick);
+        lastTick = now;
+    });
+}
+
+void LoopTicks::Start()
+{
+    clock.start();
+    lastTick = 0;
+    ticks.start();
+}
 
 Stalls MeasureStalls(int repetitions, const std::function<void()>& work)
 {

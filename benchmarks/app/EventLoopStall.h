@@ -8,10 +8,28 @@
 
 #include "Timing.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <functional>
 #include <vector>
 
 namespace Bench {
+
+// A tick every 5 ms in the event loop once started; the longest gap between
+// two ticks (or since the start) is how long the loop stood still.
+class LoopTicks {
+public:
+    LoopTicks();
+    void Start();
+    double LongestGapMs() const { return static_cast<double>(longest) / 1e6; }
+
+private:
+    QTimer ticks;
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longest = 0;
+};
 
 struct Stalls {
     Spread withWork;     // the longest gap of each run: fastest / median / slowest

@@ -12,7 +12,10 @@
 // the window may stand still at most 50 ms), and so is the open File > Open
 // makes once a file is chosen (the same bound), with whether its progress
 // window is shown and how often its bar paints (at 16x: shown in every open,
-// painted more than once). At each size a first open in the process (the
+// painted more than once). At each size letters are typed into an edit of a
+// page at a typing pace while its caret blinks (from 64x up a key may wait at
+// most 50 ms), and the main thread's share of the time while the caret only
+// blinks is at most 5%. At each size a first open in the process (the
 // definition caches emptied before each) is set against the raw parse (bound
 // 2.5). At 1x the system is also saved (bound 100 ms) and every page shown after the one before it, the first time
 // and again (bound 50 ms a switch, the idle pass included). With 16x and 64x
@@ -35,6 +38,7 @@
 #include "ProgressWatch.h"
 #include "RawParse.h"
 #include "Timing.h"
+#include "TypingStall.h"
 
 #include "app/AppCommands.h"
 #include "app/AppDocument.h"
@@ -47,10 +51,16 @@
 #include "model/products/ModelPrompt.h"
 #include "model/products/ModelShell.h"
 #include "model/products/SystemState.h"
+#include "model/items/StringItem.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
+#include "ui/properties/PropertyList.h"
 #include "uiframework/app/Commands.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <QApplication>
 
@@ -76,6 +86,13 @@ constexpr int kSaveStallSize = 16;
 constexpr double kFirstOpenToParseBound = 2.5;
 // The program's open and close from 16x to 64x, against the growth in products.
 constexpr double kGrowthToProductsBound = 1.5;
+
+// Keystrokes typed into an edit of a page with the system open: the longest
+// a key may wait (from 64x, some 2,000 products, up), and the share of the
+// main thread's processor time a window takes while only its caret blinks.
+constexpr double kTypingStallBoundMs = 50.0;
+constexpr int kTypingSize = 64;
+constexpr double kWaitingCpuShareBound = 0.05;
 
 // The main thread's processor time of each open and close in the program at
 // one size, for the growth from one size to the next.
@@ -114,6 +131,78 @@ bool PrintStalls(int size, const char* what, const char* without, const Bench::S
                 judged ? Bench::Verdict(stalls.withWorkRuns, kSaveStallBoundMs).c_str() : "", without,
                 Bench::MinMedianMax(stalls.withoutWork).c_str());
     return !judged || Bench::MetInEveryRun(stalls.withWorkRuns, kSaveStallBoundMs);
+}
+
+// An edit a user types into on one of the main window's pages (the property
+// pages shown), the page shown: the first plain edit (no spin box's or
+// choice's) of the pages in their order, else the editor a property list
+// opens on the first text value it lists; null when there is none.
+QLineEdit* ShowPageWithAnEdit(CMainFrame& frame)
+{
+    frame.activateWindow();
+    QAction& propertyPages = *MFCUtil::CCommands::Instance().Action(AppCommand::PropertyPages);
+    if (!propertyPages.isChecked())
+        propertyPages.trigger();
+    Bench::Idle(frame);
+    // A page shown the first time takes its stand-in's place in the list.
+    for (std::size_t index = 0; index < frame.GetListedPages().size(); ++index) {
+        frame.ShowPage(frame.GetListedPages()[index], true);
+        Bench::Idle(frame);
+        CPropertyPageInfo* page = frame.GetCurrentPage();
+        QWidget* window = page ? page->GetWnd() : nullptr;
+        if (!window)
+            continue;
+        for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly() &&
+                !qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) && !qobject_cast<QComboBox*>(edit->parentWidget()))
+                return edit;
+        for (CPropertyList* list : window->findChildren<CPropertyList*>()) {
+            if (!list->isVisible())
+                continue;
+            for (int row = 0; row < list->GetRowCount(); ++row) {
+                if (!dynamic_cast<CStringItem*>(list->GetCellItem(row, 1)) || !list->CanEditCell(row, 1))
+                    continue;
+                list->SelectRow(row);
+                list->setFocus();
+                list->EditCell(row, 1);
+                Bench::Idle(frame);
+                for (QLineEdit* editor : list->findChildren<QLineEdit*>())
+                    if (editor->isVisible())
+                        return editor;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Letters typed into an edit of a page while the system is open; answers
+// whether the bounds hold (the stall judged at its size only).
+bool MeasureTypingInAPage(CMainFrame& frame, int size, int repetitions)
+{
+    QLineEdit* edit = ShowPageWithAnEdit(frame);
+    if (!edit) {
+        std::printf("%dx: no page shows an edit to type into\n", size);
+        return size < kTypingSize;
+    }
+    const Bench::Typing typing = Bench::MeasureTyping(repetitions, *edit);
+    const std::string where = edit->accessibleName().toStdString();
+    // A list's editor goes as the typing is taken back.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(edit, &escape);
+    Bench::Idle(frame);
+    const bool judged = size >= kTypingSize;
+    const bool waitingMet = typing.waitingCpuShare.median <= kWaitingCpuShareBound;
+    std::printf("%dx: %d keys typed into the edit \"%s\" of the page \"%s\": a key waits at most %s ms (bound %.0f from "
+                "%dx%s%s); the main thread busy %s of the time while typing, %s while the caret only blinks: %s "
+                "(bound %.2f)\n",
+                size, typing.keys, where.c_str(),
+                frame.GetCurrentPage() ? frame.GetCurrentPage()->GetTitle().c_str() : "",
+                Bench::MinMedianMax(Bench::Summarise(typing.longestGaps)).c_str(), kTypingStallBoundMs, kTypingSize,
+                judged ? ": " : "", judged ? Bench::Verdict(typing.longestGaps, kTypingStallBoundMs).c_str() : "",
+                Bench::MinMedianMax(typing.typingCpuShare, 3).c_str(),
+                Bench::MinMedianMax(typing.waitingCpuShare, 3).c_str(), waitingMet ? "met" : "not met",
+                kWaitingCpuShareBound);
+    return waitingMet && (!judged || Bench::MetInEveryRun(typing.longestGaps, kTypingStallBoundMs));
 }
 
 void PrintGrowth(const std::vector<SizeCost>& costs, bool& ok)
@@ -298,6 +387,10 @@ int Main(int argc, char** argv)
                     size == kSaveStallSize ? " (goal at 16x: shown in every open, painted more than once)" : "");
         if (size == kSaveStallSize)
             ok &= shown == static_cast<std::ptrdiff_t>(progress.size()) && painted.fastest > 1;
+
+        // Keys typed into a page's edit, with the system just opened.
+        ok &= MeasureTypingInAPage(frame, size, repetitions);
+        std::fflush(stdout);
 
         // A first open in a process: the definition files are read and parsed
         // too, the model alone, against the raw parse of the document.

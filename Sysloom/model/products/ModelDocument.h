@@ -25,6 +25,10 @@ class IModelDocument {
 public:
     virtual ~IModelDocument() = default;
 
+    // True: something changed that a save may write (a change the items'
+    // values and the system's structure do not tell of themselves); the
+    // document brings itself up to date and compares at its next pass.
+    // False: the document as it stands counts as the one last opened or saved.
     virtual void SetModifiedFlag(bool modified = true) = 0;
     // Told after every structural change of the system.
     virtual void OnSystemChanged() = 0;

@@ -152,6 +152,8 @@ CFolderItem* CPresetProduct::CreateUserPreset(int base, int target, bool readVal
         name->AddAddress({mode->GetAddress(0).byte + kNameOffset, 0, kNameBits}, 0);
     copy->SetDescription(Util::String::Format("User-defined preset based on %s.", basePreset->GetName().c_str()));
     if (CItem* used = copy->Find("Used")) {
+        // A user preset is the user's to give up, unlike a built-in one.
+        used->SetDerivedFrom({});
         used->SetValue(1);
         used->SetRevertText("No");
     }
@@ -174,8 +176,7 @@ void CPresetProduct::ApplyUserPresetDefaults(bool fresh)
         return;
     if (fresh) {
         for (int position = 0; position < kBuiltInPresetCount; ++position)
-            if (CItem* used = PresetItem(GetPreset(position), "Used"))
-                used->SetValue(1);
+            SetDerivedValue(PresetItem(GetPreset(position), "Used"), 1, "The program keeps every built-in preset in use.");
         return;
     }
     for (int position = 0; position < kBuiltInPresetCount; ++position) {

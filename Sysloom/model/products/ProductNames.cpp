@@ -2,6 +2,7 @@
 // description of the diagram and the legend of a new source key.
 
 #include "catalogues/Roles.h"
+#include "model/products/ModelDocument.h"
 #include "model/products/Product.h"
 #include "model/products/SourceKeys.h"
 #include "model/products/SourceTable.h"
@@ -41,6 +42,8 @@ Util::String CProduct::GetDisplayName() const
 
 void CProduct::SetName(const Util::String& text)
 {
+    if (text != name)
+        GetModelDocument().SetModifiedFlag();
     name = text;
     RefreshWindow();
     const int key = GetSourceIndex();

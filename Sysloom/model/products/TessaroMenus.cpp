@@ -31,6 +31,12 @@ void ForEachPlacedSpeaker(Action action)
 constexpr const char* kFollowsFrontLeftLink =
     "The program sets this value from whether the front left loudspeaker takes the Tessaro link.";
 constexpr const char* kKeptOff = "The program keeps this value off.";
+constexpr const char* kKeptOn = "The program keeps this value on.";
+// The items of the loudspeaker groups, each set from its group's loudspeakers.
+constexpr const char* kGroupItems[] = {"Tessaro centre sub", "Tessaro surround subs", "Tessaro ceilings",
+                                       "Tessaro L-R", "Tessaro centre", "Tessaro sides", "Tessaro rears"};
+constexpr const char* kFollowsGroupsLinks =
+    "The program sets this value from whether the loudspeakers of this group take the Tessaro link.";
 
 bool FrontLeftHasTessaroInput()
 {
@@ -138,18 +144,22 @@ void CProduct::UpdateTessaroMenus()
         return;
     }
     const CSpeaker* centre = CSpeaker::GetSpeakerAt(CSpeakerType::FrontCentre);
-    controller->SetItemFlag(setup, "Centre elevation possible",
-                            centre && !centre->IsSubwoofer() &&
-                                (centre->GetSpeakerType()->GetFlags2() & SpeakerTypeFlags2::ElevatableCentre));
-    if (CItem* menu = setup->Find("Tessaro menu"); menu && menu->GetValue() != 1)
-        menu->SetValue(1);
+    SetDerivedValue(setup->Find("Centre elevation possible"),
+                    centre && !centre->IsSubwoofer() &&
+                        (centre->GetSpeakerType()->GetFlags2() & SpeakerTypeFlags2::ElevatableCentre),
+                    "The program sets this value from the front centre loudspeaker's type.");
+    SetDerivedValue(setup->Find("Tessaro menu"), 1, kKeptOn);
     if (!setup->Find("EBA menu option"))
         return;
 
+    // A group without a loudspeaker keeps the value the user gives it.
+    for (const char* name : kGroupItems)
+        if (CItem* item = setup->Find(name))
+            item->SetDerivedFrom({});
     int linkedGroups = 0;
     auto set = [&](const char* name, bool linked) {
         if (CItem* item = setup->Find(name)) {
-            item->SetValue(linked ? 1 : 0);
+            SetDerivedValue(item, linked ? 1 : 0, kFollowsGroupsLinks);
             linkedGroups += linked ? 1 : 0;
         }
     };

@@ -72,10 +72,12 @@ void SetBassItem(CItem* folder, const char* name, int value)
         item->SetValue(value);
 }
 
-void MarkSmallWithoutSpeakers(CItem* item, bool speakersThere, const char* sentence)
+// The size items follow the bass management: the size chosen on its page
+// where loudspeakers stand, small where none does.
+void MarkSize(CItem* item, bool speakersThere, const char* withoutSpeakers, const char* chosen)
 {
     if (item)
-        item->SetDerivedFrom(speakersThere ? Util::String() : Util::String(sentence));
+        item->SetDerivedFrom(speakersThere ? chosen : withoutSpeakers);
 }
 
 CItem* BassTopFolder(const CProduct* controller, const char* name)
@@ -279,10 +281,12 @@ void CBassConfig::WriteToProduct() const
     SetBassItem(outputs, "Rears small", AreRearsLarge() ? 0 : 1);
     SetBassItem(outputs, "Sides small", AreSidesLarge() ? 0 : 1);
     // Without loudspeakers there the sizes are small whatever was set.
-    MarkSmallWithoutSpeakers(BassChildItem(outputs, "Rears small"), HasRearSpeakers(),
-                             "The program keeps this value on while no loudspeaker stands at a rear position.");
-    MarkSmallWithoutSpeakers(BassChildItem(outputs, "Sides small"), HasSideSpeakers(),
-                             "The program keeps this value on while no loudspeaker stands at a side position.");
+    MarkSize(BassChildItem(outputs, "Rears small"), HasRearSpeakers(),
+             "The program keeps this value on while no loudspeaker stands at a rear position.",
+             "The program sets this value from the size of the rear loudspeakers on the Bass management page.");
+    MarkSize(BassChildItem(outputs, "Sides small"), HasSideSpeakers(),
+             "The program keeps this value on while no loudspeaker stands at a side position.",
+             "The program sets this value from the size of the side loudspeakers on the Bass management page.");
 
     if (!controller->IsHovanFamily())
         return;

@@ -31,13 +31,15 @@ bool HasFalvoGroup(int position)
     return position == 0 || position == 1 || position == 3 || position == 5 || position == 7;
 }
 
+constexpr const char* kFollowsLoudspeakers = "The program sets this value from the loudspeakers placed.";
+
 void WriteFalvoOutputs(CProduct& controller)
 {
     CItem* outputs = FindUnder(controller.GetRootItem(), "Outputs");
-    SetValueIfPresent(GetFalvoOutputGroupItem(0, true), 0);
-    SetValueIfPresent(GetFalvoOutputGroupItem(0, false), 0);
-    SetValueIfPresent(FindUnder(outputs, "Left/Right"), 0);
-    SetValueIfPresent(FindUnder(outputs, "Surround"), 0);
+    SetDerivedValue(GetFalvoOutputGroupItem(0, true), 0, kFollowsLoudspeakers);
+    SetDerivedValue(GetFalvoOutputGroupItem(0, false), 0, kFollowsLoudspeakers);
+    SetDerivedValue(FindUnder(outputs, "Left/Right"), 0, kFollowsLoudspeakers);
+    SetDerivedValue(FindUnder(outputs, "Surround"), 0, kFollowsLoudspeakers);
     // Codes whose group item also says whether the loudspeaker is analogue,
     // and codes whose group item says only whether it is treated.
     const bool withAnalogue = CodeBegins(controller, ProductRoles::FirstFalvoVariant(), 4) ||
@@ -67,7 +69,7 @@ void WriteFalvoOutputs(CProduct& controller)
         else if (position == 3 || position == 5)
             analogueOut = 5;
     });
-    SetValueIfPresent(ControllerSetting(controller, "Audio\\Analogue Out"), analogueOut);
+    SetDerivedValue(ControllerSetting(controller, "Audio\\Analogue Out"), analogueOut, kFollowsLoudspeakers);
 }
 
 bool IsDigitallyFed(const CSpeaker* speaker)
@@ -122,7 +124,6 @@ void WriteLayoutSummary(CProduct& controller)
     CItem* outputs = FindUnder(controller.GetRootItem(), "Outputs");
     if (!outputs)
         return;
-    constexpr const char* kFollowsLoudspeakers = "The program sets this value from the loudspeakers placed.";
     const auto main = [](int position) { return CSpeaker::GetSpeakerAt(position) != nullptr; };
     SetDerivedValue(outputs->Find("Ceiling speakers exist"), main(CSpeakerType::LeftHeight), kFollowsLoudspeakers);
     int surround = 0;
@@ -155,7 +156,7 @@ void UpdateSpeakerSettings()
         WriteFalvoOutputs(*controller);
     if (controller && controller->IsHovanFamily())
         WriteHovanSpeakerInfo(*controller);
-    ForEachSpeaker([](CSpeaker& speaker) { speaker.SetDistance(speaker.GetDistance()); });
+    ForEachSpeaker([](CSpeaker& speaker) { speaker.StoreDistanceAgain(); });
     if (controller)
         ClearOutputFolders(*controller);
     ForEachSpeaker([](CSpeaker& speaker) { speaker.ApplyDefaults(true, true); });

@@ -91,6 +91,10 @@ public:
     // Clamps and stores the distance and this loudspeaker's delay; the delay
     // item, or null when there is none.
     CItem* SetDistance(int distance);
+    // The stored distance again through the limits, with the delay it gives:
+    // a distance within them keeps its exact value, also one a controller
+    // that counts in steps holds between two of them.
+    void StoreDistanceAgain();
     void ApplyDefaultDistance();
     static int GetLayoutAspectIndex();
     static void SetMasterSpeaker(CSpeaker* speaker);
@@ -128,6 +132,9 @@ protected:
     void TearDown() override;
 
 private:
+    // Writes this loudspeaker's delay from the distances stored; the delay
+    // item, or null when there is none.
+    CItem* WriteDelay();
     friend class SpeakerTypeChange;
     friend class SpeakerInsertedSteps;
 

@@ -285,7 +285,21 @@ CItem* CSpeaker::SetDistance(int distance)
     if (!item)
         return nullptr;
     item->SetValue(IsFalvoController(Controller()) ? distance * kFalvoDistanceScale : distance);
-    CItem* delay = Child(folder, "Delay");
+    return WriteDelay();
+}
+
+void CSpeaker::StoreDistanceAgain()
+{
+    const int distance = GetDistance();
+    if (distance >= GetMinimumDistance() && distance <= GetMaximumDistance())
+        WriteDelay();
+    else
+        SetDistance(distance);
+}
+
+CItem* CSpeaker::WriteDelay()
+{
+    CItem* delay = Child(GetOutputItem(), "Delay");
     if (!delay)
         return nullptr;
     int farthest = 0;
@@ -294,7 +308,7 @@ CItem* CSpeaker::SetDistance(int distance)
             farthest = std::max(farthest, RawDistance(speaker));
     });
     // Raw values on both sides, so a scaled controller keeps one unit.
-    delay->SetValue(farthest - item->GetValue());
+    SetDerivedValue(delay, farthest - RawDistance(*this), "The program sets this value from the loudspeakers' distances.");
     return delay;
 }
 

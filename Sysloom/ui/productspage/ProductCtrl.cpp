@@ -680,6 +680,8 @@ void CProductCtrl::RecalcWindowSizes()
 
 void CProductCtrl::resizeEvent(QResizeEvent* event)
 {
+    // The places in the file are shares of the equipment area.
+    GetModelDocument().SetModifiedFlag();
     // The windows keep their places relative to the equipment area.
     if (event->oldSize().isValid()) {
         std::vector<WInfo> layout;
@@ -767,8 +769,10 @@ void CProductCtrl::DragDividerTo(int x)
         return;
     // The windows stay where they stand in an equipment area of another
     // size: their pixels are their places now.
-    if (divider != GetDivider())
+    if (divider != GetDivider()) {
         givenPlaces.clear();
+        GetModelDocument().SetModifiedFlag();
+    }
     // The dashed line stands a pixel left of the divider; drawn at a pixel
     // ratio above 1 its pen reaches half a pixel further left again.
     const auto dividerStrip = [this](int at) { return Diagram::Box{at - 3, 0, at + 1, height()}; };

@@ -1,5 +1,6 @@
 #include "ui/productspage/WndProduct.h"
 
+#include "model/products/ModelDocument.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "model/system/ConnectionType.h"
@@ -245,6 +246,9 @@ bool CWndProduct::event(QEvent* event)
         canvas.MakeRoomAround(*this, static_cast<QResizeEvent*>(event)->oldSize());
         canvas.FitMinimumToWindowsLater();
     }
+    // A window's place is the product's place in the file.
+    if (event->type() == QEvent::Move)
+        GetModelDocument().SetModifiedFlag();
     return handled;
 }
 

@@ -128,7 +128,9 @@ void CKalvo::ApplyDigitalOutputItems()
     if (!card || card->GetConnections().size() < 4)
         return;
     const CConnections& outputs = card->GetConnections();
-    SetValueIfPresent(GetItem("Audio\\Multi-channel"), outputs[0]->IsActive() ? 1 : 0);
+    SetDerivedValue(GetItem("Audio\\Multi-channel"), outputs[0]->IsActive() ? 1 : 0,
+                    "The program sets this value from the link of the digital output card's main output.");
+    constexpr const char* kFollowsLink = "The program sets this value from the product this output feeds.";
 
     struct Output {
         const CConnection* connector;
@@ -143,15 +145,20 @@ void CKalvo::ApplyDigitalOutputItems()
         const CProduct* far = FirstLinkedProduct(output.connector);
         if (output.connector->IsConnected() && far) {
             const bool fixed = far->HasTypeFlag(TypeFlags::MakersProduct);
-            SetValueIfPresent(format, fixed ? 1 : 0);
+            SetDerivedValue(format, fixed ? 1 : 0, kFollowsLink);
             const auto* speaker = far->IsSpeaker() ? dynamic_cast<const CSpeaker*>(far) : nullptr;
-            SetValueIfPresent(kestra, speaker ? (speaker->IsConnectedToController(0) ? 1 : 0) : (fixed ? 1 : 0));
+            SetDerivedValue(kestra, speaker ? (speaker->IsConnectedToController(0) ? 1 : 0) : (fixed ? 1 : 0),
+                            kFollowsLink);
             SetWritableIfPresent(format, false);
             SetWritableIfPresent(kestra, false);
         } else {
-            SetValueIfPresent(format, 1);
+            // Writable for a store's merge, the format is the program's all
+            // the same while the output feeds nothing.
+            SetDerivedValue(format, 1, kFollowsLink);
             SetWritableIfPresent(format, true);
             SetWritableIfPresent(kestra, true);
+            if (kestra)
+                kestra->SetDerivedFrom({});
         }
     }
 }
@@ -166,7 +173,10 @@ void CKalvo::ApplyAnalogueOutputItem()
             !(connector->GetKind() & ConnectionKind::AnalogueAudioMask))
             continue;
         const CProduct* far = FirstLinkedProduct(connector);
-        item->SetValue(far && (far->IsAmplifier() || far->IsSpeaker()) ? 1 : 0);
+        SetDerivedValue(item, far && (far->IsAmplifier() || far->IsSpeaker()) ? 1 : 0,
+                        "The program sets this value from the product the analogue output feeds.");
         return;
     }
+    // Without a linked analogue output the value is the user's.
+    item->SetDerivedFrom({});
 }

@@ -136,6 +136,23 @@ protected:
         Drop(Bar().GetControllerPalette(), "9TV40", 200, 60);
         Drop(PaletteOf("LR15"), "LR15", 40, 60);
     }
+    // The soft keys page's first command function offered (no source's).
+    static CAvailableButton* FirstOfferedCommand(CButtonSplitter& page)
+    {
+        for (CAvailableButton* button : page.GetAvailableTab().GetButtons())
+            if (button->isEnabled() && !IsSourceFunction(button->GetKey()))
+                return button;
+        return nullptr;
+    }
+    // The grid's first empty cell, row by row.
+    static CButtonCell* FirstEmptyCell(CButtonCtrl& grid)
+    {
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+            for (int column = 0; column < 5; ++column)
+                if (CButtonCell* cell = grid.GetCell(column, row); cell && !cell->GetKey())
+                    return cell;
+        return nullptr;
+    }
     void Drop(CProductPalette& palette, const char* code, int x, int y)
     {
         if (Frame().GetCurrentPage() != &ProductsPart().GetPage())
@@ -843,19 +860,12 @@ TEST_F(RoadNothingLost, TheSoftKeysUndoAndRedoByTheirKeysAndTheToolbar)
     EXPECT_FALSE(undo->isEnabled()) << "nothing to undo yet";
     EXPECT_FALSE(redo->isEnabled());
 
-    const auto& buttons = page.GetAvailableTab().GetButtons();
-    const auto command = std::find_if(buttons.begin(), buttons.end(), [](CAvailableButton* button) {
-        return button->isEnabled() && !IsSourceFunction(button->GetKey());
-    });
-    ASSERT_NE(command, buttons.end());
-    CButtonCell* empty = nullptr;
-    for (int row = 0; row < grid.GetRowCount() && !empty; ++row)
-        for (int column = 0; column < 5 && !empty; ++column)
-            if (CButtonCell* cell = grid.GetCell(column, row); cell && !cell->GetKey())
-                empty = cell;
+    CAvailableButton* command = FirstOfferedCommand(page);
+    ASSERT_NE(command, nullptr);
+    CButtonCell* empty = FirstEmptyCell(grid);
     ASSERT_NE(empty, nullptr);
     const std::vector<const CButtonInfo*> before = keys();
-    DragBetween(**command, (*command)->rect().center(), *empty, empty->rect().center());
+    DragBetween(*command, command->rect().center(), *empty, empty->rect().center());
     const std::vector<const CButtonInfo*> dropped = keys();
     ASSERT_NE(dropped, before);
     Idle();
@@ -889,6 +899,82 @@ TEST_F(RoadNothingLost, TheSoftKeysUndoAndRedoByTheirKeysAndTheToolbar)
         EXPECT_EQ(keys(), dropped) << "redone";
         EXPECT_TRUE(undo->isEnabled());
         EXPECT_FALSE(redo->isEnabled());
+    }
+}
+
+// A soft-key function placed on the Soft keys page, dragged there with the
+// mouse or put there with Space and Enter, is a change of the document at
+// once: the title shows it, Exit asks to save it, and File > Save writes it,
+// so that the file opened again shows it in its cell.
+TEST_F(RoadNothingLost, ASoftKeyPlacedByDragOrByTheKeysIsAskedAboutAndSaved)
+{
+    StartWithATavinAndAnLR15();
+    ASSERT_EQ(SystemProducts().size(), 2u);
+    InsertFrontPair();
+    ASSERT_FALSE(HasFatalFailure());
+    const fs::path file = sandbox / "keys.ovl";
+    AnswerFileName(file);
+    ClickMenu("FileMenu", "Save &As...");
+    ASSERT_TRUE(fs::exists(file));
+    const auto bytes = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const auto keysPage = [this]() -> CButtonSplitter& {
+        return GoTo<CButtonSplitter>(
+            [](CButtonSplitter& view) { return view.GetOwner()->GetProductType() == CProductType::Find("LR15"); });
+    };
+    const auto titleMarked = [this] { return Frame().windowTitle().endsWith(QStringLiteral("*]")); };
+    struct Way {
+        const char* name;
+        std::function<void(QWidget& offered, CButtonCell& cell)> place;
+    };
+    const Way ways[] = {
+        {"dragged", [](QWidget& offered, CButtonCell& cell) {
+             DragBetween(offered, offered.rect().center(), cell, cell.rect().center());
+         }},
+        {"Space and Enter", [](QWidget& offered, CButtonCell& cell) {
+             offered.setFocus();
+             QTest::keyClick(&offered, Qt::Key_Space);
+             cell.setFocus();
+             QTest::keyClick(&cell, Qt::Key_Return);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        CButtonSplitter& page = keysPage();
+        CAvailableButton* offered = FirstOfferedCommand(page);
+        ASSERT_NE(offered, nullptr);
+        CButtonCell* empty = FirstEmptyCell(page.GetGrid());
+        ASSERT_NE(empty, nullptr);
+        const int row = empty->GetRow();
+        const int column = empty->GetColumn();
+        const CButtonInfo* function = offered->GetKey();
+        const std::string before = bytes();
+        Idle();
+        ASSERT_FALSE(titleMarked()) << Frame().windowTitle().toStdString();
+
+        way.place(*offered, *empty);
+        ASSERT_EQ(empty->GetKey(), function);
+        Idle();
+        EXPECT_TRUE(titleMarked()) << Frame().windowTitle().toStdString();
+        TakeAsked();
+        OnMessage(QString(), MFCUtil::IDCANCEL);
+        ClickMenu("FileMenu", "E&xit");
+        const std::vector<std::string> asked = TakeAsked();
+        EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [](const std::string& line) {
+            return line.find("Save changes to keys.ovl?") != std::string::npos;
+        })) << ::testing::PrintToString(asked);
+        ASSERT_TRUE(Frame().isVisible()) << "Cancel keeps the program";
+
+        ClickMenu("FileMenu", "&Save");
+        Idle();
+        EXPECT_NE(bytes(), before) << "the save writes the function";
+        EXPECT_FALSE(titleMarked()) << Frame().windowTitle().toStdString();
+        AnswerFileName(file);
+        ClickMenu("FileMenu", "&Open...");
+        Idle();
+        EXPECT_EQ(keysPage().GetGrid().GetCell(column, row)->GetKey(), function) << "opened again";
     }
 }
 

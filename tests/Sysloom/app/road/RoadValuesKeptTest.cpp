@@ -18,6 +18,8 @@
 #include "model/system/Card.h"
 #include "model/system/CardContainer.h"
 #include "model/system/Connection.h"
+#include "model/system/Speaker.h"
+#include "catalogues/Roles.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "ui/productspage/Palettes.h"
 #include "ui/productspage/ProductCtrl.h"
@@ -43,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <iostream>
@@ -192,6 +195,21 @@ protected:
         return all;
     }
 
+    // A Falvo's loudspeakers come with its settings, as a fetch or a file
+    // brings them: the menus offer none to place. A front pair (the outputs'
+    // group 1) and, with a centre, the centre's group too.
+    void PlaceFalvoLoudspeakers(bool centre)
+    {
+        Idle();
+        CProduct* falvo = Find("FLS30");
+        ASSERT_NE(falvo, nullptr);
+        falvo->GetRootItem()->Find("Outputs\\Left/Right")->SetValue(1);
+        falvo->GetRootItem()->Find("Outputs\\Centre")->SetValue(centre ? 1 : 0);
+        CSpeaker::CreateSpeakersFromController(falvo);
+        falvo->RefreshWindow();
+        Idle();
+    }
+
     // Whether a drop on the connector reaches it: a window dropped beside
     // another may cover part of it, by how much depends on the fonts.
     bool Uncovered(const CConnection* connector)
@@ -242,25 +260,34 @@ protected:
             ADD_FAILURE() << "no two free connectors take a link";
     }
 
-    // How the list shows the item of the path (below the product's root):
-    // empty when its cell is greyed and its tip says what the program sets
-    // it from; nullopt when the list does not hold it.
-    static std::optional<std::string> NotShownDerived(CPropertyList& list, CProduct& product, const std::string& path)
+    // The row of the list that shows the item of the path (below the
+    // product's root); nullopt when the list does not hold it.
+    static std::optional<int> RowOf(CPropertyList& list, CProduct& product, const std::string& path)
     {
         const std::string wanted = std::string(product.GetRootItem()->GetPath().c_str()) + "\\" + path;
-        for (int row = 0; row < list.GetRowCount(); ++row) {
-            CItem* item = list.GetCellItem(row, 1);
-            if (!item || item->GetPath().c_str() != wanted)
-                continue;
-            if (list.CanEditCell(row, 1) || !list.IsCellDisabled(row, 1))
-                return path + " can be edited";
-            Util::String tip;
-            list.GetHelpText(list.viewport()->mapTo(&list, list.GetCellRect(row, 1).center()), tip);
-            if (item->GetDerivedFrom().empty() || tip.find(item->GetDerivedFrom()) == Util::String::npos)
-                return path + " tip: " + tip.c_str();
-            return std::string();
-        }
+        for (int row = 0; row < list.GetRowCount(); ++row)
+            if (CItem* item = list.GetCellItem(row, list.GetValueColumn()); item && item->GetPath().c_str() == wanted)
+                return row;
         return std::nullopt;
+    }
+
+    // How the list shows the item of the path: empty when its cell is greyed
+    // and its tip says what the program sets it from; nullopt when the list
+    // does not hold it.
+    static std::optional<std::string> NotShownDerived(CPropertyList& list, CProduct& product, const std::string& path)
+    {
+        const std::optional<int> row = RowOf(list, product, path);
+        if (!row)
+            return std::nullopt;
+        const int column = list.GetValueColumn();
+        if (list.CanEditCell(*row, column) || !list.IsCellDisabled(*row, column))
+            return path + " can be edited";
+        Util::String tip;
+        list.GetHelpText(list.viewport()->mapTo(&list, list.GetCellRect(*row, column).center()), tip);
+        const CItem* item = list.GetCellItem(*row, column);
+        if (item->GetDerivedFrom().empty() || tip.find(item->GetDerivedFrom()) == Util::String::npos)
+            return path + " tip: " + tip.c_str();
+        return std::string();
     }
 
     // How the product's category page shows the item of the path.
@@ -276,6 +303,53 @@ protected:
                     return *how;
         }
         return path + " is on no page";
+    }
+
+    // What the product's properties sheet, opened from its window's menu as
+    // a user opens it, shows of the items of the paths: the value text of
+    // each, and each that is not shown as one the program works out
+    // (NotShownDerived) or is on none of its pages.
+    struct SheetShows {
+        std::map<std::string, std::string> values;
+        std::vector<std::string> notDerived;
+    };
+    SheetShows ShownInTheSheet(CProduct& product, const std::vector<std::string>& paths)
+    {
+        SheetShows shows;
+        OpenThePropertiesSheet(product, [&](CProductPropertyList& list) {
+            for (const std::string& path : paths)
+                if (const std::optional<int> row = RowOf(list, product, path)) {
+                    shows.values[path] = list.GetCellText(*row, list.GetValueColumn()).c_str();
+                    if (const std::string how = NotShownDerived(list, product, path).value_or(""); !how.empty())
+                        shows.notDerived.push_back(how);
+                }
+        });
+        for (const std::string& path : paths)
+            if (!shows.values.count(path))
+                shows.notDerived.push_back(path + " is on no page of the sheet");
+        return shows;
+    }
+
+    // The product's properties sheet opened from its window's menu, as a
+    // user opens it: each of its list pages shown in turn, then closed.
+    void OpenThePropertiesSheet(CProduct& product, const std::function<void(CProductPropertyList&)>& onEachList)
+    {
+        OnDialog<CProductPropertiesSheet>([&](CProductPropertiesSheet& sheet) {
+            for (int index = 0; index < sheet.GetPageCount(); ++index) {
+                auto* page = dynamic_cast<CListPropertiesPage*>(sheet.GetPage(index));
+                if (!page)
+                    continue;
+                sheet.SetActivePage(index);
+                QApplication::processEvents();
+                onEachList(*page->GetList());
+            }
+            ClickId(sheet, MFCUtil::IDOK);
+        }, true);
+        GoToPage([this](CPropertyPageInfo& page) { return &page == &ProductsPart().GetPage(); });
+        QWidget* window = Canvas().GetProductWindow(&product);
+        ASSERT_NE(window, nullptr);
+        Road::ChooseFromMenu(*window, window->rect().center(), QStringLiteral("P&roperties"));
+        Idle();
     }
 
     std::vector<std::string> NotShownDerived(CProduct& product, const std::vector<std::string>& paths)
@@ -359,6 +433,42 @@ TEST_F(RoadValuesKept, AHovanWithADiscPlayerAndAFrontPair)
     }, "CRN5", "CDP10", {"Setup\\Metric measurement", "Outputs\\Aspect", "Outputs\\Sides small"});
 }
 
+// The values a Falvo's outputs take from the loudspeakers placed (the
+// output groups) are shown as the program's in its properties sheet: greyed,
+// their tips saying so. They follow the loudspeakers as those change, and a
+// save writes what is shown: saved and opened again, the sheet shows what it
+// showed.
+TEST_F(RoadValuesKept, AFalvosOutputsFollowTheLoudspeakersAndASaveWritesWhatIsShown)
+{
+    const std::vector<std::string> groups = {"Outputs\\Left/Right", "Outputs\\Centre", "Outputs\\Subwoofer",
+                                             "Outputs\\Surround"};
+    const auto falvo = [this]() -> CProduct& { return *Find("FLS30"); };
+    Start();
+    Drop("FLS30", 300, 40);
+    PlaceFalvoLoudspeakers(false);
+    ASSERT_FALSE(HasFatalFailure());
+    const SheetShows front = ShownInTheSheet(falvo(), groups);
+    EXPECT_EQ(front.notDerived, std::vector<std::string>{});
+
+    // A centre loudspeaker added: the sheet shows its group at once.
+    PlaceFalvoLoudspeakers(true);
+    const SheetShows withCentre = ShownInTheSheet(falvo(), groups);
+    EXPECT_EQ(withCentre.notDerived, std::vector<std::string>{});
+    ASSERT_EQ(withCentre.values.size(), groups.size());
+    EXPECT_NE(withCentre.values.at("Outputs\\Centre"), front.values.at("Outputs\\Centre"));
+
+    const std::filesystem::path file = sandbox / "falvo.ovl";
+    AnswerFileName(file);
+    ClickMenu("FileMenu", "Save &As...");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(ShownInTheSheet(falvo(), groups).values, withCentre.values) << "the save changed nothing shown";
+    AnswerFileName(file);
+    ClickMenu("FileMenu", "&Open...");
+    Idle();
+    EXPECT_EQ(ShownInTheSheet(falvo(), groups).values, withCentre.values) << "opened again";
+    EXPECT_FALSE(App().GetDocument()->IsModified()) << "opened again";
+}
+
 TEST_F(RoadValuesKept, AVexaWithADiscPlayerAndAFrontPair)
 {
     Walk([&] {
@@ -389,34 +499,21 @@ TEST_F(RoadValuesKept, ThePropertiesSheetShowsTheUnitsAndTheAspectAsWorkedOut)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first opening" : "opened again");
         std::map<std::string, std::string> shown;
-        OnDialog<CProductPropertiesSheet>([&](CProductPropertiesSheet& sheet) {
-            for (int index = 0; index < sheet.GetPageCount(); ++index) {
-                auto* page = dynamic_cast<CListPropertiesPage*>(sheet.GetPage(index));
-                if (!page)
+        OpenThePropertiesSheet(tavin, [&](CProductPropertyList& list) {
+            for (const std::string& path : derived) {
+                const std::optional<std::string> how = NotShownDerived(list, tavin, path);
+                if (!how)
                     continue;
-                sheet.SetActivePage(index);
-                QApplication::processEvents();
-                CProductPropertyList& list = *page->GetList();
-                for (const std::string& path : derived) {
-                    const std::optional<std::string> how = NotShownDerived(list, tavin, path);
-                    if (!how)
-                        continue;
-                    shown[path] = *how;
-                    for (int row = 0; row < list.GetRowCount(); ++row)
-                        if (CItem* item = list.GetCellItem(row, 1); item && path.ends_with(item->GetName().c_str())) {
-                            Select(list, row);
-                            QTest::keyClick(list.viewport(), Qt::Key_Space);
-                            QApplication::processEvents();
-                        }
-                }
+                shown[path] = *how;
+                for (int row = 0; row < list.GetRowCount(); ++row)
+                    if (CItem* item = list.GetCellItem(row, 1); item && path.ends_with(item->GetName().c_str())) {
+                        Select(list, row);
+                        QTest::keyClick(list.viewport(), Qt::Key_Space);
+                        QApplication::processEvents();
+                    }
             }
-            ClickId(sheet, MFCUtil::IDOK);
-        }, true);
-        GoToPage([this](CPropertyPageInfo& page) { return &page == &ProductsPart().GetPage(); });
-        QWidget* window = Canvas().GetProductWindow(&tavin);
-        ASSERT_NE(window, nullptr);
-        Road::ChooseFromMenu(*window, window->rect().center(), QStringLiteral("P&roperties"));
-        Idle();
+        });
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(shown, (std::map<std::string, std::string>{{derived[0], ""}, {derived[1], ""}}));
         EXPECT_EQ(values(), before);
     }

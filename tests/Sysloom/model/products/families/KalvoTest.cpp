@@ -284,10 +284,14 @@ TEST_F(KalvoTest, DefaultsFollowTheDigitalOutputCardsLinks)
     aux->Connect(FreeInput(amplifier, ConnectionKind::DigitalCoax), false);
     ASSERT_TRUE(aux->IsConnected());
 
+    // A main output that feeds nothing: the format is the program's all the
+    // same (every save sets it), shown so; the Kestra item is the user's.
+    kalvo->GetItem("Audio\\Digital format (main)")->SetValue(0);
     kalvo->ApplyDefaults(true, false);
     EXPECT_EQ(Value(kalvo, "Audio\\Multi-channel"), 0);
     EXPECT_EQ(Value(kalvo, "Audio\\Digital format (main)"), 1);
-    EXPECT_TRUE(kalvo->GetItem("Audio\\Digital format (main)")->IsWritable());
+    EXPECT_FALSE(kalvo->GetItem("Audio\\Digital format (main)")->IsWritable());
+    EXPECT_FALSE(kalvo->GetItem("Audio\\Digital format (main)")->GetDerivedFrom().empty());
     EXPECT_TRUE(kalvo->GetItem("Audio\\Kestra (main)")->IsWritable());
     EXPECT_EQ(Value(kalvo, "Audio\\Digital format (aux)"), 1);
     EXPECT_EQ(Value(kalvo, "Audio\\Kestra (aux)"), 1);
