@@ -390,8 +390,13 @@ void CProductCtrl::MoveToFreePlace(CWndProduct& window, const std::vector<CWndPr
     const std::optional<Diagram::Fractions> kept = boxes.FreeWholePercentsNear(found, window.size(), equipment);
     const QPoint at = kept ? Diagram::FromStoredFractions(*kept, equipment) : found;
     move(at);
-    if (kept && window.pos() == at)
-        givenPlaces[&window] = {*kept, at};
+    // The place found is the window's own from then on, as a place read from
+    // a file is: a canvas of another size shows it in proportion, and never
+    // moves a window that overhangs the area's edge (the full area's stack)
+    // back inside, nor moves one by the rounding of its pixels.
+    Diagram::Fractions fractions;
+    if (window.pos() == at && (kept || Diagram::ToFractions(at, equipment, fractions)))
+        givenPlaces[&window] = {kept ? *kept : fractions, at};
     if (own != placed.end())
         boxes.Replace(own - placed.begin(), Diagram::Box::FromRect(window.geometry()));
 }

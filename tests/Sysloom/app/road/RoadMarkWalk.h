@@ -1,0 +1,139 @@
+#pragma once
+
+// The modified mark walked against real saves: a system made of each product
+// type the palettes offer, every page the product brings reached as the user
+// steps to it, and every control there that edits something changed through
+// its own widget and changed back. After each change the document is marked
+// exactly when Save (the toolbar's) writes other bytes into the file, File >
+// Exit asks to save a marked one, and after the save the mark is gone and
+// the page shows what it showed before the save; at the end the file, opened
+// again with File > Open, shows every page as it was and saves to the same
+// bytes.
+
+#include "RoadSteps.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+class CConfigDoc;
+class CProductType;
+class CProductPalette;
+class QLineEdit;
+class QString;
+class QWidget;
+
+namespace Road {
+
+// A control of a page that edits something, changed and changed back as a
+// user does.
+struct PageControl {
+    std::string name;
+    // What the page shows of it: the lines of its face that begin so.
+    std::string shown;
+    std::function<void()> change;
+    std::function<void()> changeBack;
+};
+
+class RoadMarkWalk : public RoadSteps {
+public:
+    // The product lines the walk is split by, one test each; a controller
+    // that no line holds is walked by the test of the rest.
+    struct Line {
+        const char* name;
+        bool (*holds)(const CProductType&);
+    };
+    static const std::vector<Line>& Lines();
+
+protected:
+    void SetUp() override;
+
+    // Every controller the controller palette offers of the line named
+    // (nullptr: of no line), each with a front pair where the program offers
+    // one: every page the controller brings. A line walked in parts takes
+    // the part's share of its controllers, in the palette's order.
+    void WalkControllers(const char* line, int part = 1, int parts = 1);
+    // Every row of the source, amplifier and other palettes that the
+    // controller palette does not offer, beside the first controller that
+    // offers it: every page the product brings.
+    void WalkProductsBesideTheirController();
+
+    CConfigDoc& Document();
+    bool TitleMarked();
+    // The title shows the mark as wanted, once the program has had its idle
+    // passes; false when it did not within the time.
+    bool TitleShows(bool marked);
+    // File > Save As into the sandbox; the toolbar's Save; the file's bytes
+    // as compared (the page the save records as reached aside).
+    void SaveAs(const std::string& name);
+    void Save();
+    std::string SavedBytes() const;
+    // File > Open of the file last saved.
+    void OpenAgain();
+    // File > Exit after a change: the program asks to save the file and
+    // stays on Cancel.
+    void ExpectExitAsks(const std::string& when);
+    void ShowPropertyPages();
+
+    std::filesystem::path file;
+    std::string saved;  // the bytes last saved, as compared
+
+private:
+    struct Walked {
+        std::size_t controls = 0;
+        std::size_t reachingTheFile = 0;
+        std::vector<std::string> undoneBySave;
+        std::vector<std::string> notTakenBack;
+        std::vector<std::string> notKept;
+        std::vector<std::string> withoutPages;
+        std::vector<std::string> unreached;
+    };
+    // What the controls walked in this system show, by whether any change
+    // of theirs reached the file.
+    std::set<std::string> shownWalked;
+    std::set<std::string> shownReaching;
+
+    // A new document with what beside and build make, saved; the pages whose
+    // owners are among the products build made walked, and the file opened
+    // again.
+    void WalkSystem(const std::string& name, const std::function<void()>& beside,
+                    const std::function<void()>& build);
+    void WalkPage(const std::string& title);
+    // The face without the lines of the controls whose changes never reached
+    // the file: the page's own view of things (a display choice), which a
+    // page made anew shows as it starts.
+    std::vector<std::string> WithoutViewOnly(std::vector<std::string> face) const;
+    // One change (or change back) through a control, against a real save,
+    // with File > Exit asked after a change that marks; answers whether the
+    // file changed.
+    bool Check(const std::string& what, const std::function<void()>& act, bool askExit);
+    // The page of the title made current with the toolbar's Next and
+    // Previous; null where the program keeps the user before it.
+    CPropertyPageInfo* Reach(const std::string& title);
+    void NewDocument();
+    void DropOnTheDiagram(CProductPalette& palette, const CProductType* type, int x, int y);
+    // The controller dropped on the diagram, with the first front pair the
+    // program lets the user go on from the Products page with, if any.
+    void PlaceController(const CProductType* type);
+    // A front pair of the loudspeaker types the program offers there, by
+    // the number of the choice; false when it offers no more.
+    bool InsertOfferedFrontPair(std::size_t choice);
+    // Next on the Products page goes on (and Previous comes back).
+    bool GoesOnFromTheProductsPage();
+    void Report(const char* what);
+
+    Walked walked;
+};
+
+// A new text typed over the edit's and taken with Enter.
+void TypeOver(QLineEdit& edit, const QString& text);
+
+// The controls of the page that edit something, in the order of its widgets.
+std::vector<PageControl> ControlsOf(const std::string& title, QWidget& page);
+// What the page shows, a line for each control (or list row) by its name.
+std::vector<std::string> FaceOf(const std::string& title, QWidget& page);
+
+}  // namespace Road
