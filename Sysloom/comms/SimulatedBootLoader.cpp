@@ -111,6 +111,12 @@ void BootLoader::OnErase(std::function<void()> watch)
     eraseWatch = std::move(watch);
 }
 
+void BootLoader::OnRead(std::function<void(int areaCode, std::uint32_t offset)> watch)
+{
+    auto lock = product.Lock();
+    readWatch = std::move(watch);
+}
+
 void BootLoader::SetRate(int newRate)
 {
     rate = newRate;
@@ -331,6 +337,8 @@ void BootLoader::Accepted()
         faults.extraBlocks = 0;
         block.clear();
         if (command.number == 8) {
+            if (readWatch)
+                readWatch(area, offset);
             state = State::Sending;
         } else {
             state = State::Receiving;

@@ -109,6 +109,9 @@ public:
     static constexpr int anyArea = -1;
     // Called, under the product's lock, when an erase begins.
     void OnErase(std::function<void()> watch);
+    // Called, under the product's lock, when a read is asked for, before its
+    // first block goes out: with the area's code and the offset read from.
+    void OnRead(std::function<void(int areaCode, std::uint32_t offset)> watch);
 
 private:
     enum class State { Off, Booting, Probing, Ready, AwaitAck, Sending, Receiving, AwaitEotAck };
@@ -141,6 +144,7 @@ private:
     std::function<void(int)> storedWatch;
     int storedWatchArea = anyArea;
     std::function<void()> eraseWatch;
+    std::function<void(int, std::uint32_t)> readWatch;
     int storedBlocks = 0;
     // The running transfer.
     int area = 0;

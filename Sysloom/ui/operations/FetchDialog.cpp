@@ -306,8 +306,11 @@ void CFetchDialog::GiveBackKnownDirectories()
 
 void CFetchDialog::TakeTypesRead()
 {
-    auto* own = dynamic_cast<CTypeable*>(GetProduct());
-    if (!typesRead || !own || GetProduct()->GetProductType() != identifiedType)
+    // A fetch of the first product leaves the dialog without one once the
+    // system is put back: the product it read from is the system's first.
+    CProduct* product = GetProduct() || !firstProduct ? GetProduct() : GetFirstProduct();
+    auto* own = dynamic_cast<CTypeable*>(product);
+    if (!typesRead || !own || product->GetProductType() != identifiedType)
         return;
     own->CopyFrom(GetTypes(), true);
     own->SetCurrentType(currentType);

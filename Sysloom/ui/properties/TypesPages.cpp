@@ -1,6 +1,5 @@
 #include "ui/properties/TypesPages.h"
 
-#include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/Typeable.h"
@@ -230,9 +229,11 @@ void CTypesPage::UpdateView()
 {
     CWndIcon* icon = GetIcon();
     // Nothing fetched or stored yet; or a product opened from a document,
-    // which keeps no types: what the list would show was never read.
-    const CItem* serial = typeable.GetProduct()->GetItem("Serial number");
-    const bool unread = (serial && serial->GetText() == "00000000") || !typeable.IsDirectoryRead();
+    // which keeps no types: what the list would show was never read. The
+    // directory's own mark decides, taken with the directory: the serial
+    // number comes from another read of a run, which may end between the
+    // two, and a product may hold "00000000" as its serial number.
+    const bool unread = !typeable.IsDirectoryRead();
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child == refresh || child == text || child == icon)
             continue;

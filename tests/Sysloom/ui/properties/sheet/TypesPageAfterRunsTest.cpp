@@ -63,10 +63,12 @@ protected:
     }
 
     // The product on the link, of the product's type (the controller's
-    // unless given), holds the types.
+    // unless given), holds the types. Its serial number was never set: it
+    // reads "00000000", which tells nothing of its types.
     void Hold(const HeldTypes& held, const CProduct* product = GetFirstProduct())
     {
         Connect(product->GetProductType(), held.names, held.inUse);
+        StringToFixedField(operationLink.areas[2].data() + CTypeable::serialNumberOffset, 8, "00000000");
         const CTypeable layout(const_cast<CProduct*>(product));
         for (int entry = 0; entry < CTypeable::fdiEntryCount; ++entry) {
             unsigned char* field = operationLink.areas[0].data() + layout.GetFDIAddress() + entry * CTypeable::fdiEntrySize;

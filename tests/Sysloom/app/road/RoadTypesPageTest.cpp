@@ -1,0 +1,225 @@
+// The controller's Types page through the whole program: the system built on
+// the diagram, stored and saved; the controller on its line holding two user
+// types and a serial number that was never set ("00000000"). File > Fetch,
+// stopped at each read it makes, then the page opened from the controller's
+// menu and its own Refresh run in its own window. The page shows what the
+// program has read of the controller: after the stopped Fetch, the types it
+// read, or the request to refresh when it read none; and the moment the
+// Refresh's window has closed, the types the Refresh read, without the user
+// turning to another page and back.
+
+#include "RoadSteps.h"
+
+#include "app/AppCommands.h"
+#include "comms/MaintenanceData.h"
+#include "model/items/Item.h"
+#include "model/products/Product.h"
+#include "model/products/SystemState.h"
+#include "model/products/Typeable.h"
+#include "support/StopMoment.h"
+#include "ui/operations/FetchDialog.h"
+#include "ui/operations/StoreDialog.h"
+#include "ui/operations/TypeOperationDialogs.h"
+#include "ui/productspage/ProductCtrl.h"
+#include "ui/properties/ProductPropertiesSheet.h"
+#include "ui/properties/TypesPages.h"
+#include "uicheck/WaitUntil.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Road {
+namespace {
+
+using TestSupport::StopMoment;
+
+// What the controller holds: the user types from 6 on with the names of the
+// documents stored with them, the type in use and its serial number.
+const std::vector<std::pair<std::string, std::string>> kHeldTypes{{"Film", "film.ovl"}, {"Music", "music.ovl"}};
+constexpr int kTypeInUse = 7;
+constexpr const char* kUnsetSerial = "00000000";
+
+constexpr const char* kShowsTypes = "This page shows the types stored in the product.";
+constexpr const char* kAsksForRefresh =
+    "Information is unavailable because you have not yet fetched or stored. Click the Refresh button to read the "
+    "information from the product now.";
+
+using Rows = std::vector<std::string>;
+
+class RoadTypesPage : public RoadSteps {
+protected:
+    // The controller's memory takes the types: the directory's count and
+    // names, the header's document names, and the settings' type in use and
+    // serial number.
+    void HoldTypes(const CTypeable& layout)
+    {
+        const int flash = int(Maintenance::FindArea(0)->code);
+        const int settings = int(Maintenance::FindArea(2)->code);
+        std::vector<unsigned char> memory = controller->Loader().Memory(flash);
+        ASSERT_GT(memory.size(), std::size_t(layout.GetFDIAddress() + CTypeable::fdiHeaderSize));
+        unsigned char* directory = memory.data() + CTypeable::GetDirectoryAddress();
+        directory[8] = static_cast<unsigned char>(kHeldTypes.size());  // the stored count
+        for (std::size_t index = 0; index < kHeldTypes.size(); ++index) {
+            // A type's name is 16 bytes from directory byte 128 on; its
+            // document's name bytes 10 on of its header entry (user type
+            // 6 + n: entry n + 1, of 39 bytes).
+            StringToFixedField(directory + 128 + index * CTypeable::typeNameWidth, CTypeable::typeNameWidth,
+                               kHeldTypes[index].first.c_str());
+            unsigned char* entry = memory.data() + layout.GetFDIAddress() + (index + 1) * CTypeable::fdiEntrySize;
+            StringToFixedField(entry + 10, CTypeable::documentNameWidth, kHeldTypes[index].second.c_str());
+        }
+        controller->Loader().SetMemory(flash, std::move(memory));
+        std::vector<unsigned char> image = controller->Loader().Memory(settings);
+        image.resize(std::max<std::size_t>(image.size(), 0x10000), 0);
+        image[CTypeable::typeInUseOffset] = kTypeInUse;
+        std::memcpy(image.data() + CTypeable::serialNumberOffset, kUnsetSerial, 8);
+        controller->Loader().SetMemory(settings, std::move(image));
+    }
+    // The user-type rows the page shows for what the controller holds.
+    static Rows HeldRows()
+    {
+        Rows rows;
+        for (std::size_t index = 0; index < kHeldTypes.size(); ++index)
+            rows.push_back(kHeldTypes[index].first + "|" + kHeldTypes[index].second + "|" +
+                           (int(index) + CTypeable::firstUserType == kTypeInUse ? "In use" : ""));
+        return rows;
+    }
+    // What the page shows: its text, and the user-type rows of its list
+    // while the list shows.
+    static std::pair<std::string, Rows> Shown(CTypesPage& page, const CProduct& product)
+    {
+        const auto* text = qobject_cast<QLabel*>(MFCUtil::GetDlgItem(&page, CTypesPage::IDC_TEXT));
+        CTypesList& list = *page.GetList();
+        Rows rows;
+        for (int row = product.GetProductType()->GetFamily(); list.isVisible() && row < list.GetRowCount(); ++row)
+            rows.push_back(std::string(list.GetCellText(row, 0).c_str()) + "|" + list.GetCellText(row, 1).c_str() +
+                           "|" + list.GetCellText(row, 2).c_str());
+        return {text ? text->text().toStdString() : std::string(), rows};
+    }
+    // File > Fetch, stopped when the controller is asked for its read
+    // (counted from 1) or, without one, run to its end; the run's lines.
+    Operation Fetch(int stopAtRead, std::vector<std::pair<int, std::uint32_t>>* reads = nullptr)
+    {
+        StopMoment moment;
+        int count = 0;
+        controller->Loader().OnRead([&](int area, std::uint32_t offset) {
+            if (reads)
+                reads->push_back({area, offset});
+            if (++count == stopAtRead)
+                moment.Hold();
+        });
+        Operation fetch;
+        OnDialog<CFetchDialog>([&](CFetchDialog& dialog) {
+            CableAsAsked(dialog);
+            if (!stopAtRead) {
+                fetch = RunOperation(dialog);
+                return;
+            }
+            ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
+            moment.Stop(dialog);
+            EXPECT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 120000));
+            fetch = {dialog.GetCompletedRuns(), StatusLines(dialog)};
+            if (dialog.isVisible())
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+        }, true);
+        ClickTool(AppCommand::Fetch);
+        controller->Loader().OnRead(nullptr);
+        return fetch;
+    }
+};
+
+}  // namespace
+
+TEST_F(RoadTypesPage, AfterAStoppedFetchAndARefreshThePageShowsWhatTheControllerHolds)
+{
+    controller = std::make_unique<ControllerOnLine>("9TV40");
+    Start();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    BuildSmallSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    OnMessage("Store to Product", MFCUtil::IDNO);
+    OnDialog<CStoreDialog>([this](QWidget& dialog) { RunOperation(dialog); }, true);
+    ClickTool(AppCommand::Store);
+    ASSERT_EQ(operations.size(), 1u);
+    ASSERT_EQ(operations.back().completedRuns, 1) << ::testing::PrintToString(operations.back().status);
+    controller->TakeUpSettings();
+    const std::filesystem::path saved = sandbox / "lounge.ovl";
+    AnswerFileName(saved);
+    ClickMenu("FileMenu", "Save &As...");
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    // "Save changes to ...?" as a document is opened over a fetched one.
+    OnMessage("", MFCUtil::IDNO);
+    const CTypeable layout(SystemProducts().front());
+    HoldTypes(layout);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The reads of a whole Fetch, among them the type directory's header:
+    // the directory is taken with it.
+    std::vector<std::pair<int, std::uint32_t>> reads;
+    ASSERT_EQ(Fetch(0, &reads).completedRuns, 1);
+    const auto header = std::find(reads.begin(), reads.end(),
+                                  std::pair{int(Maintenance::FindArea(0)->code), std::uint32_t(layout.GetFDIAddress())});
+    ASSERT_NE(header, reads.end());
+    const int headerRead = int(header - reads.begin()) + 1;
+    ASSERT_LT(headerRead, int(reads.size()));
+
+    for (int read = 1; read <= int(reads.size()); ++read) {
+        SCOPED_TRACE(::testing::Message() << "the Fetch stopped at read " << read << " of " << reads.size());
+        // The saved system, whose controller's types the program has not read.
+        AnswerFileName(saved);
+        ClickMenu("FileMenu", "&Open...");
+        CProduct* tavin = SystemProducts().front();
+        ASSERT_FALSE(dynamic_cast<CTypeable&>(*tavin).IsDirectoryRead());
+
+        const Operation fetch = Fetch(read);
+        EXPECT_EQ(fetch.completedRuns, 0) << ::testing::PrintToString(fetch.status);
+        tavin = SystemProducts().front();
+        bool opened = false;
+        OnDialog<CProductPropertiesSheet>([&](CProductPropertiesSheet& sheet) {
+            opened = true;
+            CTypesPage* page = nullptr;
+            for (int index = 0; index < sheet.GetPageCount() && !page; ++index) {
+                page = dynamic_cast<CTypesPage*>(sheet.GetPage(index));
+                if (page) {
+                    ASSERT_TRUE(sheet.SetActivePage(index));
+                }
+            }
+            ASSERT_NE(page, nullptr);
+            if (read > headerRead)
+                EXPECT_EQ(Shown(*page, *tavin), std::pair(std::string(kShowsTypes), HeldRows()));
+            else
+                EXPECT_EQ(Shown(*page, *tavin), std::pair(std::string(kAsksForRefresh), Rows{}));
+
+            Operation refresh;
+            OnDialog<CRefreshTypeInfoDialog>([&](QWidget& dialog) { refresh = RunOperation(dialog); }, true);
+            Click(qobject_cast<QPushButton*>(MFCUtil::GetDlgItem(page, CTypesPage::IDC_REFRESH)));
+            ASSERT_FALSE(refresh.status.empty());
+            EXPECT_EQ(refresh.status.back(), "Refresh completed successfully.");
+            EXPECT_EQ(Shown(*page, *tavin), std::pair(std::string(kShowsTypes), HeldRows()))
+                << "as the Refresh's window closed";
+            const CItem* serial = tavin->GetItem("Serial number");
+            ASSERT_NE(serial, nullptr);
+            EXPECT_EQ(serial->GetText(), kUnsetSerial) << "the serial number the Refresh read";
+            QTest::keyClick(&sheet, Qt::Key_Escape);
+        }, true);
+        QWidget* window = Canvas().GetProductWindow(tavin);
+        ASSERT_NE(window, nullptr);
+        ChooseFromMenu(*window, window->rect().center(), QStringLiteral("P&roperties"));
+        Idle();
+        ASSERT_TRUE(opened);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+}
+
+}  // namespace Road
