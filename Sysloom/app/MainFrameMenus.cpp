@@ -15,7 +15,6 @@
 #include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/asyncop/OperationGate.h"
 #include "uiframework/app/StringTable.h"
-#include "uiframework/controls/ToolButtonAccessible.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/dialogs/AboutDialog.h"
@@ -287,8 +286,6 @@ void CMainFrame::FillRecentFilesMenu(QMenu* menu) const
 
 void CMainFrame::CreateToolBar()
 {
-    // A screen reader's press of a button returns before its command runs.
-    MFCUtil::InstallToolButtonAccessibility();
     toolBar = addToolBar(QStringLiteral("Standard"));
     toolBar->setObjectName(QStringLiteral("ToolBar"));
     toolBar->setMovable(false);
