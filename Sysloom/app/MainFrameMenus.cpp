@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <initializer_list>
 
@@ -290,6 +291,9 @@ void CMainFrame::CreateToolBar()
     toolBar->setObjectName(QStringLiteral("ToolBar"));
     toolBar->setMovable(false);
     toolBar->setIconSize(QSize(16, 16));
+    // The button that shows the buttons a narrow window has no room for.
+    if (auto* more = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More toolbar buttons"));
     MFCUtil::CCommands& commands = MFCUtil::CCommands::Instance();
     for (int command : kToolbar) {
         if (!command) {

@@ -118,6 +118,11 @@ TEST_F(NotShownTest, EveryActionOfAPageNotShownDoesNothing)
         ASSERT_TRUE(sheet->SetActivePage(shown));
     QApplication::processEvents();
     const Scene atFirst = Now();
+    // What a reader can press has a name, shown or not.
+    for (const UiCheck::ActionNode& control : UiCheck::ActionNodes(Roots()))
+        if (!UiCheck::ActionsTaken(*control.node).isEmpty()) {
+            EXPECT_FALSE(control.node->text(QAccessible::Name).trimmed().isEmpty()) << control.key;
+        }
 
     // The first page shown while every other page's actions are taken, then
     // the second while the first's are.
