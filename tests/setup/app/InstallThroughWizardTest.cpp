@@ -275,20 +275,29 @@ TEST_F(InstallThroughWizardTest, EachPageReachedByKeysTellsAReaderTheFocusOnceAn
         return shown;
     };
     const auto title = [&] { return sheet->GetActivePage()->metaObject()->className(); };
+    // Enter, and the page it leads to (by way of a run it starts).
+    const auto enterTo = [&](const QMetaObject& page) {
+        press(Qt::Key_Return);
+        ASSERT_TRUE(on(page)) << title() << testing::PrintToString(Asked());
+    };
+
+    // The pages Enter leads to, one after the other.
+    const auto enterThrough = [&](std::initializer_list<const QMetaObject*> pages) {
+        for (const QMetaObject* page : pages) {
+            enterTo(*page);
+            if (HasFatalFailure())
+                return;
+        }
+    };
 
     walk([&] {
-        // The web site's check chosen with the arrows; Enter starts it, and
-        // it goes on to the licence by itself.
+        // The web site's check chosen with the arrows: Enter starts it, and
+        // it goes on to the licence by itself. Enter accepts the licence,
+        // takes the components, and starts the installation from the
+        // folder's page: it goes on to its end.
         press(Qt::Key_Down);
-        press(Qt::Key_Return);
-        ASSERT_TRUE(on(CLicencePage::staticMetaObject)) << title();
-        press(Qt::Key_Return);
-        ASSERT_TRUE(on(CStatusPage::staticMetaObject)) << title();
-        press(Qt::Key_Return);
-        ASSERT_TRUE(on(CInstallChooseFolderPage::staticMetaObject)) << title();
-        // Enter starts the installation, which goes on to its end.
-        press(Qt::Key_Return);
-        ASSERT_TRUE(on(CFinishPage::staticMetaObject)) << title() << testing::PrintToString(Asked());
+        enterThrough({&CLicencePage::staticMetaObject, &CStatusPage::staticMetaObject,
+                      &CInstallChooseFolderPage::staticMetaObject, &CFinishPage::staticMetaObject});
     });
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(arrivals.size(), 6u) << "the check, the licence, the components, the folder, the installation, its end";
@@ -303,10 +312,7 @@ TEST_F(InstallThroughWizardTest, EachPageReachedByKeysTellsAReaderTheFocusOnceAn
     walk([&] {
         // The removal chosen with the arrows; Enter goes on, Enter starts it.
         press(Qt::Key_Down);
-        press(Qt::Key_Return);
-        ASSERT_TRUE(on(CInstallProgressPage::staticMetaObject)) << title();
-        press(Qt::Key_Return);
-        ASSERT_TRUE(on(CFinishPage::staticMetaObject)) << title() << testing::PrintToString(Asked());
+        enterThrough({&CInstallProgressPage::staticMetaObject, &CFinishPage::staticMetaObject});
     });
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(arrivals.size(), 2u) << "the removal, its end";

@@ -1,9 +1,10 @@
 // A control of a page the wizard does not show does nothing: with a screen
 // reader on, every action the reader finds on every page of setup's wizard
-// (for a computer where the software is installed, every page setup has) is
-// taken while another page is shown. None of them asks anything, starts a
-// check, an installation or a removal, moves the keys or changes what any
-// page reads, and the computer's files and settings stay as they were.
+// (for a computer where the software is installed, every page setup has),
+// each read as not shown, is taken while another page is shown. None of them
+// asks anything, starts a check, an installation or a removal, moves the keys
+// or changes what any page reads, and the computer's files and settings stay
+// as they were.
 
 #include "Residue.h"
 #include "SetupAppFixture.h"
@@ -130,6 +131,9 @@ TEST_F(NotShownTest, EveryActionOfAPageNotShownDoesNothing)
     for (const int shown : {0, 1}) {
         ASSERT_TRUE(sheet->SetActivePage(shown));
         QApplication::processEvents();
+        // A reader reads each of them as not shown.
+        for (const UiCheck::ActionNode& control : UiCheck::ActionNodes(RootsBut(shown)))
+            EXPECT_TRUE(control.node->state().invisible) << control.key;
         Scene before = Now();
         taken += UiCheck::TakeEveryAction([&] { return RootsBut(shown); }, {}, [&](const std::string& what) {
             const Scene after = Now();

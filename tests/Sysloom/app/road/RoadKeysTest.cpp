@@ -511,9 +511,7 @@ TEST_F(RoadKeys, AReaderIsToldOfTheFocusOnlyWhereTheKeysAre)
 // shows, and hears nothing of what is not shown.
 TEST_F(RoadKeys, EachPageReachedByKeysTellsTheFocusOnceAndNothingNotShown)
 {
-    controller = std::make_unique<ControllerOnLine>("9TV40");
-    Start();
-    BuildSmallSystem(kDigitalTheatre);
+    StartWithTheReadmesSystem();
     ASSERT_FALSE(HasFatalFailure());
     UiCheck::ActiveReader reader;
     if (!reader.active)

@@ -1,9 +1,10 @@
 // A control of a page that is not shown does nothing: with a screen reader
 // on, every action the reader finds on every page of the README's system
-// (its buttons, boxes, tabs, list ticks and links) is taken while another
-// page is shown. None of them asks anything, opens a window, moves the keys
-// or changes what any page reads; the document saved again is the same to
-// the byte, and the controller on the line received nothing.
+// (its buttons, boxes, tabs, list ticks and links), each read as not shown,
+// is taken while another page is shown. None of them asks anything, opens a
+// window, moves the keys or changes what any page reads; the document saved
+// again is the same to the byte, and the controller on the line received
+// nothing.
 
 #include "RoadSteps.h"
 
@@ -81,9 +82,7 @@ protected:
 
 TEST_F(RoadNotShown, EveryActionOfAPageNotShownDoesNothing)
 {
-    controller = std::make_unique<ControllerOnLine>("9TV40");
-    Start();
-    BuildSmallSystem(kDigitalTheatre);
+    StartWithTheReadmesSystem();
     ASSERT_FALSE(HasFatalFailure());
     UiCheck::ActiveReader reader;
     if (!reader.active)
@@ -116,6 +115,13 @@ TEST_F(RoadNotShown, EveryActionOfAPageNotShownDoesNothing)
         for (CPropertyPageInfo* page : pages)
             if (page != shown && (shown == pages[1] || page == pages[1]))
                 hidden.push_back(page);
+        // A reader reads each of them as not shown (but the rows of a box's
+        // closed list, whose cells are Qt's own and read as shown even on
+        // a page that is shown).
+        for (const UiCheck::ActionNode& control : UiCheck::ActionNodes(Roots(hidden)))
+            if (control.key.find("QComboBoxListView part") == std::string::npos) {
+                EXPECT_TRUE(control.node->state().invisible) << control.key;
+            }
         Scene before = Now(pages);
         taken += UiCheck::TakeEveryAction([&] { return Roots(hidden); }, {}, [&](const std::string& what) {
             const Scene after = Now(pages);
