@@ -102,6 +102,7 @@ bool ActiveReader::Spoken(QAccessible::Event type)
     case QAccessible::ParentChanged:
     case QAccessible::LocationChanged:
     case QAccessible::TableModelChanged:
+    case QAccessible::DialogEnd:
         return false;
     default:
         return true;

@@ -24,8 +24,9 @@ bool filtering = false;
 // The innermost page change under way.
 CTellFocusOnceShown* pageChange = nullptr;
 
-// What only tells the tree's shape: where a part went, that it was hidden or
-// made. A reader must learn that even of what is not shown.
+// What only tells the tree's shape: that a part was made, went or was hidden
+// (a dialog that ended too), or where it went. A reader must learn that even
+// of what is not shown.
 bool TellsTheShape(QAccessible::Event type)
 {
     switch (type) {
@@ -36,6 +37,7 @@ bool TellsTheShape(QAccessible::Event type)
     case QAccessible::ParentChanged:
     case QAccessible::LocationChanged:
     case QAccessible::TableModelChanged:
+    case QAccessible::DialogEnd:
         return true;
     default:
         return false;

@@ -45,6 +45,7 @@
 #include <QPrinter>
 #include <QTabWidget>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -507,8 +508,8 @@ TEST_F(RoadKeys, AReaderIsToldOfTheFocusOnlyWhereTheKeysAre)
 
 // Every page of the README's system reached by keys (Alt+Right to the last,
 // Alt+Left back to the first) with a screen reader on: on arriving at each
-// page the reader is told where the keys are, once, on a control the page
-// shows, and hears nothing of what is not shown.
+// page the keys are on the page, the reader is told where they are, once, on
+// a control the page shows, and hears nothing of what is not shown.
 TEST_F(RoadKeys, EachPageReachedByKeysTellsTheFocusOnceAndNothingNotShown)
 {
     StartWithTheReadmesSystem();
@@ -521,6 +522,11 @@ TEST_F(RoadKeys, EachPageReachedByKeysTellsTheFocusOnceAndNothingNotShown)
     Activate(Frame());
     std::vector<std::string> faults;
     int arrivals = 0;
+    // What the reader hears from the moment the page changes.
+    std::size_t arrived = 0;
+    auto* pageArea = qobject_cast<QStackedWidget*>(Frame().GetCurrentPage()->GetWnd()->parentWidget());
+    ASSERT_NE(pageArea, nullptr);
+    QObject::connect(pageArea, &QStackedWidget::currentChanged, pageArea, [&] { arrived = reader.heard.size(); });
     for (const bool forward : {true, false}) {
         for (int step = 0; step < 40; ++step) {
             CPropertyPageInfo* from = Frame().GetCurrentPage();
@@ -537,8 +543,12 @@ TEST_F(RoadKeys, EachPageReachedByKeysTellsTheFocusOnceAndNothingNotShown)
             if (to == from)
                 break;
             ++arrivals;
-            for (const std::string& fault : reader.ArrivalFaults(0, reader.heard.size()))
-                faults.push_back(std::string(to->GetTitle().c_str()) + ": " + fault);
+            const std::string page = to->GetTitle().c_str();
+            for (const std::string& fault : reader.ArrivalFaults(arrived, reader.heard.size()))
+                faults.push_back(page + ": " + fault);
+            // The keys are on the page, not in the menus.
+            if (!to->GetWnd()->isAncestorOf(QApplication::focusWidget()))
+                faults.push_back(page + ": the keys are not on the page");
         }
     }
     EXPECT_GT(arrivals, 10);
