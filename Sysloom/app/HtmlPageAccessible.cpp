@@ -2,6 +2,7 @@
 
 #include "app/HtmlPages.h"
 #include "uiframework/controls/LeafAccessible.h"
+#include "uiframework/controls/PressRule.h"
 
 #include <QAccessibleWidget>
 #include <QTextBlock>
@@ -100,13 +101,13 @@ public:
     }
     void doAction(const QString& action) override
     {
-        if (action != pressAction() || !owner)
+        if (action != pressAction() || !owner || !MFCUtil::TakesPress(*owner))
             return;
         // As a click: the reader's call returns before a dialog can open.
         QMetaObject::invokeMethod(
             owner.data(),
             [page = QPointer<QWidget>(owner), href = link.href] {
-                if (page)
+                if (page && MFCUtil::TakesPress(*page))
                     static_cast<CConfigHtmlView*>(page.data())->FollowLink(QUrl(href));
             },
             Qt::QueuedConnection);

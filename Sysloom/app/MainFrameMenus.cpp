@@ -15,7 +15,6 @@
 #include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/asyncop/OperationGate.h"
 #include "uiframework/app/StringTable.h"
-#include "uiframework/controls/ToolButtonAccessible.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/dialogs/AboutDialog.h"
@@ -29,6 +28,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <initializer_list>
 
@@ -287,12 +287,13 @@ void CMainFrame::FillRecentFilesMenu(QMenu* menu) const
 
 void CMainFrame::CreateToolBar()
 {
-    // A screen reader's press of a button returns before its command runs.
-    MFCUtil::InstallToolButtonAccessibility();
     toolBar = addToolBar(QStringLiteral("Standard"));
     toolBar->setObjectName(QStringLiteral("ToolBar"));
     toolBar->setMovable(false);
     toolBar->setIconSize(QSize(16, 16));
+    // The button that shows the buttons a narrow window has no room for.
+    if (auto* more = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More toolbar buttons"));
     MFCUtil::CCommands& commands = MFCUtil::CCommands::Instance();
     for (int command : kToolbar) {
         if (!command) {

@@ -8,6 +8,7 @@
 #include "app/TopBar.h"
 #include "model/products/ModelApplication.h"
 #include "uiframework/app/Commands.h"
+#include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/dialogs/DialogBase.h"
 #include "uiframework/core/WindowUtil.h"
 
@@ -92,6 +93,7 @@ bool CMainFrame::ShowPage(CPropertyPageInfo* page, bool skipLeaveCheck)
     page = Made(page);
     if (page == currentPage)
         return true;
+    const MFCUtil::CTellFocusOnceShown tellFocus(*this);
     if (currentPage && currentPage->GetWnd() &&
         MFCUtil::SendMessageToTree(currentPage->GetWnd(), kLinkBusy, 0, 0,
                                    MFCUtil::SMT_STOP_AT_NONZERO | MFCUtil::SMT_VISIBLE_ONLY) != 0)

@@ -2,6 +2,7 @@
 
 #include "setup/wizard/StatusTree.h"
 #include "uiframework/controls/LeafAccessible.h"
+#include "uiframework/controls/PressRule.h"
 #include "uiframework/controls/ReaderEvents.h"
 
 #include <QAccessibleWidget>
@@ -71,7 +72,7 @@ public:
     }
     void doAction(const QString& action) override
     {
-        if (QTreeWidgetItem* item = Item(); item && action == toggleAction())
+        if (QTreeWidgetItem* item = Item(); item && action == toggleAction() && MFCUtil::TakesPress(Tree()))
             Tree().Toggle(item);
     }
 

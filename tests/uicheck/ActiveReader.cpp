@@ -33,6 +33,27 @@ bool HoldsTheKeys(const QObject* object)
     return keys && (keys == widget || keys->isAncestorOf(widget));
 }
 
+bool Shown(QAccessibleInterface* node)
+{
+    if (!node || !node->isValid())
+        return false;
+    const QAccessible::State state = node->state();
+    return !state.invisible && !state.offscreen;
+}
+
+std::string Describe(QAccessibleInterface* node)
+{
+    if (!node || !node->isValid())
+        return "(gone)";
+    std::string what = std::to_string(node->role());
+    for (QAccessibleInterface* holder = node; holder; holder = holder->parent())
+        if (const QObject* object = holder->object()) {
+            what += std::string(" ") + object->metaObject()->className() + (holder == node ? "" : " part");
+            break;
+        }
+    return what + " \"" + node->text(QAccessible::Name).simplified().toStdString() + "\"";
+}
+
 }  // namespace
 
 ActiveReader::ActiveReader()
@@ -43,6 +64,13 @@ ActiveReader::ActiveReader()
     platform->setActive(true);
     active = QAccessible::isActive();
     MFCUtil::ListenToReader([this](QAccessibleEvent& event) {
+        QAccessibleInterface* node = event.accessibleInterface();
+        QObject* holder = nullptr;
+        for (QAccessibleInterface* up = node; up && !holder; up = up->parent())
+            holder = up->object();
+        heard.push_back({event.type(), holder, Shown(node),
+                         node && node->isValid() ? node->text(QAccessible::Name).simplified().toStdString() : "",
+                         "event " + std::to_string(event.type()) + ": " + Describe(node)});
         if (event.type() != QAccessible::Focus)
             return;
         QObject* object = event.object();
@@ -62,6 +90,44 @@ ActiveReader::~ActiveReader()
     MFCUtil::ListenToReader({});
     if (QPlatformAccessibility* platform = Platform())
         platform->setActive(false);
+}
+
+bool ActiveReader::Spoken(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::ObjectCreated:
+    case QAccessible::ObjectDestroyed:
+    case QAccessible::ObjectHide:
+    case QAccessible::ObjectReorder:
+    case QAccessible::ParentChanged:
+    case QAccessible::LocationChanged:
+    case QAccessible::TableModelChanged:
+    case QAccessible::DialogEnd:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::vector<std::string> ActiveReader::ArrivalFaults(std::size_t from, std::size_t to) const
+{
+    std::vector<std::string> faults;
+    int focused = 0;
+    for (std::size_t at = from; at < to && at < heard.size(); ++at) {
+        const Event& event = heard[at];
+        if (!Spoken(event.type))
+            continue;
+        if (!event.shown)
+            faults.push_back("heard of what is not shown, " + event.what);
+        if (event.type != QAccessible::Focus)
+            continue;
+        ++focused;
+        if (event.name.empty())
+            faults.push_back("the focus told names no control shown, " + event.what);
+    }
+    if (focused != 1)
+        faults.push_back(std::to_string(focused) + " focus events");
+    return faults;
 }
 
 std::vector<std::string> ActiveReader::HiddenFocus() const

@@ -2,7 +2,7 @@
 
 // A screen reader for as long as it lives: accessibility is switched on as a
 // reader on the desktop switches it on (the offscreen platform has no bus to
-// do it), and every focus event that reaches the reader is kept.
+// do it), and every event that reaches the reader is kept.
 //
 //     UiCheck::ActiveReader reader;
 //     if (!reader.active)
@@ -35,6 +35,25 @@ public:
     std::vector<Focus> focus;
     // The focus events for a widget not shown or not holding the keys.
     std::vector<std::string> HiddenFocus() const;
+
+    // Every event heard, with what it named (a widget, or a part of one) read
+    // as it was then.
+    struct Event {
+        QAccessible::Event type;
+        QPointer<QObject> object;  // the widget, or the widget that holds the part
+        bool shown = false;        // neither invisible nor off the screen then
+        std::string name;          // as a reader reads it then
+        std::string what;          // event type, role, class and name
+    };
+    std::vector<Event> heard;
+    // The events a reader speaks (not those that tell the tree's shape:
+    // made, gone, hidden, moved).
+    static bool Spoken(QAccessible::Event type);
+    // What is wrong with the events heard from `from` to `to` when the keys
+    // arrive somewhere (a page, a window): a spoken event about what was not
+    // shown then, a focus event naming no shown control with a name, and any
+    // number of focus events but one.
+    std::vector<std::string> ArrivalFaults(std::size_t from, std::size_t to) const;
 
     bool active = false;
 };

@@ -8,7 +8,7 @@
 #include "ui/productspage/ResourceBar.h"
 #include "ui/productspage/WndNovraSlots.h"
 #include "ui/productspage/WndProduct.h"
-#include "uiframework/controls/LeafAccessible.h"
+#include "uiframework/controls/TabBarAccessible.h"
 #include "uiframework/core/Text.h"
 
 #include <QAccessibleWidget>
@@ -107,86 +107,19 @@ public:
     }
 };
 
-// One tab of the resource bar.
-class PaletteTabAccessible : public MFCUtil::CLeafAccessible {
-public:
-    PaletteTabAccessible(CResourceBar* bar, int index) : CLeafAccessible(bar), index(index) {}
-
-    bool isValid() const override { return owner && index < Bar().count(); }
-    QAccessible::Role role() const override { return QAccessible::PageTab; }
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind != QAccessible::Name || !isValid())
-            return {};
-        return QString::fromStdString(MFCUtil::WithoutAmpersands(MFCUtil::ToLatin1(Bar().tabText(index))));
-    }
-    QRect rect() const override
-    {
-        if (!isValid())
-            return {};
-        const QRect tab = Bar().tabRect(index);
-        return QRect(Bar().mapToGlobal(tab.topLeft()), tab.size());
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.selectable = true;
-        state.selected = isValid() && Bar().currentIndex() == index;
-        state.invisible = !owner || !owner->isVisible();
-        return state;
-    }
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction() && isValid())
-            Bar().setCurrentIndex(index);
-    }
-
-private:
-    CResourceBar& Bar() const { return *static_cast<CResourceBar*>(owner.data()); }
-
-    int index;
-};
-
 // The bar's tabs, then the palette shown under them.
-class ResourceBarAccessible : public QAccessibleWidget {
+class ResourceBarAccessible : public MFCUtil::CTabBarAccessible {
 public:
-    explicit ResourceBarAccessible(CResourceBar* bar)
-        : QAccessibleWidget(bar, QAccessible::PageTabList, QStringLiteral("What can be inserted"))
+    explicit ResourceBarAccessible(CResourceBar* bar) : CTabBarAccessible(bar, QStringLiteral("What can be inserted"))
     {
     }
 
-    int childCount() const override { return Tabs().Count() + (Palette() ? 1 : 0); }
-    QAccessibleInterface* child(int at) const override
+protected:
+    QAccessibleInterface* Last() const override
     {
-        const MFCUtil::CLeafChildren& tabs = Tabs();
-        if (at >= 0 && at < tabs.Count())
-            return tabs.At(at);
-        return at == tabs.Count() && Palette() ? QAccessible::queryAccessibleInterface(Palette()) : nullptr;
+        CProductPalette* palette = static_cast<CResourceBar&>(Bar()).GetCurrentPalette();
+        return palette && palette->isVisible() ? QAccessible::queryAccessibleInterface(palette) : nullptr;
     }
-    int indexOfChild(const QAccessibleInterface* wanted) const override
-    {
-        for (int at = 0; at < childCount(); ++at)
-            if (child(at) == wanted)
-                return at;
-        return -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override { return MFCUtil::ChildContaining(*this, x, y); }
-
-private:
-    CResourceBar& Bar() const { return *static_cast<CResourceBar*>(widget()); }
-    CProductPalette* Palette() const
-    {
-        CProductPalette* palette = Bar().GetCurrentPalette();
-        return palette && palette->isVisible() ? palette : nullptr;
-    }
-    const MFCUtil::CLeafChildren& Tabs() const
-    {
-        if (tabs.Count() != Bar().count())
-            tabs.Remake(Bar().count(), [this](int index) { return new PaletteTabAccessible(&Bar(), index); });
-        return tabs;
-    }
-
-    mutable MFCUtil::CLeafChildren tabs;
 };
 
 QAccessibleInterface* ProductsPageFactory(const QString&, QObject* object)

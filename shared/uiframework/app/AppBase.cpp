@@ -6,7 +6,10 @@
 #include "foundation/Progress.h"
 #include "foundation/Settings.h"
 #include "uiframework/app/FrameworkSettings.h"
+#include "uiframework/controls/ButtonAccessible.h"
+#include "uiframework/controls/ComboBoxAccessible.h"
 #include "uiframework/controls/ReaderEvents.h"
+#include "uiframework/controls/TabBarAccessible.h"
 #include "foundation/UserMessage.h"
 #include "foundation/WinUtil.h"
 #include "foundation/Stream.h"
@@ -170,6 +173,10 @@ CAppBase::CAppBase(int& argc, char** argv, int row)
         ShowMessageBox(QStringLiteral("Dismiss this message box when you are ready to continue."), QString(), MB_OK);
     WinUtil::CStaticObject::LoadAll();
     TellOnlyWhatHoldsTheKeys();
+    // A reader's press of a control acts only while the control is shown.
+    InstallButtonAccessibility();
+    InstallComboBoxAccessibility();
+    InstallTabBarAccessibility();
     // Foundation code that shows a message box reaches the user (and the
     // tests' responder) through the framework.
     WinUtil::SetMessageBoxFunction([](const Util::String& text, const Util::String& caption, unsigned type) {

@@ -3,6 +3,7 @@
 #include "uiframework/app/Commands.h"
 #include "uiframework/controls/Hyperlink.h"
 #include "uiframework/controls/LeafAccessible.h"
+#include "uiframework/controls/PressRule.h"
 #include "uiframework/core/Text.h"
 
 #include <QAccessibleWidget>
@@ -80,7 +81,7 @@ public:
 
     void doAction(const QString& action) override
     {
-        if (action != pressAction() || !isValid())
+        if (action != pressAction() || !isValid() || !TakesPress(*owner))
             return;
         const CHyperlink::Token& token = Text().GetTokens()[static_cast<std::size_t>(run.first)];
         if (!token.commandId)
@@ -90,7 +91,7 @@ public:
         QMetaObject::invokeMethod(
             owner.data(),
             [text = owner, command = token.commandId] {
-                if (text)
+                if (text && TakesPress(*text))
                     CCommands::Instance().Press(command, text.data(), text.data());
             },
             Qt::QueuedConnection);

@@ -21,6 +21,51 @@ ReaderListener& Listener()
 QAccessible::UpdateHandler previousHandler = nullptr;
 bool filtering = false;
 
+// The innermost page change under way.
+CTellFocusOnceShown* pageChange = nullptr;
+
+// What only tells the tree's shape: that a part was made, went or was hidden
+// (a dialog that ended too), or where it went. A reader must learn that even
+// of what is not shown.
+bool TellsTheShape(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::ObjectCreated:
+    case QAccessible::ObjectDestroyed:
+    case QAccessible::ObjectHide:
+    case QAccessible::ObjectReorder:
+    case QAccessible::ParentChanged:
+    case QAccessible::LocationChanged:
+    case QAccessible::TableModelChanged:
+    case QAccessible::DialogEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The widget the event is about, or that holds the part it is about.
+const QWidget* HolderOf(QAccessibleEvent& event)
+{
+    if (const auto* widget = qobject_cast<const QWidget*>(event.object()))
+        return widget;
+    for (QAccessibleInterface* node = event.accessibleInterface(); node; node = node->parent())
+        if (const auto* widget = qobject_cast<const QWidget*>(node->object()))
+            return widget;
+    return nullptr;
+}
+
+bool NamesWhatIsShown(QAccessibleEvent& event, const QWidget* holder)
+{
+    if (holder && !holder->isVisible())
+        return false;
+    // A shown widget itself; a part reads whether it is shown.
+    if (holder && holder == event.object() && event.child() < 0)
+        return true;
+    QAccessibleInterface* node = event.accessibleInterface();
+    return node && node->isValid() && !node->state().invisible;
+}
+
 // Qt tells of the focus given to a widget of a page that is not shown, and an
 // item view tells of its current cell whether or not it holds the keys; a
 // reader speaks both as if the user had moved there. A widget tells of the
@@ -39,9 +84,17 @@ bool HoldsTheKeys(const QWidget& widget)
 
 void HearOnlyWhatHoldsTheKeys(QAccessibleEvent* event)
 {
-    if (event->type() == QAccessible::Focus)
-        if (const auto* widget = qobject_cast<const QWidget*>(event->object()); widget && !HoldsTheKeys(*widget))
+    if (!TellsTheShape(event->type())) {
+        const QWidget* holder = HolderOf(*event);
+        if (!NamesWhatIsShown(*event, holder))
             return;
+        if (event->type() == QAccessible::Focus) {
+            if (holder && pageChange && pageChange->Holds(*holder))
+                return;
+            if (holder && !HoldsTheKeys(*holder))
+                return;
+        }
+    }
     if (Listener())
         Listener()(*event);
     if (previousHandler) {
@@ -80,6 +133,36 @@ void TellOnlyWhatHoldsTheKeys()
         return;
     previousHandler = QAccessible::installUpdateHandler(HearOnlyWhatHoldsTheKeys);
     filtering = true;
+}
+
+CTellFocusOnceShown::CTellFocusOnceShown(QWidget& window)
+    : window(window.window()), keysBefore(QApplication::focusWidget()), outer(pageChange)
+{
+    pageChange = this;
+}
+
+CTellFocusOnceShown::~CTellFocusOnceShown()
+{
+    pageChange = outer;
+    if (outer && outer->window == window) {
+        outer->held = outer->held || held;
+        return;
+    }
+    QWidget* keys = QApplication::focusWidget();
+    if (keys && keys->window() == window && (held || keys != keysBefore) && filtering) {
+        QAccessibleEvent focus(keys, QAccessible::Focus);
+        TellReader(focus);
+    }
+}
+
+bool CTellFocusOnceShown::Holds(const QWidget& widget)
+{
+    for (CTellFocusOnceShown* change = this; change; change = change->outer)
+        if (widget.window() == change->window) {
+            change->held = true;
+            return true;
+        }
+    return false;
 }
 
 }  // namespace MFCUtil

@@ -5,8 +5,11 @@
 // on a platform without a reader Qt drops every event before any handler.
 
 #include <QAccessible>
+#include <QPointer>
 
 #include <functional>
+
+class QWidget;
 
 namespace MFCUtil {
 
@@ -20,9 +23,32 @@ bool ReaderListens();
 // stops listening. While a reader is active it hears the toolkit's own events
 // too, as the reader gets them.
 void ListenToReader(ReaderListener listener);
-// From now on a focus event reaches the reader only for a widget that is
-// shown and holds the keys (or a part of it): every application installs it
-// as it starts.
+// From now on the reader hears nothing of what is not shown (a hidden page's
+// controls, a part its widget reads as invisible), save that it goes or is
+// hidden, and a focus event only for a widget that holds the keys (or a part
+// of it): every application installs it as it starts.
 void TellOnlyWhatHoldsTheKeys();
+
+// A window that changes its page moves the keys through controls that are
+// being hidden or are not shown yet. While one of these lives, the window's
+// focus events are held back (a question it asks meanwhile is heard); when
+// it ends (the page shown), the reader is told once where the keys are in
+// the window, when they moved or were told of meanwhile.
+class CTellFocusOnceShown {
+public:
+    explicit CTellFocusOnceShown(QWidget& window);
+    ~CTellFocusOnceShown();
+    CTellFocusOnceShown(const CTellFocusOnceShown&) = delete;
+    CTellFocusOnceShown& operator=(const CTellFocusOnceShown&) = delete;
+
+    // Whether the widget's focus event is held back (noted when it is).
+    bool Holds(const QWidget& widget);
+
+private:
+    QPointer<QWidget> window;
+    QPointer<QWidget> keysBefore;
+    bool held = false;
+    CTellFocusOnceShown* outer;
+};
 
 }  // namespace MFCUtil

@@ -27,4 +27,15 @@ QString ShownText(std::string_view text)
     return shown;
 }
 
+QString WithoutMnemonics(const QString& text)
+{
+    QString stripped;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == QLatin1Char('&') && ++at == text.size())
+            break;
+        stripped += text[at];
+    }
+    return stripped;
+}
+
 }  // namespace MFCUtil

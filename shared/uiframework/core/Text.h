@@ -69,6 +69,10 @@ inline std::string WithoutAmpersands(std::string text)
     return text;
 }
 
+// A control's text as a reader reads it, without its mnemonic marks ("&&"
+// stands for "&").
+QString WithoutMnemonics(const QString& text);
+
 // Where a wrapped line may break inside a word that holds a "/".
 enum class PathBreaks {
     Nowhere,      // unless the path is longer than a whole line

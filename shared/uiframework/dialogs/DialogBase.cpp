@@ -6,6 +6,7 @@
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/controls/PressRule.h"
 #include "uiframework/controls/TooltipBase.h"
 #include "uiframework/core/WindowUtil.h"
 
@@ -163,9 +164,13 @@ void CDialogBase::ConnectCommandButtons()
         if (!button || id == 0 || button->property("orvaneCommandConnected").toBool())
             continue;
         button->setProperty("orvaneCommandConnected", true);
-        connect(button, &QAbstractButton::clicked, this, [this, id] {
-            // Only a screen reader's press gets past a modal window: the
-            // press waits for that window, and the user is told so.
+        connect(button, &QAbstractButton::clicked, this, [this, id, button] {
+            // A button its page or window hides does nothing, however the
+            // press came (a screen reader's, a key's, a timer's). Only a
+            // screen reader's press gets past a modal window: the press
+            // waits for that window, and the user is told so.
+            if (!TakesPress(*button))
+                return;
             if (!TakesPressBehindModalWindow(id) && RefuseBehindModalWindow(this))
                 return;
             OnCommand(id);

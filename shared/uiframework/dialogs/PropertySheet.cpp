@@ -3,6 +3,7 @@
 #include "foundation/Settings.h"
 #include "uiframework/app/FrameworkSettings.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
+#include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
@@ -33,14 +34,15 @@ namespace {
 const int sheetButtonIds[] = {IDOK, IDCANCEL, ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH};
 
 // Gives the focus back to the control the page chose when it became active,
-// once the sheet's own focus handling is done.
+// once the sheet's own focus handling is done; not once another page stands
+// in front of it, whose control would lose the keys to a hidden one.
 void RestoreFocusLater(QWidget* page)
 {
     QWidget* chosen = page->window()->focusWidget();
     if (!chosen || !page->isAncestorOf(chosen))
         return;
     QTimer::singleShot(0, page, [focus = QPointer<QWidget>(chosen)] {
-        if (focus)
+        if (focus && focus->isVisible())
             focus->setFocus();
     });
 }
@@ -287,6 +289,7 @@ bool CPropertySheetBase::SetActivePage(int index)
     CPropertyPageBase* old = GetActivePage();
     if (old && !old->OnKillActive())
         return false;
+    const CTellFocusOnceShown tellFocus(*this);
     page->EnsureInitialised();
     ShowPage(index);
     activeIndex = index;

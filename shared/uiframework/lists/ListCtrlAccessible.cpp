@@ -1,6 +1,7 @@
 #include "uiframework/lists/ListCtrlAccessible.h"
 
 #include "uiframework/controls/LeafAccessible.h"
+#include "uiframework/controls/PressRule.h"
 #include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/lists/CellAccessible.h"
@@ -81,7 +82,7 @@ public:
 
     void doAction(const QString& action) override
     {
-        if (action == toggleAction() && isValid())
+        if (action == toggleAction() && isValid() && TakesPress(List()))
             List().TickRow(row);
     }
 

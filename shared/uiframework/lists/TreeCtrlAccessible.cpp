@@ -1,5 +1,6 @@
 #include "uiframework/lists/TreeCtrlAccessible.h"
 
+#include "uiframework/controls/PressRule.h"
 #include "uiframework/lists/CellAccessible.h"
 #include "uiframework/lists/TreeCtrlBase.h"
 
@@ -78,7 +79,7 @@ public:
 
     void doAction(const QString& action) override
     {
-        if (QTreeWidgetItem* item = Item(); item && IsTick() && action == toggleAction())
+        if (QTreeWidgetItem* item = Item(); item && IsTick() && action == toggleAction() && TakesPress(Tree()))
             item->setCheckState(column, item->checkState(column) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
 

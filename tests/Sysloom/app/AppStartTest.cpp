@@ -47,6 +47,7 @@
 #include "support/HostileXml.h"
 #include "support/Sanitizers.h"
 #include "support/TestFiles.h"
+#include "uicheck/AccessibleActions.h"
 #include "uicheck/AccessibleWalk.h"
 
 #include <QAbstractEventDispatcher>
@@ -2226,7 +2227,8 @@ TEST_F(AppStartTest, TheRunningProgramChecksForUpdatesWhenAnotherProgramAsks)
 }
 
 // What a screen reader finds in the main window on the start page and on the
-// Products page with a system: every visible control under a name (the
+// Products page with a system: every control it can press under a name, shown
+// or not, and every visible control under a name (the
 // toolbar's buttons, the trail's and information bar's links, the start
 // page's text and links, the palettes and their rows, the diagram and its
 // product windows, each named as its title reads and told apart, the one the
@@ -2269,6 +2271,11 @@ TEST_F(AppStartTest, AScreenReaderFindsANameOnEveryVisibleControlOfTheMainWindow
             EXPECT_EQ(walk.unnamed, std::vector<std::string>{});
             EXPECT_GE(walk.named[QAccessible::PushButton] + walk.named[QAccessible::CheckBox], 10)
                 << "the toolbar's buttons and toggles";
+            // What a reader can press has a name, shown or not.
+            for (const UiCheck::ActionNode& control : UiCheck::ActionNodes({QAccessible::queryAccessibleInterface(&frame)}))
+                if (!UiCheck::ActionsTaken(*control.node).isEmpty()) {
+                    EXPECT_FALSE(control.node->text(QAccessible::Name).trimmed().isEmpty()) << control.key;
+                }
             if (!productsPage) {
                 EXPECT_GE(walk.named[QAccessible::Link], 2 + 4) << "the trail's, the information bar's and the page's";
                 continue;

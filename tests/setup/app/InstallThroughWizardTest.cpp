@@ -19,18 +19,26 @@
 #include "setup/engine/InstallInfo.h"
 #include "setup/net/UpdateServer.h"
 #include "setup/wizard/FinishPage.h"
+#include "setup/wizard/FolderPage.h"
 #include "setup/wizard/ProgressPages.h"
 #include "setup/wizard/SetupSheet.h"
+#include "setup/wizard/SimplePages.h"
+#include "setup/wizard/StatusPage.h"
 #include "support/Sandbox.h"
 #include "uiframework/core/StandardIds.h"
+#include "uicheck/ActiveReader.h"
 
 #include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QApplication>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <initializer_list>
@@ -201,6 +209,114 @@ TEST_F(InstallThroughWizardTest, APackageInstallsIntoTheSandbox)
     EXPECT_NE(TestFiles::ReadText(entries / "Hello-Read-Me.desktop").find("read me.txt"), std::string::npos);
     EXPECT_TRUE(fs::exists(entries / "Browse-Installation.desktop"));
     EXPECT_NE(TestFiles::ReadText(entries / "Check-for-Updates.desktop").find("-c"), std::string::npos);
+}
+
+// The wizard gone through by keys with a screen reader on, as a new user
+// installs and then removes the software: the check of the web site (read
+// from a folder), the licence, the components, the folder, the installation
+// and its end, then on the next start the welcome, the removal and its end.
+// On arriving at each page the reader is told once where the keys are, on a
+// named control the page shows, and hears nothing of what is not shown.
+TEST_F(InstallThroughWizardTest, EachPageReachedByKeysTellsAReaderTheFocusOnceAndNothingNotShown)
+{
+    UiCheck::ActiveReader reader;
+    if (!reader.active)
+        GTEST_SKIP() << "this platform has no accessibility";
+    const fs::path source = MakePackage();
+    folders = MakeTheSystemsFolders();
+    CInstallProgressPage::isProgramRunning = [](int) { return false; };
+    const auto restore =
+        qScopeGuard([] { CInstallProgressPage::isProgramRunning = &CInstallProgressPage::IsProgramRunning; });
+    app.ownProgram = (source / "setup").c_str();
+    app.manifest = (source / "components.xml").c_str();
+    app.LoadLocalManifest();
+    app.localFolder = source.c_str();
+    app.licenceText = "<h1>Terms</h1><p>Be nice.</p>";
+    app.user = "Jo Bloggs";
+
+    struct Arrival {
+        std::string page;
+        std::size_t heardFrom = 0;
+    };
+    std::vector<Arrival> arrivals;
+    std::vector<std::string> faults;
+    const auto walk = [&](const std::function<void()>& keys) {
+        sheet = std::make_unique<CSetupSheet>("");
+        sheet->SetWizardMode();
+        CSetupApp::AddPages(*sheet, app.PagesForMode());
+        const auto stacks = sheet->findChildren<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(stacks.size(), 1);
+        QObject::connect(stacks.front(), &QStackedWidget::currentChanged, [&](int index) {
+            arrivals.push_back({sheet->GetPage(index)->GetTitle(), reader.heard.size()});
+        });
+        reader.heard.clear();
+        arrivals.clear();
+        sheet->show();
+        QApplication::setActiveWindow(sheet.get());
+        QApplication::processEvents();
+        keys();
+        QApplication::processEvents();
+        // What was heard from each arrival to the next.
+        for (std::size_t at = 0; at < arrivals.size(); ++at)
+            for (const std::string& fault : reader.ArrivalFaults(
+                     arrivals[at].heardFrom, at + 1 < arrivals.size() ? arrivals[at + 1].heardFrom : reader.heard.size()))
+                faults.push_back(arrivals[at].page + ": " + fault);
+    };
+    const auto press = [](int key) {
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_NE(keys, nullptr) << "the keys are somewhere";
+        QTest::keyClick(keys, static_cast<Qt::Key>(key));
+        QApplication::processEvents();
+    };
+    // The page shows; a user's next key comes after what waits to be handled.
+    const auto on = [&](const QMetaObject& page) {
+        const bool shown = QTest::qWaitFor([&] { return sheet->GetActivePage()->metaObject() == &page; }, 60000);
+        QApplication::processEvents();
+        return shown;
+    };
+    const auto title = [&] { return sheet->GetActivePage()->metaObject()->className(); };
+    // Enter, and the page it leads to (by way of a run it starts).
+    const auto enterTo = [&](const QMetaObject& page) {
+        press(Qt::Key_Return);
+        ASSERT_TRUE(on(page)) << title() << testing::PrintToString(Asked());
+    };
+
+    // The pages Enter leads to, one after the other.
+    const auto enterThrough = [&](std::initializer_list<const QMetaObject*> pages) {
+        for (const QMetaObject* page : pages) {
+            enterTo(*page);
+            if (HasFatalFailure())
+                return;
+        }
+    };
+
+    walk([&] {
+        // The web site's check chosen with the arrows: Enter starts it, and
+        // it goes on to the licence by itself. Enter accepts the licence,
+        // takes the components, and starts the installation from the
+        // folder's page: it goes on to its end.
+        press(Qt::Key_Down);
+        enterThrough({&CLicencePage::staticMetaObject, &CStatusPage::staticMetaObject,
+                      &CInstallChooseFolderPage::staticMetaObject, &CFinishPage::staticMetaObject});
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(arrivals.size(), 6u) << "the check, the licence, the components, the folder, the installation, its end";
+    EXPECT_EQ(faults, std::vector<std::string>{}) << "installing";
+
+    faults.clear();
+    sheet.reset();
+    app.licenceText.clear();
+    app.checkWeb = false;
+    app.FindInstallation();
+    ASSERT_EQ(app.mode, CSetupEngine::MODE_MAINTENANCE);
+    walk([&] {
+        // The removal chosen with the arrows; Enter goes on, Enter starts it.
+        press(Qt::Key_Down);
+        enterThrough({&CInstallProgressPage::staticMetaObject, &CFinishPage::staticMetaObject});
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(arrivals.size(), 2u) << "the removal, its end";
+    EXPECT_EQ(faults, std::vector<std::string>{}) << "removing";
 }
 
 // Setup's copy in the installation removes it, started from its "Remove" entry:

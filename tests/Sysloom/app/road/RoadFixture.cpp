@@ -482,6 +482,14 @@ void RoadTest::BuildSmallSystem(int tavinCards)
     }
 }
 
+void RoadTest::StartWithTheReadmesSystem()
+{
+    controller = std::make_unique<ControllerOnLine>("9TV40");
+    Start();
+    if (!::testing::Test::HasFatalFailure())
+        BuildSmallSystem(kDigitalTheatre);
+}
+
 void RoadTest::PlaceControllerAndPlayer(int tavinCards)
 {
     OnDialog<CInsertTavinDialog>([tavinCards](CInsertTavinDialog& dialog) {

@@ -127,6 +127,9 @@ protected:
     // Insert Tavin dialog given), a disc player connected by the wizard and
     // the front pair; the controller on the line is told the cards.
     void BuildSmallSystem(int tavinCards = kDigitalTheatre);
+    // The program started with the controller on the line, and the README's
+    // system built (BuildSmallSystem with the digital theatre's cards).
+    void StartWithTheReadmesSystem();
     // Its first steps: the Tavin and the disc player dragged onto the diagram.
     void PlaceControllerAndPlayer(int tavinCards = kDigitalTheatre);
     // The controller of that code and the disc player dragged onto the

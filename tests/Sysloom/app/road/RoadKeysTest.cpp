@@ -45,12 +45,14 @@
 #include <QPrinter>
 #include <QTabWidget>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace Road {
 namespace {
@@ -184,16 +186,20 @@ protected:
         Idle();
     }
     // Insert > Orvane Source...: the CDP10 chosen with the arrows, Enter;
-    // Enter in the Connection Wizard finishes it.
-    void InsertTheCDP10ByKeys()
+    // Enter in the Connection Wizard finishes it (or the keys given).
+    void InsertTheCDP10ByKeys(std::function<void(QWidget& wizard)> wizardKeys = {})
     {
         OnDialog<CInsertOrvaneSourceDialog>([](CInsertOrvaneSourceDialog& dialog) {
             Activate(dialog);
             ChooseTypeWithArrows(*dialog.GetTypeCombo(), "CDP10");
             Press(Qt::Key_Return);
         }, true);
-        OnDialog<CConnectSheet>([](QWidget& dialog) {
+        OnDialog<CConnectSheet>([wizardKeys](QWidget& dialog) {
             Activate(dialog);
+            if (wizardKeys) {
+                wizardKeys(dialog);
+                return;
+            }
             Press(Qt::Key_Return);
             EXPECT_FALSE(dialog.isVisible()) << "Enter finishes the wizard";
         }, true);
@@ -446,9 +452,10 @@ TEST_F(RoadKeys, TheReadmesFirstWalkIsDoneFromTheKeyboard)
     EXPECT_TRUE(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0) << ::testing::PrintToString(TakeAsked());
 }
 
-// A screen reader on while the Connection Wizard is gone through by keys and
-// while the print preview is built: the focus it is told of is always where
-// the keys are, never on a widget of a page that is not shown.
+// A screen reader on while the Connection Wizard is gone through by keys (its
+// advanced way too) and while the print preview is built: the focus it is
+// told of is always where the keys are, never on a widget of a page that is
+// not shown.
 TEST_F(RoadKeys, AReaderIsToldOfTheFocusOnlyWhereTheKeysAre)
 {
     Start({"-m"});
@@ -459,6 +466,27 @@ TEST_F(RoadKeys, AReaderIsToldOfTheFocusOnlyWhereTheKeysAre)
     Idle();
     OnMessage("Fetch from Product", MFCUtil::IDNO);
     InsertTheTavinByKeys();
+    ASSERT_EQ(SystemProducts().size(), 1u) << ::testing::PrintToString(TakeAsked());
+
+    // The advanced way: "No (advanced)" with the arrows, then Next. On the
+    // next page the reader is told of the keys once, and of nothing the page
+    // does not show; Escape takes the player out again.
+    std::vector<std::string> advanced;
+    InsertTheCDP10ByKeys([&](QWidget& wizard) {
+        // The desktop's late word that the insert dialog's window went (the
+        // offscreen platform's activation of the window under it) comes
+        // first, as it would on a desktop.
+        QApplication::processEvents();
+        Activate(wizard);
+        Press(Qt::Key_Down);
+        const std::size_t from = reader.heard.size();
+        Press(Qt::Key_Return);
+        QApplication::processEvents();
+        advanced = reader.ArrivalFaults(from, reader.heard.size());
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(wizard.isVisible()) << "Escape closes the wizard";
+    });
+    EXPECT_EQ(advanced, std::vector<std::string>{}) << "the wizard's page after No (advanced)";
     ASSERT_EQ(SystemProducts().size(), 1u) << ::testing::PrintToString(TakeAsked());
 
     reader.focus.clear();
@@ -476,6 +504,55 @@ TEST_F(RoadKeys, AReaderIsToldOfTheFocusOnlyWhereTheKeysAre)
     ChooseFromMenu(Qt::Key_F, "Print Pre&view");
     Idle();
     EXPECT_EQ(reader.HiddenFocus(), std::vector<std::string>{}) << "while the print preview was built";
+}
+
+// Every page of the README's system reached by keys (Alt+Right to the last,
+// Alt+Left back to the first) with a screen reader on: on arriving at each
+// page the keys are on the page, the reader is told where they are, once, on
+// a control the page shows, and hears nothing of what is not shown.
+TEST_F(RoadKeys, EachPageReachedByKeysTellsTheFocusOnceAndNothingNotShown)
+{
+    StartWithTheReadmesSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    UiCheck::ActiveReader reader;
+    if (!reader.active)
+        GTEST_SKIP() << "this platform has no accessibility";
+    ASSERT_TRUE(Frame().ShowPage(Frame().GetPages().front(), true));
+    Idle();
+    Activate(Frame());
+    std::vector<std::string> faults;
+    int arrivals = 0;
+    // What the reader hears from the moment the page changes.
+    std::size_t arrived = 0;
+    auto* pageArea = qobject_cast<QStackedWidget*>(Frame().GetCurrentPage()->GetWnd()->parentWidget());
+    ASSERT_NE(pageArea, nullptr);
+    QObject::connect(pageArea, &QStackedWidget::currentChanged, pageArea, [&] { arrived = reader.heard.size(); });
+    for (const bool forward : {true, false}) {
+        for (int step = 0; step < 40; ++step) {
+            CPropertyPageInfo* from = Frame().GetCurrentPage();
+            reader.heard.clear();
+            Press(forward ? Qt::Key_Right : Qt::Key_Left, Qt::AltModifier);
+            Idle();
+            // A question on the way closed: the desktop activates the window
+            // that is left.
+            if (!QApplication::activeWindow()) {
+                Activate(Frame());
+                Idle();
+            }
+            CPropertyPageInfo* to = Frame().GetCurrentPage();
+            if (to == from)
+                break;
+            ++arrivals;
+            const std::string page = to->GetTitle().c_str();
+            for (const std::string& fault : reader.ArrivalFaults(arrived, reader.heard.size()))
+                faults.push_back(page + ": " + fault);
+            // The keys are on the page, not in the menus.
+            if (!to->GetWnd()->isAncestorOf(QApplication::focusWidget()))
+                faults.push_back(page + ": the keys are not on the page");
+        }
+    }
+    EXPECT_GT(arrivals, 10);
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 }  // namespace

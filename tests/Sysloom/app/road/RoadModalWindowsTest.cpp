@@ -21,6 +21,7 @@
 #include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
+#include "uicheck/AccessibleActions.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -32,7 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -82,83 +82,42 @@ protected:
             widget = widget->window()->parentWidget();
         return widget && widget->window() == &Frame();
     }
-    // What a screen reader can press or toggle under the node; an item that
-    // only opens a menu runs nothing and is passed over (its menu is walked).
-    void Walk(QAccessibleInterface* node, std::set<QAccessibleInterface*>& seen,
-              std::vector<QAccessibleInterface*>& found, int depth = 0) const
+    // The main window's tree and its menus'.
+    std::vector<QAccessibleInterface*> Roots() const
     {
-        if (!node || !node->isValid() || depth > 40 || !seen.insert(node).second)
-            return;
-        if (auto* widget = qobject_cast<QWidget*>(node->object()); widget && !OfTheMainWindow(widget))
-            return;
-        const bool opensMenu = node->role() == QAccessible::MenuItem && node->childCount() > 0;
-        if (QAccessibleActionInterface* actions = node->actionInterface(); actions && !opensMenu) {
-            const QStringList names = actions->actionNames();
-            if (names.contains(QAccessibleActionInterface::pressAction()) ||
-                names.contains(QAccessibleActionInterface::toggleAction()))
-                found.push_back(node);
-        }
-        for (int at = 0; at < node->childCount(); ++at)
-            Walk(node->child(at), seen, found, depth + 1);
-    }
-    // Every action of the main window's tree and of its menus, in walk order.
-    std::vector<QAccessibleInterface*> Pressables() const
-    {
-        std::set<QAccessibleInterface*> seen;
-        std::vector<QAccessibleInterface*> found;
-        Walk(QAccessible::queryAccessibleInterface(&Frame()), seen, found);
+        std::vector<QAccessibleInterface*> roots{QAccessible::queryAccessibleInterface(&Frame())};
         for (QMenu* menu : Frame().findChildren<QMenu*>())
-            Walk(QAccessible::queryAccessibleInterface(menu), seen, found);
-        return found;
-    }
-    static std::string NameOf(QAccessibleInterface* node)
-    {
-        const QString name = node->text(QAccessible::Name).simplified();
-        const QObject* owner = node->object();
-        return name.toStdString() + " (" + (owner ? owner->metaObject()->className() : "?") + ")";
+            roots.push_back(QAccessible::queryAccessibleInterface(menu));
+        return roots;
     }
 
-    // Presses every action once, each found anew after the one before (a
-    // tab pressed shows other rows, which are pressed in turn), and checks
-    // that the scene the modal window stands over stays.
+    // Presses every action once (UiCheck::TakeEveryAction: a tab's last, the
+    // rows it puts away first) and checks that the scene the modal window
+    // stands over stays.
     void PressEverything(const char* behind)
     {
         const Scene before = Now();
-        std::set<std::string> pressed;  // name, class and place among its namesakes
-        for (;;) {
-            // A tab goes last: the rows it puts away are pressed first.
-            QAccessibleInterface* next = nullptr;
-            std::string key;
-            for (const bool tabs : {false, true}) {
-                std::map<std::string, int> namesakes;
-                for (QAccessibleInterface* node : Pressables()) {
-                    const std::string name = NameOf(node);
-                    const std::string place = name + " #" + std::to_string(namesakes[name]++);
-                    if (!next && (node->role() == QAccessible::PageTab) == tabs && !pressed.count(place)) {
-                        next = node;
-                        key = place;
-                    }
-                }
-                if (next)
-                    break;
-            }
-            if (!next)
-                break;
-            pressed.insert(key);
-            ASSERT_LT(pressed.size(), 3000u) << "the actions behind the " << behind << " do not end";
-            QAccessibleActionInterface* actions = next->actionInterface();
-            actions->doAction(actions->actionNames().contains(QAccessibleActionInterface::pressAction())
-                                  ? QAccessibleActionInterface::pressAction()
-                                  : QAccessibleActionInterface::toggleAction());
-            QApplication::processEvents();
-            QApplication::processEvents();
-            while (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
-            const Scene after = Now();
-            ASSERT_TRUE(after == before) << key << " behind the " << behind << "\nbefore: " << Describe(before)
-                                         << "\nafter: " << Describe(after);
-        }
-        EXPECT_GT(pressed.size(), 40u) << "the main window offers few actions behind the " << behind;
+        const int pressed = UiCheck::TakeEveryAction(
+            [this] { return Roots(); },
+            [this](QAccessibleInterface& node) {
+                const auto* widget = qobject_cast<const QWidget*>(node.object());
+                return !widget || OfTheMainWindow(widget);
+            },
+            [&](const std::string& what) {
+                const Scene after = Now();
+                ASSERT_TRUE(after == before) << what << " behind the " << behind << "\nbefore: " << Describe(before)
+                                             << "\nafter: " << Describe(after);
+            },
+            // What a reader presses or toggles.
+            [](QAccessibleInterface& node) {
+                QStringList taken;
+                for (const QString& action : UiCheck::ActionsTaken(node))
+                    if (action == QAccessibleActionInterface::pressAction() ||
+                        action == QAccessibleActionInterface::toggleAction())
+                        taken << action;
+                return taken;
+            });
+        EXPECT_GT(pressed, 40) << "the main window offers few actions behind the " << behind;
     }
 };
 

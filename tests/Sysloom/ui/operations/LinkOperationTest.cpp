@@ -227,9 +227,11 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
         };
         auto store = [&](StopMoment* stop, bool close, std::vector<std::string>& lines) {
             if (product->IsController()) {
+                // Its Stop is pressed on the page the window shows.
                 QWidget mainWindow;
                 auto* page = new CStoreCtrl(product, &mainWindow);
                 ASSERT_TRUE(page->CreateEmbedded());
+                mainWindow.show();
                 run(*page, stop, close, lines);
                 delete page;
                 return;

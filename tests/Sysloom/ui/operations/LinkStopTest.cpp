@@ -148,9 +148,11 @@ TEST_P(LinkStopTest, AStopAtAnyByteSaysLastWhatTheProductTook)
         QWidget mainWindow;
         std::unique_ptr<COrletDialog> window =
             OpenOperationWindow(operation, target, operation == ProductOperation::StorePage ? &mainWindow : nullptr);
-        if (auto* page = dynamic_cast<CStoreCtrl*>(window.get()))
+        if (auto* page = dynamic_cast<CStoreCtrl*>(window.get())) {
+            // Its Stop is pressed on the page the window shows.
             EXPECT_TRUE(page->CreateEmbedded());
-        else
+            mainWindow.show();
+        } else
             Show(*window);
         // Each whole rename changes the name the product holds.
         if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(window.get(), COrletDialog::IDC_NEW_NAME)))

@@ -276,8 +276,9 @@ TEST_F(MeasurementsViewRunTest, StartMeasuresEveryChannelBuildsAProfileAndStores
 }
 
 // A run started by the keys keeps them on Stop to its end, and a reader hears
-// no focus anywhere else: the "Auto" measurement's row, remade as each
-// loudspeaker is measured, tells it nothing.
+// no focus anywhere else, nor anything of what is not shown: the "Auto"
+// measurement's row, remade as each loudspeaker is measured, tells it
+// nothing.
 TEST_F(MeasurementsViewRunTest, DuringARunTheKeysStayOnStopAndAReaderHearsNoOtherFocus)
 {
     UiCheck::ActiveReader reader;
@@ -289,7 +290,10 @@ TEST_F(MeasurementsViewRunTest, DuringARunTheKeysStayOnStopAndAReaderHearsNoOthe
     stop->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), stop);
     // What the Begin dialog's own controls tell is its own; the run's begins as it closes.
-    CResponder::Instance().ScriptDialog(MFCUtil::IDOK, [&](QWidget*) { reader.focus.clear(); });
+    CResponder::Instance().ScriptDialog(MFCUtil::IDOK, [&](QWidget*) {
+        reader.focus.clear();
+        reader.heard.clear();
+    });
     prompt.Expect("Apply Room Profiles", MFCUtil::IDYES);
     // The run's span: from its start to the first move of the keys after its end.
     bool started = false;
@@ -327,6 +331,11 @@ TEST_F(MeasurementsViewRunTest, DuringARunTheKeysStayOnStopAndAReaderHearsNoOthe
         if (reader.focus[at].object != stop)
             heardElsewhere.push_back(reader.focus[at].what);
     EXPECT_EQ(heardElsewhere, std::vector<std::string>{});
+    std::vector<std::string> notShown;
+    for (const UiCheck::ActiveReader::Event& event : reader.heard)
+        if (UiCheck::ActiveReader::Spoken(event.type) && !event.shown)
+            notShown.push_back(event.what);
+    EXPECT_EQ(notShown, std::vector<std::string>{});
 }
 
 // Developer mode: the product is simulated, and the program's own simulated

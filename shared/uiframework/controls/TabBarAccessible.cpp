@@ -1,0 +1,147 @@
+#include "uiframework/controls/TabBarAccessible.h"
+
+#include "uiframework/controls/PressRule.h"
+#include "uiframework/core/Text.h"
+
+#include <QTabBar>
+#include <QToolButton>
+
+namespace MFCUtil {
+namespace {
+
+class TabAccessible : public CLeafAccessible {
+public:
+    TabAccessible(QTabBar* bar, int index) : CLeafAccessible(bar), index(index) {}
+
+    bool isValid() const override { return owner && index < Bar().count(); }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid())
+            return {};
+        if (kind == QAccessible::Name) {
+            const QString name = Bar().accessibleTabName(index);
+            return name.isEmpty() ? WithoutMnemonics(Bar().tabText(index)) : name;
+        }
+        return kind == QAccessible::Description ? Bar().tabToolTip(index) : QString();
+    }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect tab = Bar().tabRect(index);
+        return QRect(Bar().mapToGlobal(tab.topLeft()), tab.size());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        const bool current = Bar().currentIndex() == index;
+        state.selectable = true;
+        state.selected = current;
+        state.focusable = Bar().focusPolicy() != Qt::NoFocus;
+        state.focused = current && Bar().hasFocus();
+        state.disabled = !Bar().isEnabled() || !Bar().isTabEnabled(index);
+        state.invisible = !Bar().isVisible() || !Bar().isTabVisible(index);
+        return state;
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && isValid() && TakesPress(Bar()) && Bar().isTabEnabled(index))
+            Bar().setCurrentIndex(index);
+    }
+
+private:
+    QTabBar& Bar() const { return *static_cast<QTabBar*>(owner.data()); }
+
+    int index;
+};
+
+QAccessibleInterface* TabBarFactory(const QString& className, QObject* object)
+{
+    auto* bar = qobject_cast<QTabBar*>(object);
+    return bar && className == QLatin1String("QTabBar") ? new CTabBarAccessible(bar) : nullptr;
+}
+
+}  // namespace
+
+CTabBarAccessible::CTabBarAccessible(QTabBar* bar, const QString& name)
+    : QAccessibleWidget(bar, QAccessible::PageTabList, name)
+{
+}
+
+QTabBar& CTabBarAccessible::Bar() const
+{
+    return *static_cast<QTabBar*>(widget());
+}
+
+QString CTabBarAccessible::text(QAccessible::Text kind) const
+{
+    QString text = QAccessibleWidget::text(kind);
+    // Unnamed, the bar reads as its current tab, as Qt's own does.
+    if (kind == QAccessible::Name && text.isEmpty())
+        if (QAccessibleInterface* current = Tabs().At(Bar().currentIndex()))
+            text = current->text(kind);
+    return text;
+}
+
+std::vector<QWidget*> CTabBarAccessible::ScrollButtons() const
+{
+    std::vector<QWidget*> buttons;
+    for (QToolButton* button : Bar().findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        buttons.push_back(button);
+    return buttons;
+}
+
+int CTabBarAccessible::childCount() const
+{
+    return Tabs().Count() + static_cast<int>(ScrollButtons().size()) + (Last() ? 1 : 0);
+}
+
+QAccessibleInterface* CTabBarAccessible::child(int at) const
+{
+    const CLeafChildren& leaves = Tabs();
+    if (at < 0)
+        return nullptr;
+    if (at < leaves.Count())
+        return leaves.At(at);
+    const std::vector<QWidget*> buttons = ScrollButtons();
+    at -= leaves.Count();
+    if (at < static_cast<int>(buttons.size()))
+        return QAccessible::queryAccessibleInterface(buttons[static_cast<std::size_t>(at)]);
+    return at == static_cast<int>(buttons.size()) ? Last() : nullptr;
+}
+
+int CTabBarAccessible::indexOfChild(const QAccessibleInterface* wanted) const
+{
+    if (const int tab = Tabs().IndexOf(wanted); tab >= 0)
+        return tab;
+    for (int at = Tabs().Count(); at < childCount(); ++at)
+        if (child(at) == wanted)
+            return at;
+    return -1;
+}
+
+QAccessibleInterface* CTabBarAccessible::childAt(int x, int y) const
+{
+    return ChildContaining(*this, x, y);
+}
+
+const CLeafChildren& CTabBarAccessible::Tabs() const
+{
+    if (tabs.Count() != Bar().count())
+        tabs.Remake(Bar().count(), [this](int index) { return new TabAccessible(&Bar(), index); });
+    return tabs;
+}
+
+void InstallTabBarAccessibility()
+{
+    // Installed again for each application: an application that ends takes
+    // every factory with it. A factory already installed is not added twice.
+    QAccessible::installFactory(TabBarFactory);
+}
+
+}  // namespace MFCUtil
