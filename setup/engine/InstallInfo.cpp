@@ -226,12 +226,25 @@ bool CInstallInfo::AnySelected() const
     return false;
 }
 
-std::int64_t CInstallInfo::GetDownloadSize() const
+std::optional<std::int64_t> CInstallInfo::GetDownloadSize() const
 {
-    std::int64_t total = selected ? downloadSize : 0;
-    for (const CInstallInfo* child = GetFirstChild(); child; child = child->GetNextSibling())
-        total += child->GetDownloadSize();
+    // A total with a part not known is not known: it is not the sum of the rest.
+    std::optional<std::int64_t> total = selected ? KnownDownloadSize() : 0;
+    for (const CInstallInfo* child = GetFirstChild(); child && total; child = child->GetNextSibling()) {
+        const std::optional<std::int64_t> part = child->GetDownloadSize();
+        total = part ? std::optional(*total + *part) : std::nullopt;
+    }
     return total;
+}
+
+std::optional<std::int64_t> CInstallInfo::KnownDownloadSize() const
+{
+    return downloadSize < 0 ? std::nullopt : std::optional(downloadSize);
+}
+
+std::optional<std::int64_t> CInstallInfo::KnownInstalledSize() const
+{
+    return installedSize == 0 ? std::nullopt : std::optional(installedSize);
 }
 
 std::int64_t CInstallInfo::GetInstallSize(bool includeInstalled) const
@@ -401,6 +414,12 @@ void CInstallInfo::ReadComponent(Setup::ListReading& reading, CInstallInfo* pare
 }
 
 namespace Setup {
+
+Util::String SizeText(std::optional<std::int64_t> bytes)
+{
+    return bytes && *bytes >= 0 ? Util::FormatByteSize(static_cast<unsigned long long>(*bytes), 1)
+                                : Util::String("Unknown");
+}
 
 CInstallInfo& GetLocalRoot()
 {

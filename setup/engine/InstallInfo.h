@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <unordered_map>
 
 class CSetupEngine;
@@ -40,7 +41,13 @@ public:
     bool IsInstalled() const;
     bool AllSelected() const;
     bool AnySelected() const;
-    std::int64_t GetDownloadSize() const;
+    // The download size of this record when selected plus that of every
+    // descendant; none when any of them is selected with its size not known.
+    std::optional<std::int64_t> GetDownloadSize() const;
+    // This record's own download size, none while it is not known; the
+    // installed size, none when the list gives none.
+    std::optional<std::int64_t> KnownDownloadSize() const;
+    std::optional<std::int64_t> KnownInstalledSize() const;
     std::int64_t GetInstallSize(bool includeInstalled) const;
     Util::Version GetInstalledVersion() const;
 
@@ -99,6 +106,10 @@ public:
 private:
     std::array<std::unordered_map<Util::String, CInstallInfo*>, 2> firstOfKey;  // downloadable, local
 };
+
+// A size as setup shows it: with one decimal in the largest unit that fits,
+// "Unknown" for a size not known.
+Util::String SizeText(std::optional<std::int64_t> bytes);
 
 // The process-wide tree roots.
 CInstallInfo& GetLocalRoot();
