@@ -443,25 +443,35 @@ void ResetComponentTrees()
     downloadableRoot = std::make_unique<CInstallInfo>("Downloadable Components", false);
 }
 
-ListReading::ListReading(CSetupEngine& engine, const Util::FileName& list, bool local)
-    : engine(engine), list(list), local(local)
+RecordIndex RecordIndex::OfBothTrees()
 {
+    RecordIndex index;
     for (const bool inLocal : {false, true})
-        ForEachRecord(inLocal ? GetLocalRoot() : GetDownloadableRoot(), [&](CInstallInfo& record) {
-            firstOfKey[inLocal].emplace(record.GetKey(), &record);
-        });
+        ForEachRecord(inLocal ? GetLocalRoot() : GetDownloadableRoot(),
+                      [&](CInstallInfo& record) { index.Add(record, inLocal); });
+    return index;
 }
 
-CInstallInfo* ListReading::Find(const Util::String& key, bool inLocal) const
+CInstallInfo* RecordIndex::Find(const Util::String& key, bool inLocal) const
 {
     const auto found = firstOfKey[inLocal].find(key);
     return found == firstOfKey[inLocal].end() ? nullptr : found->second;
 }
 
+void RecordIndex::Add(CInstallInfo& record, bool inLocal)
+{
+    firstOfKey[inLocal].emplace(record.GetKey(), &record);
+}
+
+ListReading::ListReading(CSetupEngine& engine, const Util::FileName& list, bool local)
+    : engine(engine), list(list), local(local), records(RecordIndex::OfBothTrees())
+{
+}
+
 void ListReading::Append(CInstallInfo& parent, CInstallInfo* record)
 {
     parent.InsertChild(record);
-    firstOfKey[local].emplace(record->GetKey(), record);
+    records.Add(*record, local);
 }
 
 }  // namespace Setup

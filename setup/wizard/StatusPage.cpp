@@ -178,6 +178,7 @@ void CStatusPage::ShowVisibleTree()
 void CStatusPage::FillTrees()
 {
     filling = true;
+    records = Setup::RecordIndex::OfBothTrees();
     localTree->clear();
     downloadableTree->clear();
     FillTree(*localTree, Setup::GetLocalRoot());
@@ -243,7 +244,7 @@ void CStatusPage::UpdateDetails()
         if (!record->IsLocal())
             add("Download size:\t" + Setup::SizeText(record->KnownDownloadSize()));
         add("Installed size:\t" + Setup::SizeText(record->KnownInstalledSize()));
-        const CInstallInfo* other = CInstallInfo::Find(record->GetKey(), !record->IsLocal());
+        const CInstallInfo* other = records.Find(record->GetKey(), !record->IsLocal());
         if (other && other->version > record->version) {
             add("");
             add(Util::String::Format("%s version is more recent.", &visible == localTree ? "Web" : "Local"));
