@@ -1,21 +1,29 @@
 // Reading component lists as setup reads them: the list beside it into the
 // local tree, then the update area's list (from a folder, as "setup -w" reads
 // it) into the downloadable tree beside the local one, every component of the
-// second a newer version of one of the first. Lists of 820, 3,280 and 13,120
-// components (1, 4 and 16 times over; the largest within the size a list may
-// have), each component with a summary and a description of marked-up text,
-// read in turns. A reading is linear when, in each turn, its time per
-// component at 16 times is at most twice that at once; the goal is met only
-// when each of at least 5 turns meets it, for both lists.
+// second a newer version of one of the first, and so ticked in place of it.
+// Then the "Choose Components" page fills its two trees from them, as it does
+// each time it is shown. Lists of 1, 4 and 16 times a base of 820 components
+// unless told (820, 3,280 and 13,120; the largest within the size a list may
+// have) in one group, each component with a summary and a description of
+// marked-up text, read and shown in turns. A reading or a fill is linear when,
+// in each turn, its time per component at 16 times is at most twice that at
+// once; the goal is met only when each of at least 5 turns meets it, for both
+// lists and the fill.
 //
-//   bench_component_list [repetitions]
+//   bench_component_list [repetitions] [base]
 
 #include "Timing.h"
 
 #include "app/ProgramSandbox.h"
 #include "foundation/Exception.h"
+#include "setup/app/SetupApp.h"
 #include "setup/engine/InstallInfo.h"
-#include "setup/engine/SetupEngine.h"
+#include "setup/wizard/SetupSheet.h"
+#include "setup/wizard/StatusPage.h"
+#include "setup/wizard/StatusTree.h"
+
+#include <QApplication>
 
 #include <algorithm>
 #include <cstdint>
@@ -30,7 +38,7 @@ namespace ComponentListBenchmark {
 
 namespace {
 
-constexpr int kBaseCount = 820;
+constexpr int kDefaultBase = 820;
 constexpr int kScales[] = {1, 4, 16};
 constexpr double kMaxGrowthPerComponent = 2.0;
 
@@ -42,7 +50,7 @@ std::filesystem::path WriteList(const std::filesystem::path& folder, int count, 
     std::ofstream(folder / "x.txt") << "x";
     const std::filesystem::path list = folder / "components.xml";
     std::ofstream out(list);
-    out << "<components>\n";
+    out << "<components>\n<node name=\"Tools\">\n";
     for (int i = 0; i < count; ++i) {
         out << "  <component id=\"c" << i << "\" name=\"Component " << i << "\" version=\"1.0." << build << "." << i
             << "\" href=\"x.txt\" selectifnewer=\"true\">\n"
@@ -50,21 +58,34 @@ std::filesystem::path WriteList(const std::filesystem::path& folder, int count, 
             << "    <description><p>What <b>" << i << "</b> brings: a <i>program</i>.</p></description>\n"
             << "  </component>\n";
     }
-    out << "</components>\n";
+    out << "</node>\n</components>\n";
     return list;
 }
 
 struct Lists {
     int count = 0;
     std::filesystem::path local, downloadable;
-    std::vector<double> localPerComponent, downloadablePerComponent;  // microseconds, a turn each
+    // microseconds, a turn each
+    std::vector<double> localPerComponent, downloadablePerComponent, fillPerComponent;
 };
+
+// Whether each of the page's trees shows every component of its list.
+bool ShowsAll(const CStatusPage& page, int count)
+{
+    for (const bool local : {true, false}) {
+        const CStatusTree& tree = page.GetTree(local);
+        if (tree.topLevelItemCount() != 1 || tree.topLevelItem(0)->childCount() != count)
+            return false;
+    }
+    return true;
+}
 
 }  // namespace
 
 int Main(int argc, char** argv)
 {
     const int repetitions = std::max(static_cast<int>(Bench::kVerdictRuns), argc > 1 ? std::atoi(argv[1]) : 5);
+    const int base = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultBase;
     Bench::PrintLoadBefore();
     // The installed versions are looked up in the registry: the run's own.
     const std::filesystem::path sandbox = Bench::MakeSandboxFolder("bench_component_list");
@@ -73,15 +94,27 @@ int Main(int argc, char** argv)
     std::vector<Lists> sizes;
     for (const int scale : kScales) {
         Lists lists;
-        lists.count = kBaseCount * scale;
+        lists.count = base * scale;
         const std::filesystem::path folder = sandbox / std::to_string(lists.count);
         lists.local = WriteList(folder / "local", lists.count, 0);
         lists.downloadable = WriteList(folder / "update", lists.count, 1);
         sizes.push_back(lists);
     }
 
-    CSetupEngine engine;
-    bool read = true;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    CSetupApp engine(argc, argv);
+    engine.InitResources();
+    CSetupSheet sheet("");
+    sheet.SetWizardMode();
+    CSetupApp::AddPages(sheet, {CSetupApp::Page::Status, CSetupApp::Page::Finish});
+    sheet.show();
+    auto* page = dynamic_cast<CStatusPage*>(sheet.GetActivePage());
+    if (!page) {
+        std::fprintf(stderr, "the wizard does not show \"Choose Components\"\n");
+        return 1;
+    }
+    bool read = true, shown = true;
     const auto load = [&](const std::filesystem::path& list, bool local) {
         try {
             engine.LoadManifest(list.c_str(), local);
@@ -99,36 +132,55 @@ int Main(int argc, char** argv)
             const double downloadable = Bench::Milliseconds([&] { load(lists.downloadable, false); });
             read = read && engine.CountLocalComponents() == lists.count &&
                    engine.CountDownloadableComponents() == lists.count;
+            // The fill as the user waits for it: the events it leaves
+            // (the trees laid out again) handled too.
+            const double fill = Bench::Milliseconds([&] {
+                page->Refresh();
+                QApplication::processEvents();
+            });
+            shown = shown && ShowsAll(*page, lists.count);
             if (turn == 0)  // the first turn warms up
                 continue;
             lists.localPerComponent.push_back(local * 1000.0 / lists.count);
             lists.downloadablePerComponent.push_back(downloadable * 1000.0 / lists.count);
+            lists.fillPerComponent.push_back(fill * 1000.0 / lists.count);
         }
+    sheet.hide();
+    page->GetTree(true).clear();
+    page->GetTree(false).clear();
     Setup::ResetComponentTrees();
     std::error_code ignored;
     std::filesystem::remove_all(sandbox, ignored);
 
-    std::printf("%12s %26s %26s\n", "components", "local us per component", "update us per component");
+    std::printf("%12s %26s %26s %26s\n", "components", "local us per component", "update us per component",
+                "page fill us per component");
     for (const Lists& lists : sizes)
-        std::printf("%12d %26s %26s\n", lists.count,
+        std::printf("%12d %26s %26s %26s\n", lists.count,
                     Bench::MinMedianMax(Bench::Summarise(lists.localPerComponent), 2).c_str(),
-                    Bench::MinMedianMax(Bench::Summarise(lists.downloadablePerComponent), 2).c_str());
+                    Bench::MinMedianMax(Bench::Summarise(lists.downloadablePerComponent), 2).c_str(),
+                    Bench::MinMedianMax(Bench::Summarise(lists.fillPerComponent), 2).c_str());
     const std::vector<double> localGrowth = Bench::Ratios(sizes.back().localPerComponent, sizes.front().localPerComponent);
     const std::vector<double> downloadableGrowth =
         Bench::Ratios(sizes.back().downloadablePerComponent, sizes.front().downloadablePerComponent);
+    const std::vector<double> fillGrowth = Bench::Ratios(sizes.back().fillPerComponent, sizes.front().fillPerComponent);
     std::printf("time per component at %d against %d components: local list %s times: %s; update area's list %s "
-                "times: %s (goal at most %.1f)\n(fastest / median / slowest of %d in turns)\n",
+                "times: %s; page fill %s times: %s (goal at most %.1f)\n(fastest / median / slowest of %d in "
+                "turns)\n",
                 sizes.back().count, sizes.front().count,
                 Bench::MinMedianMax(Bench::Summarise(localGrowth), 2).c_str(),
                 Bench::Verdict(localGrowth, kMaxGrowthPerComponent).c_str(),
                 Bench::MinMedianMax(Bench::Summarise(downloadableGrowth), 2).c_str(),
-                Bench::Verdict(downloadableGrowth, kMaxGrowthPerComponent).c_str(), kMaxGrowthPerComponent,
-                repetitions);
+                Bench::Verdict(downloadableGrowth, kMaxGrowthPerComponent).c_str(),
+                Bench::MinMedianMax(Bench::Summarise(fillGrowth), 2).c_str(),
+                Bench::Verdict(fillGrowth, kMaxGrowthPerComponent).c_str(), kMaxGrowthPerComponent, repetitions);
     if (!read)
         std::printf("not every list was read whole\n");
+    if (!shown)
+        std::printf("the page did not show every component\n");
     Bench::PrintMachine();
-    const bool linear = read && Bench::MetInEveryRun(localGrowth, kMaxGrowthPerComponent) &&
-                        Bench::MetInEveryRun(downloadableGrowth, kMaxGrowthPerComponent);
+    const bool linear = read && shown && Bench::MetInEveryRun(localGrowth, kMaxGrowthPerComponent) &&
+                        Bench::MetInEveryRun(downloadableGrowth, kMaxGrowthPerComponent) &&
+                        Bench::MetInEveryRun(fillGrowth, kMaxGrowthPerComponent);
     return linear ? 0 : 1;
 }
 

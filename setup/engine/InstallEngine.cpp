@@ -264,8 +264,7 @@ void CSetupEngine::InstallComponent(CInstallInfo& record)
     if (record.IsDownloadable()) {
         AskDownloadSize(record);
         Util::Printf("Downloading %s %s [%s]...\n", record.name.c_str(), record.version.ToString().c_str(),
-                     Util::FormatByteSize(static_cast<unsigned long long>(std::max<std::int64_t>(record.downloadSize, 0)), 1)
-                         .c_str());
+                     Setup::SizeText(record.KnownDownloadSize()).c_str());
         temporary = WinUtil::CFileName::GetTemporaryDirectory(downloadSpaceNeeded, Setup::downloadExtension);
         if (temporary.empty())
             throw Util::Exception("Not enough space was found to create a temporary file.");

@@ -226,12 +226,25 @@ bool CInstallInfo::AnySelected() const
     return false;
 }
 
-std::int64_t CInstallInfo::GetDownloadSize() const
+std::optional<std::int64_t> CInstallInfo::GetDownloadSize() const
 {
-    std::int64_t total = selected ? downloadSize : 0;
-    for (const CInstallInfo* child = GetFirstChild(); child; child = child->GetNextSibling())
-        total += child->GetDownloadSize();
+    // A total with a part not known is not known: it is not the sum of the rest.
+    std::optional<std::int64_t> total = selected ? KnownDownloadSize() : 0;
+    for (const CInstallInfo* child = GetFirstChild(); child && total; child = child->GetNextSibling()) {
+        const std::optional<std::int64_t> part = child->GetDownloadSize();
+        total = part ? std::optional(*total + *part) : std::nullopt;
+    }
     return total;
+}
+
+std::optional<std::int64_t> CInstallInfo::KnownDownloadSize() const
+{
+    return downloadSize < 0 ? std::nullopt : std::optional(downloadSize);
+}
+
+std::optional<std::int64_t> CInstallInfo::KnownInstalledSize() const
+{
+    return installedSize == 0 ? std::nullopt : std::optional(installedSize);
 }
 
 std::int64_t CInstallInfo::GetInstallSize(bool includeInstalled) const
@@ -402,6 +415,12 @@ void CInstallInfo::ReadComponent(Setup::ListReading& reading, CInstallInfo* pare
 
 namespace Setup {
 
+Util::String SizeText(std::optional<std::int64_t> bytes)
+{
+    return bytes && *bytes >= 0 ? Util::FormatByteSize(static_cast<unsigned long long>(*bytes), 1)
+                                : Util::String("Unknown");
+}
+
 CInstallInfo& GetLocalRoot()
 {
     if (!localRoot)
@@ -424,25 +443,35 @@ void ResetComponentTrees()
     downloadableRoot = std::make_unique<CInstallInfo>("Downloadable Components", false);
 }
 
-ListReading::ListReading(CSetupEngine& engine, const Util::FileName& list, bool local)
-    : engine(engine), list(list), local(local)
+RecordIndex RecordIndex::OfBothTrees()
 {
+    RecordIndex index;
     for (const bool inLocal : {false, true})
-        ForEachRecord(inLocal ? GetLocalRoot() : GetDownloadableRoot(), [&](CInstallInfo& record) {
-            firstOfKey[inLocal].emplace(record.GetKey(), &record);
-        });
+        ForEachRecord(inLocal ? GetLocalRoot() : GetDownloadableRoot(),
+                      [&](CInstallInfo& record) { index.Add(record, inLocal); });
+    return index;
 }
 
-CInstallInfo* ListReading::Find(const Util::String& key, bool inLocal) const
+CInstallInfo* RecordIndex::Find(const Util::String& key, bool inLocal) const
 {
     const auto found = firstOfKey[inLocal].find(key);
     return found == firstOfKey[inLocal].end() ? nullptr : found->second;
 }
 
+void RecordIndex::Add(CInstallInfo& record, bool inLocal)
+{
+    firstOfKey[inLocal].emplace(record.GetKey(), &record);
+}
+
+ListReading::ListReading(CSetupEngine& engine, const Util::FileName& list, bool local)
+    : engine(engine), list(list), local(local), records(RecordIndex::OfBothTrees())
+{
+}
+
 void ListReading::Append(CInstallInfo& parent, CInstallInfo* record)
 {
     parent.InsertChild(record);
-    firstOfKey[local].emplace(record->GetKey(), record);
+    records.Add(*record, local);
 }
 
 }  // namespace Setup

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <unordered_map>
 
 class CSetupEngine;
@@ -40,7 +41,13 @@ public:
     bool IsInstalled() const;
     bool AllSelected() const;
     bool AnySelected() const;
-    std::int64_t GetDownloadSize() const;
+    // The download size of this record when selected plus that of every
+    // descendant; none when any of them is selected with its size not known.
+    std::optional<std::int64_t> GetDownloadSize() const;
+    // This record's own download size, none while it is not known; the
+    // installed size, none when the list gives none.
+    std::optional<std::int64_t> KnownDownloadSize() const;
+    std::optional<std::int64_t> KnownInstalledSize() const;
     std::int64_t GetInstallSize(bool includeInstalled) const;
     Util::Version GetInstalledVersion() const;
 
@@ -78,16 +85,31 @@ private:
 
 namespace Setup {
 
+// The first record of each key in the local and in the downloadable tree, as
+// CInstallInfo::Find finds it, without a walk of either tree: the trees as
+// they stood when it was made, and the records added to it since.
+class RecordIndex {
+public:
+    RecordIndex() = default;  // of no record
+    static RecordIndex OfBothTrees();
+
+    CInstallInfo* Find(const Util::String& key, bool inLocal) const;
+    // A record that comes after every record of its tree in pre-order.
+    void Add(CInstallInfo& record, bool inLocal);
+
+private:
+    std::array<std::unordered_map<Util::String, CInstallInfo*>, 2> firstOfKey;  // downloadable, local
+};
+
 // One reading of a component list into the local or the downloadable tree.
-// It keeps the first record of each key of both trees, so that each component
-// read finds the records of its key without a walk of either tree; every
-// record the reading adds goes through Append.
+// Each component read finds the records of its key in both trees through the
+// index; every record the reading adds goes through Append.
 class ListReading {
 public:
     ListReading(CSetupEngine& engine, const Util::FileName& list, bool local);
 
     // As CInstallInfo::Find, for the trees as the reading has made them.
-    CInstallInfo* Find(const Util::String& key, bool inLocal) const;
+    CInstallInfo* Find(const Util::String& key, bool inLocal) const { return records.Find(key, inLocal); }
     // The record becomes the parent's last child: after every record of its
     // tree in pre-order, as each record a list adds stands.
     void Append(CInstallInfo& parent, CInstallInfo* record);
@@ -97,8 +119,12 @@ public:
     const bool local;
 
 private:
-    std::array<std::unordered_map<Util::String, CInstallInfo*>, 2> firstOfKey;  // downloadable, local
+    RecordIndex records;
 };
+
+// A size as setup shows it: with one decimal in the largest unit that fits,
+// "Unknown" for a size not known.
+Util::String SizeText(std::optional<std::int64_t> bytes);
 
 // The process-wide tree roots.
 CInstallInfo& GetLocalRoot();

@@ -240,12 +240,12 @@ std::vector<Util::String> CInstallProgressPage::ComponentLines(const CInstallInf
 {
     std::vector<Util::String> lines;
     const Util::String margin(static_cast<size_t>(indent), ' ');
-    const Util::String download =
-        record.IsLocal()
-            ? Util::String()
-            : Util::String::Format("(%s download)",
-                                   Util::FormatByteSize(static_cast<unsigned long long>(record.GetDownloadSize()), 1)
-                                       .c_str());
+    Util::String download;
+    if (!record.IsLocal()) {
+        const std::optional<std::int64_t> size = record.GetDownloadSize();
+        download = size ? Util::String::Format("(%s download)", Setup::SizeText(size).c_str())
+                        : Util::String("(download size unknown)");
+    }
     if (record.isComponent) {
         if (record.selected)
             lines.push_back(Util::String::Format("%s%s %s", margin.c_str(), record.name.c_str(), download.c_str()));

@@ -40,13 +40,9 @@ Util::String CStatusList::GetCellText(int row, int column)
     case ROW_AVAILABLE:
         return record->version == zeroVersion ? Util::String() : record->version.ToString(true);
     case ROW_DOWNLOAD:
-        return record->IsLocal()
-                   ? Util::String("Not required")
-                   : Util::FormatByteSize(static_cast<unsigned long long>(record->GetDownloadSize()), 1);
+        return record->IsLocal() ? Util::String("Not required") : Setup::SizeText(record->KnownDownloadSize());
     default:
-        return record->installedSize == 0
-                   ? Util::String("Unknown")
-                   : Util::FormatByteSize(static_cast<unsigned long long>(record->installedSize), 1);
+        return Setup::SizeText(record->KnownInstalledSize());
     }
 }
 

@@ -25,11 +25,6 @@ namespace {
 constexpr unsigned questionStyle = 8 | MFCUtil::MB_DEFBUTTON2;  // Yes, Yes to All, No, No to All, Cancel
 const Util::Version noVersion(0, 0, 0, 0);
 
-Util::String Size(std::int64_t bytes)
-{
-    return Util::FormatByteSize(static_cast<unsigned long long>(bytes < 0 ? 0 : bytes), 1);
-}
-
 bool AnyComponents(CInstallInfo& root)
 {
     bool any = false;
@@ -183,6 +178,7 @@ void CStatusPage::ShowVisibleTree()
 void CStatusPage::FillTrees()
 {
     filling = true;
+    records = Setup::RecordIndex::OfBothTrees();
     localTree->clear();
     downloadableTree->clear();
     FillTree(*localTree, Setup::GetLocalRoot());
@@ -221,8 +217,8 @@ void CStatusPage::UpdateDetails()
     // The total and the sizes below count the selected components: the
     // server is asked the size of each as it comes to be selected.
     App().AskSelectedDownloadSizes();
-    MFCUtil::SetWindowText(MFCUtil::GetDlgItem(this, IDC_DOWNLOAD),
-                           MFCUtil::ToQString("Total download:\t" + Size(Setup::GetDownloadableRoot().GetDownloadSize())));
+    const Util::String total = Setup::SizeText(Setup::GetDownloadableRoot().GetDownloadSize());
+    MFCUtil::SetWindowText(MFCUtil::GetDlgItem(this, IDC_DOWNLOAD), MFCUtil::ToQString("Total download:\t" + total));
     details->clear();
     CStatusTree& visible = GetVisibleTree();
     const CInstallInfo* record = CStatusTree::GetRecord(visible.currentItem());
@@ -246,9 +242,9 @@ void CStatusPage::UpdateDetails()
             (record->installedVersion == noVersion ? Util::String("None") : record->installedVersion.ToString(false)));
         add("Available version:\t" + (record->version == noVersion ? Util::String() : record->version.ToString(false)));
         if (!record->IsLocal())
-            add("Download size:\t" + Size(record->GetDownloadSize()));
-        add("Installed size:\t" + (record->installedSize == 0 ? Util::String("Unknown") : Size(record->installedSize)));
-        const CInstallInfo* other = CInstallInfo::Find(record->GetKey(), !record->IsLocal());
+            add("Download size:\t" + Setup::SizeText(record->KnownDownloadSize()));
+        add("Installed size:\t" + Setup::SizeText(record->KnownInstalledSize()));
+        const CInstallInfo* other = records.Find(record->GetKey(), !record->IsLocal());
         if (other && other->version > record->version) {
             add("");
             add(Util::String::Format("%s version is more recent.", &visible == localTree ? "Web" : "Local"));
@@ -259,9 +255,9 @@ void CStatusPage::UpdateDetails()
     if (details->count() == 2)
         details->addItem(QStringLiteral("(select a sub-component)"));
     ComputeSpaceRequired();
-    Util::String space = "Space required:\t" + Size(spaceRequired);
+    Util::String space = "Space required:\t" + Setup::SizeText(spaceRequired);
     if (freeSpace >= 0)
-        space += " [" + Size(freeSpace) + " available]";
+        space += " [" + Setup::SizeText(freeSpace) + " available]";
     MFCUtil::SetWindowText(MFCUtil::GetDlgItem(this, IDC_SPACE), MFCUtil::ToQString(space));
 }
 

@@ -5,11 +5,11 @@
 // and space needed and the install location. Before moving on it asks about
 // components that are installed in the same or a later version already.
 
+#include "setup/engine/InstallInfo.h"
 #include "setup/wizard/WizardPage.h"
 
 #include <cstdint>
 
-class CInstallInfo;
 class CStatusTree;
 class QLabel;
 class QLineEdit;
@@ -45,6 +45,9 @@ public:
     void ComputeSpaceRequired();
     CStatusTree& GetVisibleTree() const;
     CStatusTree& GetTree(bool local) const { return local ? *localTree : *downloadableTree; }
+    // The records of both trees by key, as the trees stood at the last fill:
+    // the trees do not change while the page is shown.
+    const Setup::RecordIndex& Records() const { return records; }
     void SetInstallLocation(const Util::String& path);
     // The install folder, or before one is chosen the folder that will be offered.
     static Util::String InstallFolder();
@@ -74,6 +77,7 @@ private:
     std::int64_t spaceRequired = 0;
     CStatusTree* localTree = nullptr;
     CStatusTree* downloadableTree = nullptr;
+    Setup::RecordIndex records;
     QTimer* timer = nullptr;
     // Shown while the selection needs more space than there is.
     QLabel* warning = nullptr;

@@ -15,7 +15,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTreeWidgetItemIterator>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -38,6 +40,29 @@ CStatusTree::CStatusTree(CStatusPage& page, bool local) : MFCUtil::CTreeCtrlBase
     setAccessibleName(local ? QStringLiteral("Local components") : QStringLiteral("Downloadable components"));
     Setup::RegisterMenuImages();
     InstallStatusTreeAccessibility(*this);
+    // Every row is one line beside a check image: a change to an item need not
+    // have the view measure it (and, through the column's width, its
+    // neighbours) again.
+    setUniformRowHeights(true);
+    const auto itemsChanged = [this] { itemsIndexed = false; };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, itemsChanged);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, itemsChanged);
+    connect(model(), &QAbstractItemModel::rowsMoved, this, itemsChanged);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, itemsChanged);
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                ForgetItems(parent.isValid() ? itemFromIndex(parent) : invisibleRootItem(), first, last);
+            });
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] {
+        itemsIndexed = false;
+        childrenInState.clear();
+    });
+}
+
+CStatusTree::~CStatusTree()
+{
+    // The view empties its model after this tree's own members are gone.
+    disconnect(model(), nullptr, this, nullptr);
 }
 
 CInstallInfo* CStatusTree::GetRecord(const QTreeWidgetItem* item)
@@ -62,11 +87,43 @@ int CStatusTree::GetCheck(const QTreeWidgetItem* item) const
 
 void CStatusTree::SetImage(QTreeWidgetItem* item, int state)
 {
-    const bool changed = item->data(0, stateRole) != state;
+    // An item shown as it stands is left alone: the view would measure it again.
+    const QVariant before = item->data(0, stateRole);
+    if (before == state)
+        return;
     item->setData(0, stateRole, state);
     SetItemIconId(item, checkImages[state]);
-    if (changed)
-        TellTickChanged(*this, item);
+    if (before.isValid())
+        CountInParent(item, before.toInt(), -1);
+    CountInParent(item, state, 1);
+    TellTickChanged(*this, item);
+}
+
+void CStatusTree::CountInParent(const QTreeWidgetItem* item, int state, int change)
+{
+    if (const QTreeWidgetItem* parent = item->parent())
+        childrenInState[parent][static_cast<std::size_t>(state)] += change;
+}
+
+int CStatusTree::ChildrenIn(const QTreeWidgetItem* parent, int state) const
+{
+    const auto counted = childrenInState.find(parent);
+    return counted == childrenInState.end() ? 0 : counted->second[static_cast<std::size_t>(state)];
+}
+
+void CStatusTree::ForgetItems(QTreeWidgetItem* parent, int first, int last)
+{
+    const std::function<void(const QTreeWidgetItem*)> forgetBelow = [&](const QTreeWidgetItem* item) {
+        childrenInState.erase(item);
+        for (int index = 0; index < item->childCount(); ++index)
+            forgetBelow(item->child(index));
+    };
+    for (int row = first; row <= last; ++row) {
+        const QTreeWidgetItem* item = parent->child(row);
+        if (item->data(0, stateRole).isValid())
+            CountInParent(item, GetCheck(item), -1);
+        forgetBelow(item);
+    }
 }
 
 CStatusTree& CStatusTree::Other() const
@@ -85,17 +142,17 @@ QTreeWidgetItem* CStatusTree::AddItem(QTreeWidgetItem* parent, CInstallInfo& rec
     return item;
 }
 
-QTreeWidgetItem* CStatusTree::FindItem(const Util::String& key, QTreeWidgetItem* start) const
+QTreeWidgetItem* CStatusTree::FindItem(const Util::String& key) const
 {
-    QTreeWidgetItem* from = start ? start : invisibleRootItem();
-    for (int index = 0; index < from->childCount(); ++index) {
-        QTreeWidgetItem* child = from->child(index);
-        if (const CInstallInfo* record = GetRecord(child); record && record->GetKey() == key)
-            return child;
-        if (QTreeWidgetItem* found = FindItem(key, child))
-            return found;
+    if (!itemsIndexed) {
+        firstItemOfKey.clear();
+        for (QTreeWidgetItemIterator item(const_cast<CStatusTree*>(this)); *item; ++item)
+            if (const CInstallInfo* record = GetRecord(*item))
+                firstItemOfKey.emplace(record->GetKey(), *item);
+        itemsIndexed = true;
     }
-    return nullptr;
+    const auto found = firstItemOfKey.find(key);
+    return found == firstItemOfKey.end() ? nullptr : found->second;
 }
 
 void CStatusTree::SetCheck(QTreeWidgetItem* item, int state)
@@ -104,15 +161,16 @@ void CStatusTree::SetCheck(QTreeWidgetItem* item, int state)
         return;
     ++checkDepth;
     CInstallInfo* record = GetRecord(item);
+    const Util::String key = record ? record->GetKey() : Util::String();
     if (record && record->isComponent && state == CHECK_ON) {
-        if (CInstallInfo* twin = CInstallInfo::Find(record->GetKey(), !local)) {
+        if (CInstallInfo* twin = page.Records().Find(key, !local)) {
             twin->selected = false;
-            if (QTreeWidgetItem* twinItem = Other().FindItem(record->GetKey()))
+            if (QTreeWidgetItem* twinItem = Other().FindItem(key))
                 Other().SetCheck(twinItem, CHECK_OFF);
         }
     }
     if (record && state != CHECK_OFF && !local) {
-        const QTreeWidgetItem* localItem = Other().FindItem(record->GetKey());
+        const QTreeWidgetItem* localItem = Other().FindItem(key);
         const CInstallInfo* localRecord = GetRecord(localItem);
         if (localRecord && localRecord->version > record->version &&
             (rememberedAnswer == MFCUtil::IDYES || rememberedAnswer == MFCUtil::IDNO)) {
@@ -153,14 +211,11 @@ void CStatusTree::CheckChildren(QTreeWidgetItem* item, bool ticked)
 
 void CStatusTree::UpdateParentCheck(QTreeWidgetItem* item)
 {
+    // A group takes its members' state when they all share it, else it is partly ticked.
     for (QTreeWidgetItem* parent = item->parent(); parent; item = parent, parent = parent->parent()) {
-        int state = GetCheck(item);
-        for (int index = 0; index < parent->childCount(); ++index) {
-            const int sibling = GetCheck(parent->child(index));
-            if (parent->child(index) != item && (sibling != state || sibling == CHECK_PARTLY))
-                state = CHECK_PARTLY;
-        }
-        SetImage(parent, state);
+        const int state = GetCheck(item);
+        const bool alike = state != CHECK_PARTLY && ChildrenIn(parent, state) == parent->childCount();
+        SetImage(parent, alike ? state : CHECK_PARTLY);
     }
 }
 

@@ -8,6 +8,9 @@
 
 #include "uiframework/lists/TreeCtrlBase.h"
 
+#include <array>
+#include <unordered_map>
+
 class CInstallInfo;
 class CStatusPage;
 
@@ -18,6 +21,7 @@ public:
     enum : int { CHECK_OFF = 0, CHECK_ON = 1, CHECK_PARTLY = 2 };
 
     CStatusTree(CStatusPage& page, bool local);
+    ~CStatusTree() override;
 
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, CInstallInfo& record);
     void SetCheck(QTreeWidgetItem* item, int state);
@@ -25,9 +29,9 @@ public:
     QModelIndex IndexOf(QTreeWidgetItem* item) const;
     QTreeWidgetItem* ItemAt(const QModelIndex& index) const;
     static CInstallInfo* GetRecord(const QTreeWidgetItem* item);
-    // The first item below start (the root when null), depth first, whose
-    // record's key is key.
-    QTreeWidgetItem* FindItem(const Util::String& key, QTreeWidgetItem* start = nullptr) const;
+    // The first item, depth first, whose record's key is key; looked up, not
+    // walked to.
+    QTreeWidgetItem* FindItem(const Util::String& key) const;
     void CheckChildren(QTreeWidgetItem* item, bool ticked);
     void UpdateParentCheck(QTreeWidgetItem* item);
     void PruneEmptyGroups(QTreeWidgetItem* item = nullptr);
@@ -45,8 +49,20 @@ protected:
 
 private:
     void SetImage(QTreeWidgetItem* item, int state);
+    void CountInParent(const QTreeWidgetItem* item, int state, int change);
+    int ChildrenIn(const QTreeWidgetItem* parent, int state) const;
+    void ForgetItems(QTreeWidgetItem* parent, int first, int last);
     CStatusTree& Other() const;
 
     CStatusPage& page;
     bool local;
+    // The first item of each key, depth first: made when first needed after
+    // the items last came or went.
+    mutable std::unordered_map<Util::String, QTreeWidgetItem*> firstItemOfKey;
+    mutable bool itemsIndexed = false;
+    // How many of a group's children are in each state, kept as items come,
+    // change and go: a group's state follows a member's without a walk over
+    // the other members. Kept beside the items, since a change to an item's
+    // data would have the view measure it again.
+    std::unordered_map<const QTreeWidgetItem*, std::array<int, 3>> childrenInState;
 };

@@ -112,6 +112,39 @@ TEST_F(SelectionTest, TicksCascadeThroughGroupsAndLeaveTheOtherTree)
     EXPECT_TRUE(Asked().empty());
 }
 
+// A group shows its members' ticks, counted over the members it keeps: a
+// group left empty is taken out, and the page fills its trees anew each
+// time it is shown.
+TEST_F(SelectionTest, AGroupFollowsTheMembersItKeeps)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("trees");
+    TestFiles::WriteText(folder / "x.txt", "x");
+    TestFiles::WriteText(folder / "local.xml", R"(<components><node name="Tools">
+        <component id="a" name="A" href="x.txt"/><node name="Later"/>
+        <component id="b" name="B" href="x.txt"/><node name="Never"/></node></components>)");
+    app.LoadManifest((folder / "local.xml").c_str(), true);
+    CStatusPage* page = Open();
+    ASSERT_NE(page, nullptr);
+    CStatusTree& tree = page->GetTree(true);
+    const auto toggle = [&tree](const char* key) {
+        tree.setCurrentItem(tree.FindItem(key));
+        QTest::keyClick(&tree, Qt::Key_Space);
+    };
+    for (int fill = 0; fill < 2; ++fill) {
+        SCOPED_TRACE(fill);
+        page->Refresh();
+        EXPECT_EQ(tree.FindItem("Later"), nullptr);
+        EXPECT_EQ(tree.FindItem("Never"), nullptr);
+        toggle("a");
+        EXPECT_EQ(tree.GetCheck(tree.FindItem("Tools")), CStatusTree::CHECK_PARTLY);
+        toggle("b");
+        EXPECT_EQ(tree.GetCheck(tree.FindItem("Tools")), CStatusTree::CHECK_ON);
+        toggle("a");
+        toggle("b");
+        EXPECT_EQ(tree.GetCheck(tree.FindItem("Tools")), CStatusTree::CHECK_OFF);
+    }
+}
+
 TEST_F(SelectionTest, OlderDownloadsAreAskedAboutUntilAnAnswerForAll)
 {
     Load("1.0.0.0");

@@ -468,6 +468,71 @@ TEST_F(UpdateRoundTripTest, AListOfManyComponentsCostsARequestOnlyForEachSizeSho
         << page->DetailLines().join("|").toStdString();
 }
 
+// A server that sends an archive without telling its length: its size reads
+// as unknown wherever the wizard shows it, and a total it is part of is not
+// told as the sum of the rest.
+TEST_F(UpdateRoundTripTest, ASizeTheServerDoesNotTellReadsAsUnknown)
+{
+    server.Route("/download/components.xml",
+                 {.body = R"(<components><component id="told" name="Told" href="told.zip" selectifnewer="true"/>
+                             <component id="untold" name="Untold" href="untold.zip" selectifnewer="true"/>
+                             <component id="later" name="Later" href="later.zip"/></components>)"});
+    server.Route("/download/told.zip", {.body = std::string(100, 'z')});
+    server.Route("/download/untold.zip", {.body = std::string(200, 'z'), .chunked = true});
+    server.Route("/download/later.zip", {.body = std::string(300, 'z')});
+    const auto totalShown = [](const CStatusPage& page) {
+        return std::string(MFCUtil::GetWindowText(MFCUtil::GetDlgItem(&page, CStatusPage::IDC_DOWNLOAD)));
+    };
+    const auto downloadSizeShown = [](const CStatusPage& page) {
+        for (const QString& line : page.DetailLines())
+            if (line.startsWith(QStringLiteral("Download size:\t")))
+                return line.toStdString();
+        return std::string("no download size among ") + page.DetailLines().join("|").toStdString();
+    };
+
+    Run(Open(app.PagesForMode()));
+    auto* page = dynamic_cast<CStatusPage*>(sheet->GetActivePage());
+    ASSERT_NE(page, nullptr) << "the found components are shown";
+    EXPECT_EQ(totalShown(*page), "Total download:\tUnknown");
+    CStatusTree& web = page->GetTree(false);
+    const struct {
+        const char* key;
+        std::string shown;
+    } rows[] = {
+        {"told", "Download size:\t" + Util::FormatByteSize(100, 1)},
+        {"untold", "Download size:\tUnknown"},
+        {"later", "Download size:\tUnknown"},  // not ticked, so not asked
+    };
+    for (const auto& row : rows) {
+        web.setCurrentItem(web.FindItem(row.key));
+        EXPECT_EQ(downloadSizeShown(*page), row.shown) << row.key;
+    }
+
+    // Without the untold archive the total is known again; with it, not.
+    web.setCurrentItem(web.FindItem("untold"));
+    QTest::keyClick(&web, Qt::Key_Space);
+    EXPECT_EQ(totalShown(*page), "Total download:\t" + Util::FormatByteSize(100, 1));
+    QTest::keyClick(&web, Qt::Key_Space);
+    EXPECT_EQ(totalShown(*page), "Total download:\tUnknown");
+
+    // The installation page lists what it will fetch the same way.
+    sheet.reset();
+    CProgressPage* install = Open({Page::InstallProgress, Page::Finish});
+    ASSERT_NE(install, nullptr);
+    const MFCUtil::CStatusListBox& lines = install->GetDialog()->GetStatusPane()->GetStatusList();
+    std::vector<std::string> shown;
+    for (int line = 0; line < lines.GetLineCount(); ++line)
+        shown.push_back(lines.GetLine(line).text);
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "The Orvane installation program is ready to update your computer with the following "
+                         "components:",
+                         "    Remote Components",
+                         "        Told (" + Util::FormatByteSize(100, 1) + " download)",
+                         "        Untold (download size unknown)",
+                         "Click Start when you are ready.",
+                     }));
+}
+
 }  // namespace
 
 namespace {
