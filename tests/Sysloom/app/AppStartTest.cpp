@@ -1740,15 +1740,19 @@ TEST_F(AppStartTest, EachCommandLineEndsWithTheStatusThatSaysHowItWent)
     fs::copy_file(document, blocked);
     for (int layout = 0; layout < 3; ++layout)
         fs::create_directories(blocked.string() + std::to_string(layout));
-    // A document a newer version wrote, and one whose only product is no controller.
-    const fs::path newer = sandbox / "newer.ovl";
-    {
+    // Documents that name the version that wrote them otherwise: a newer
+    // one, and versions that are not four numbers.
+    const auto writtenBy = [&](const char* name, const std::string& version) {
+        const fs::path file = sandbox / name;
         std::string text = TestSupport::ReadFile(document);
-        const std::size_t version = text.find("configversion=\"");
-        ASSERT_NE(version, std::string::npos);
-        const std::size_t end = text.find('"', version + 15);
-        TestSupport::WriteFile(newer, text.replace(version, end + 1 - version, "configversion=\"9.0.0.0\""));
-    }
+        const std::size_t at = text.find("configversion=\"");
+        const std::size_t end = text.find('"', at + 15);
+        TestSupport::WriteFile(file, text.replace(at, end + 1 - at, "configversion=\"" + version + "\""));
+        return file;
+    };
+    const fs::path newer = writtenBy("newer.ovl", "9.0.0.0");
+    const std::string notUnderstood = "is not a version this program understands";
+    // And one whose only product is no controller.
     const fs::path cdOnly = sandbox / "cd-only.ovl";
     TestSupport::WriteFile(cdOnly, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document schema=\"5\">\n"
                                    "<source Pexil=\"CD\" id=\"0x1\" name=\"CD\" type=\"CDP10\" />\n</document>\n");
@@ -1776,6 +1780,9 @@ TEST_F(AppStartTest, EachCommandLineEndsWithTheStatusThatSaysHowItWent)
         {{"-auto", document.string()}, Screen::None, 0, "", Writes::Document},
         {{"-auto", newer.string()}, Screen::None, 1,
          "was not saved again.\nIt was written by a newer version of the program (9.0.0.0)"},
+        {{"-auto", writtenBy("three.ovl", "9.0.0").string()}, Screen::None, 1, notUnderstood},
+        {{"-auto", writtenBy("lettered.ovl", "v9.0.0.0").string()}, Screen::None, 1, notUnderstood},
+        {{"-auto", writtenBy("empty-version.ovl", "").string()}, Screen::None, 1, notUnderstood},
         {{"-auto", cdOnly.string()}, Screen::None, 1, "was not saved again: it holds no controller."},
         {{"-convert-OVL", document.string()}, Screen::None, 0, "", Writes::Parameters},
         {{"-convert-OVL"}, Screen::None, 1, "You must specify a document in conjunction with the -convert-OVL switch"},
