@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -125,8 +126,20 @@ TEST_F(StartupTest, ManifestFromTheSwitchOrBesideSetup)
         EXPECT_TRUE(app.manifest.ends_with("components.xml")) << app.manifest;
         return Asked();
     };
-    // No list beside setup nor in the working folder: where to get one.
+    // No list beside setup nor in the working folder: where to get one. Each
+    // command stands on a line of its own, so that the box breaks none.
     EXPECT_EQ(startIn(folder), std::vector<std::string>{std::string("|") + CSetupApp::noManifestText});
+    std::vector<std::string> lines;
+    std::istringstream text(CSetupApp::noManifestText);
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    for (const std::string command : {"./scripts/package", "setup -l build/release"}) {
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "    " + command), 1) << command;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find(command) != std::string::npos; }),
+                  1)
+            << command << " in running text";
+    }
     // In the working folder: nothing to say.
     TestFiles::WriteText(folder / "components.xml", "<components/>");
     EXPECT_TRUE(startIn(folder).empty());
