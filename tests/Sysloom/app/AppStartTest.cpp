@@ -1878,6 +1878,38 @@ TEST_F(AppStartTest, ARuntimeFolderThatCannotBeWrittenGivesWayToTheTemporaryFold
     EXPECT_FALSE(fs::exists(own / "runtime"));
 }
 
+// A sandbox this user cannot write in at all: the program cannot keep its
+// settings or files, says so and ends with a failure, the document untouched;
+// never an abort.
+TEST_F(AppStartTest, ASandboxThatCannotBeWrittenIsToldAndEndsTheRun)
+{
+    const fs::path document = Sample();
+    const std::string bytes = TestSupport::ReadFile(document);
+    const fs::path closed = sandbox / "closed";
+    fs::create_directories(closed);
+    fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ORVANE_SANDBOX"), QString::fromStdString(closed.string()));
+    program.setProcessEnvironment(environment);
+    program.setChildProcessModifier([] {
+        if (!TestSupport::KeepToPermissionsInProgram())
+            std::_Exit(99);
+    });
+    program.start(QStringLiteral(SYSLOOM_PROGRAM), {QStringLiteral("-auto"), QString::fromStdString(document.string())});
+    ASSERT_TRUE(Ends(program)) << "the program waits for ever";
+    const std::string errors = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_EQ(program.exitCode(), 1) << errors;
+    EXPECT_NE(errors.find("Sysloom: the folders for its settings and files cannot be made ("), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(closed.string()), std::string::npos) << errors;
+    EXPECT_TRUE(TestSupport::ReadFile(document) == bytes) << "the document as it was";
+}
+
 TEST_F(AppStartTest, RefusedCommandLinesEndWithTheirMessage)
 {
     const Outcome two = Start({"a.ovl", "b.ovl"});

@@ -405,6 +405,35 @@ TEST_F(StartupTest, ARuntimeFolderThatCannotBeWrittenGivesWayToTheTemporaryFolde
     EXPECT_FALSE(fs::exists(sandbox / "runtime"));
 }
 
+// A sandbox this user cannot write in at all: setup cannot keep its
+// settings or files, says so and ends with a failure; never an abort.
+TEST_F(StartupTest, ASandboxThatCannotBeWrittenIsToldAndEndsTheRun)
+{
+    const fs::path closed = TestSupport::SandboxPath() / "closed";
+    fs::create_directories(closed);
+    fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ORVANE_SANDBOX"), QString::fromStdString(closed.string()));
+    const std::unique_ptr<QProcess> setup =
+        SetupTest::StartSetup(SETUP_EXECUTABLE, {"-l", "/nonexistent/components.xml"}, TestSupport::SandboxPath(),
+                              environment,
+                              [] {
+                                  if (!TestSupport::KeepToPermissionsInProgram())
+                                      std::_Exit(99);
+                              },
+                              QProcess::SeparateChannels);
+    ASSERT_TRUE(setup->waitForFinished(120000)) << "setup does not end";
+    const std::string errors = setup->readAllStandardError().toStdString();
+    EXPECT_EQ(setup->exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_EQ(setup->exitCode(), 1) << errors;
+    EXPECT_NE(errors.find("setup: the folders for its settings and files cannot be made ("), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(closed.string()), std::string::npos) << errors;
+}
+
 // Before a user: a list or folder that cannot be read is said and the user
 // may go on, but a run that did not do what it was asked, or whose wizard was
 // cancelled, ends unsuccessfully.
