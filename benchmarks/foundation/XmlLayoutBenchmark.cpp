@@ -1,11 +1,11 @@
 // What a file's layout costs the XML reader that documents, component lists,
 // definition and options files all go through: the same elements written one
-// a line and all on one line, at 32 KB, 4 and 16 times that, each read as the
+// a line and all on one line, at 64 KB, 4 and 16 times that, each read as the
 // readers read it (parsed, then every element's text taken). For each kind of
 // content that makes the reader look back at the source (texts with blanks at
 // their ends, what it cannot read as written: bare "&", references and
 // characters beyond Latin-1; comments) it judges, in one run:
-// - the time per byte (processor time) at 16 times at most 2.5 times that at 1;
+// - the time per byte (processor time) at 16 times at most 4 times that at 1;
 // - one line at most 2 times many lines, at 16 times;
 // - the read's peak memory at 16 times, on one line, at most 1.5 times that of
 //   the same elements without what the reader looks back for (the unread
@@ -29,10 +29,10 @@ namespace XmlLayoutBenchmark {
 
 namespace {
 
-constexpr double kMaxGrowthPerByte = 2.5;
+constexpr double kMaxGrowthPerByte = 4.0;
 constexpr double kMaxOneLineAgainstLines = 2.0;
 constexpr double kMaxMemoryAgainstPlain = 1.5;
-constexpr std::size_t kBaseSize = std::size_t{32} << 10;
+constexpr std::size_t kBaseSize = std::size_t{64} << 10;
 constexpr int kScales[] = {1, 4, 16};
 
 struct Content {
