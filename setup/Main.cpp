@@ -26,8 +26,10 @@ int main(int argc, char** argv)
     if (!MFCUtil::DisplayNamed(argc, argv))
         return MFCUtil::RefuseWithoutDisplay("setup");
     MFCUtil::TellUnattendedMessagesOnStandardError();
-    std::optional<MFCUtil::UnansweredDisplayGuard> displayAnswers(std::in_place, "setup");
-    CSetupApp app(argc, argv);
-    displayAnswers.reset();
-    return app.Run();
+    return MFCUtil::RunWhereFoldersCanBeMade("setup", [&] {
+        std::optional<MFCUtil::UnansweredDisplayGuard> displayAnswers(std::in_place, "setup");
+        CSetupApp app(argc, argv);
+        displayAnswers.reset();
+        return app.Run();
+    });
 }

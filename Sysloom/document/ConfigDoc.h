@@ -286,6 +286,10 @@ private:
     void TellUnknownParts(const Util::XMLElement& root);
     // An error of the reader that left part of the file out, told and noted.
     void ReportUnread(const Util::String& text);
+    // The version that wrote the document (the root's "configversion"), when
+    // it is later than this program's; empty otherwise. One that is not a
+    // version is told as unread.
+    Util::String NewerWriterOf(const Util::XMLElement& root);
     // Tells the settings no item took, in one message, and keeps them among
     // the parts the file lost.
     void TellSettingsNotTaken();

@@ -3,6 +3,9 @@
 
 #include "document/ConfigDoc.h"
 
+#include "document/DocumentParts.h"
+#include "document/WriterVersion.h"
+
 #include "foundation/Exception.h"
 #include "foundation/FileName.h"
 #include "foundation/Progress.h"
@@ -25,7 +28,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -36,19 +38,25 @@ bool KeepsBassConfigurations(const CProduct* controller)
     return controller && (controller->IsTavin() || controller->IsHovanFamily());
 }
 
-// The version that wrote the document, when it is later than this program's.
-Util::String NewerWriterOf(const Util::XMLElement& root)
-{
-    const char* written = root.GetAttribute("configversion");
-    std::array<int, 4> version{};
-    if (!written || std::sscanf(written, "%d.%d.%d.%d", &version[0], &version[1], &version[2], &version[3]) != 4)
-        return {};
-    const Util::Version own;
-    return version > std::array<int, 4>{own.major, own.minor, own.revision, own.build} ? Util::String(written)
-                                                                                        : Util::String();
-}
-
 }  // namespace
+
+Util::String CConfigDoc::NewerWriterOf(const Util::XMLElement& root)
+{
+    const std::optional<std::string_view> written = root.GetWholeAttribute("configversion");
+    if (!written)
+        return {};
+    const std::optional<std::array<int, 4>> version = ReadWriterVersion(*written);
+    if (!version) {
+        ReportUnread(Util::String::Format("The attribute \"configversion\" of <%s> at line %d: \"%s\" is not a "
+                                          "version this program understands (four numbers, as \"%s\")",
+                                          root.GetName().c_str(), root.GetLine(), TextAttribute(root, "configversion").c_str(),
+                                          WriterVersionText().c_str()));
+        return {};
+    }
+    const Util::Version own;
+    return *version > std::array<int, 4>{own.major, own.minor, own.revision, own.build} ? Util::String(*written)
+                                                                                         : Util::String();
+}
 
 Util::String CConfigDoc::UnknownTypesText() const
 {

@@ -12,7 +12,7 @@
 #include "foundation/Settings.h"
 #include "foundation/File.h"
 #include "foundation/FileName.h"
-#include "foundation/Version.h"
+#include "document/WriterVersion.h"
 #include "foundation/XHTML.h"
 #include "model/items/Item.h"
 #include "model/products/ModelPrompt.h"
@@ -167,10 +167,8 @@ void CConfigDoc::WriteRoomCorrection(Util::XHTML::Writer& writer) const
 
 void CConfigDoc::WriteDocument(Util::XHTML::Writer& writer, std::optional<int> lastPage)
 {
-    const Util::Version version;
     Util::XHTML::Attributes attributes;
-    attributes["configversion"] =
-        Util::String::Format("%d.%d.%d.%d", version.major, version.minor, version.revision, version.build);
+    attributes["configversion"] = WriterVersionText();
     attributes["schema"] = Util::String::Format("%d", kDocumentSchema);
     DocumentIds ids;
     Util::XHTML::Element root(writer, "document", attributes);

@@ -11,7 +11,7 @@
 #include "foundation/BufferStream.h"
 #include "foundation/Compress.h"
 #include "foundation/Exception.h"
-#include "foundation/Version.h"
+#include "document/WriterVersion.h"
 #include "foundation/XHTML.h"
 #include "model/products/MainWindowPages.h"
 #include "model/products/Product.h"
@@ -22,10 +22,7 @@ constexpr std::size_t kLengthBytes = 4;
 
 Util::XHTML::Attributes CopyRootAttributes()
 {
-    const Util::Version version;
-    Util::XHTML::Attributes attributes(
-        "configversion",
-        Util::String::Format("%d.%d.%d.%d", version.major, version.minor, version.revision, version.build));
+    Util::XHTML::Attributes attributes("configversion", WriterVersionText());
     attributes["schema"] = Util::String::Format("%d", kDocumentSchema);
     return attributes;
 }

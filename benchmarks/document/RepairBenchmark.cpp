@@ -25,9 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace DocumentRepairBenchmark {
 
@@ -47,14 +45,6 @@ std::string DamagedText(const Flaw& flaw, std::size_t size)
     while (text.size() < size)
         text += flaw.element;
     return text + "</configuration>\n";
-}
-
-double MedianCpu(int repetitions, const std::function<void()>& work)
-{
-    std::vector<double> cpu;
-    for (int run = 0; run < repetitions; ++run)
-        cpu.push_back(Bench::MeasureWallAndCpu(work).cpu);
-    return Bench::Summarise(cpu).median;
 }
 
 }  // namespace
@@ -85,14 +75,14 @@ int Main(int argc, char** argv)
             const std::filesystem::path file = folder / "Damaged.ovl";
             const std::string text = DamagedText(flaw, kBaseSize * scale);
             std::ofstream(file, std::ios::binary) << text;
-            const double repairs = MedianCpu(repetitions, [&] {
+            const double repairs = Bench::MedianCpu(repetitions, [&] {
                 std::string repaired = text;
                 DocumentRepairs::RemoveDoubleClose(repaired);
                 DocumentRepairs::CloseEmptyOutputs(repaired);
                 DocumentRepairs::CloseAttributeBeforeEndTag(repaired);
             });
             bool read = true;
-            const double open = MedianCpu(repetitions, [&] {
+            const double open = Bench::MedianCpu(repetitions, [&] {
                 CConfigDoc doc;
                 Util::XMLDoc document;
                 try {

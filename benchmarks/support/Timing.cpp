@@ -38,6 +38,14 @@ WallAndCpu MeasureWallAndCpu(const std::function<void()>& work)
     return taken;
 }
 
+double MedianCpu(int repetitions, const std::function<void()>& work)
+{
+    std::vector<double> cpu;
+    for (int run = 0; run < repetitions; ++run)
+        cpu.push_back(MeasureWallAndCpu(work).cpu);
+    return Summarise(cpu).median;
+}
+
 Spread Summarise(std::vector<double> milliseconds)
 {
     if (milliseconds.empty())

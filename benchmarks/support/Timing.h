@@ -23,6 +23,8 @@ struct WallAndCpu {
     double cpu = 0.0;  // of the calling thread
 };
 WallAndCpu MeasureWallAndCpu(const std::function<void()>& work);
+// The median of the calling thread's processor time over repetitions runs of work.
+double MedianCpu(int repetitions, const std::function<void()>& work);
 
 struct Spread {
     double fastest = 0.0;

@@ -171,10 +171,12 @@ public:
         "The Orvane components may only be changed by a user with administrative privilege.\nPlease retry logged "
         "in as, or using the access rights of, a different user.";
     static constexpr const char* lastCheckValue = "Last Check Time";
+    // Each command on a line of its own, which the box never breaks.
     static constexpr const char* noManifestText =
         "No component list (components.xml) was found beside setup, so only the update server can offer "
-        "components.\nTo install from this computer, make a release folder with ./scripts/package in the source "
-        "folder and start setup with \"-l\" and that folder, for example:\n\n    setup -l build/release";
+        "components.\nTo install from this computer, make a release folder in the source folder with\n\n"
+        "    ./scripts/package\n\nand start setup with \"-l\" and that folder, for example:\n\n"
+        "    setup -l build/release";
     static constexpr const char* usageText =
         "Usage: setup [-u | -c | -h] [-l LIST] [-w FOLDER] [-d AREA]\n"
         "Installs, updates, repairs and removes the Orvane software; without a switch\n"

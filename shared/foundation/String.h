@@ -175,6 +175,9 @@ inline bool TryParseInt(const char* text, int& out)
 // other text.
 bool TryParseWholeInt(std::string_view text, int& out);
 bool TryParseWholeDouble(std::string_view text, double& out);
+// Whether the whole text is written as TryParseWholeInt reads an integer,
+// whatever its size: a text it refuses only because the value is too large.
+bool IsWholeIntegerText(std::string_view text);
 
 // A boolean as settings and definition files write it: "true" or "false"
 // in any case, or empty for false; false (out untouched) on other text.

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <cstddef>
@@ -228,6 +230,24 @@ bool TryParseWholeDouble(std::string_view text, double& out)
 {
     const std::optional<String> whole = WholeNumberText(text);
     return whole && TryParseReal(whole->c_str(), out);
+}
+
+bool IsWholeIntegerText(std::string_view text)
+{
+    const std::optional<String> whole = WholeNumberText(text);
+    if (!whole)
+        return false;
+    std::string_view digits(*whole);
+    // A sign before decimal digits, or "0x" or "0b" before those of its base.
+    const bool sign = digits.front() == '+' || digits.front() == '-';
+    const char prefix = digits.size() > 2 && digits[0] == '0' ? static_cast<char>(std::tolower(digits[1])) : '\0';
+    const unsigned base = sign ? 10 : prefix == 'x' ? 16 : prefix == 'b' ? 2 : 10;
+    digits.remove_prefix(base != 10 ? 2 : sign ? 1 : 0);
+    const auto isDigit = [base](char ch) {
+        return base == 16 ? std::isxdigit(static_cast<unsigned char>(ch)) != 0
+                          : ch >= '0' && ch < static_cast<char>('0' + base);
+    };
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(), isDigit);
 }
 
 bool TryParseBool(const char* text, bool& out)

@@ -50,28 +50,86 @@ String DeclaredEncoding(std::string_view text)
     return String(declaration.substr(at + 1, end - at - 1));
 }
 
-// Where the parser would place an offset of text: line and column from 1, a tab
-// moving to the next multiple of the tab size, as the parser counts.
+// Where the parser would place offsets of text: line and column from 1, a tab
+// moving to the next multiple of the tab size, as the parser counts. The
+// offsets asked for may not go back: each is counted on from the one before.
+class PlaceCounter {
+public:
+    explicit PlaceCounter(std::string_view text) : text(text) {}
+
+    std::pair<int, int> At(std::size_t offset)
+    {
+        for (; counted < offset; ++counted) {
+            const char c = text[counted];
+            if (c == '\n' || (c == '\r' && (counted + 1 == text.size() || text[counted + 1] != '\n'))) {
+                ++line;
+                column = 0;
+            } else {
+                column = c == '\t' ? (column / tabSize + 1) * tabSize : column + 1;
+            }
+        }
+        return {line, column + 1};
+    }
+
+private:
+    std::string_view text;
+    std::size_t counted = 0;
+    int line = 1;
+    int column = 0;  // before the byte at counted, from 0
+};
+
 std::pair<int, int> LineAndColumn(std::string_view text, size_t offset)
 {
-    int line = 1;
-    size_t lineStart = 0;
-    for (size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
-    int column = 0;
-    for (size_t i = lineStart; i < offset; ++i)
-        column = text[i] == '\t' ? (column / tabSize + 1) * tabSize : column + 1;
-    return {line, column + 1};
+    return PlaceCounter(text).At(offset);
 }
 
-// What the reading could not take as written, at an offset of the prepared text.
-struct UnreadText {
-    std::size_t offset;
-    String what;
+// What the reading could not take as written: the first of it in the text's
+// order, as many as are told, and how many there were in all. A hostile text
+// may hold millions; each text is made only when it is kept.
+class UnreadPlaces {
+public:
+    // what (made by make) names its place "{place}", at an offset of the
+    // prepared text. Added in any order; at one offset in the order added.
+    template <class MakeText>
+    void Add(std::size_t offset, const MakeText& make)
+    {
+        ++count;
+        if (kept.size() == mostTold && offset >= kept.back().offset)
+            return;
+        const auto before = std::upper_bound(kept.begin(), kept.end(), offset,
+                                             [](std::size_t at, const Kept& each) { return at < each.offset; });
+        const auto index = before - kept.begin();
+        if (kept.size() == mostTold)
+            kept.pop_back();
+        kept.insert(kept.begin() + index, Kept{offset, make()});
+    }
+
+    // The texts, each with its place ("line L col C") in text; past those
+    // told, how many more there were.
+    Vector<String> Messages(std::string_view text) const
+    {
+        Vector<String> messages;
+        PlaceCounter places(text);
+        for (const Kept& each : kept) {
+            const auto [line, column] = places.At(std::min(each.offset, text.size()));
+            String message = each.what;
+            message.ReplaceAll("{place}", String::Format("line %d col %d", line, column).c_str());
+            messages.push_back(std::move(message));
+        }
+        if (count > kept.size())
+            messages.push_back(String::Format("%d more places of the text could not be read as written.",
+                                              static_cast<int>(count - kept.size())));
+        return messages;
+    }
+
+private:
+    static constexpr std::size_t mostTold = 100;
+    struct Kept {
+        std::size_t offset;
+        String what;
+    };
+    std::vector<Kept> kept;
+    std::size_t count = 0;
 };
 
 // How a reference or a character is shown in a message: a hostile one may be long.
@@ -91,7 +149,7 @@ bool ReadsEncoding(const String& encoding)
 }
 
 // UTF-8 text as Latin-1, each character beyond it noted where it stands in the result.
-String Utf8AsLatin1(std::string_view text, std::vector<UnreadText>& unread)
+String Utf8AsLatin1(std::string_view text, UnreadPlaces& unread)
 {
     String result = Utf8ToLatin1(text);
     std::size_t converted = 0;
@@ -99,8 +157,10 @@ String Utf8AsLatin1(std::string_view text, std::vector<UnreadText>& unread)
         char32_t codePoint = 0;
         const std::size_t length = Utf8SequenceAt(text, at, codePoint);
         if (length > 1 && codePoint > 0xFF)
-            unread.push_back({converted, String::Format("The character U+%04X at {place} is beyond ISO-8859-1: read as \"?\".",
-                                                        static_cast<unsigned>(codePoint))});
+            unread.Add(converted, [codePoint] {
+                return String::Format("The character U+%04X at {place} is beyond ISO-8859-1: read as \"?\".",
+                                      static_cast<unsigned>(codePoint));
+            });
         at += length == 0 ? 1 : length;
     }
     return result;
@@ -108,7 +168,7 @@ String Utf8AsLatin1(std::string_view text, std::vector<UnreadText>& unread)
 
 // The text as the parser reads it: Latin-1 bytes, one per character; what
 // the encoding cannot give as written is added to unread.
-String PrepareText(std::string_view text, std::vector<UnreadText>& unread)
+String PrepareText(std::string_view text, UnreadPlaces& unread)
 {
     bool byteOrderMark = false;
     if (text.substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark) {
@@ -119,13 +179,17 @@ String PrepareText(std::string_view text, std::vector<UnreadText>& unread)
     const bool declaredUtf8 = strcasecmp(encoding.c_str(), "UTF-8") == 0 || strcasecmp(encoding.c_str(), "UTF8") == 0;
     const bool utf8 = byteOrderMark || encoding.empty() || declaredUtf8;
     if (!encoding.empty() && !ReadsEncoding(encoding)) {
-        unread.push_back({0, String::Format("The document is declared in the encoding \"%s\", which this program does "
-                                            "not read: read as %s.",
-                                            ShownShort(encoding).c_str(), utf8 ? "UTF-8" : "ISO-8859-1")});
+        unread.Add(0, [&] {
+            return String::Format("The document is declared in the encoding \"%s\", which this program does not "
+                                  "read: read as %s.",
+                                  ShownShort(encoding).c_str(), utf8 ? "UTF-8" : "ISO-8859-1");
+        });
     } else if (byteOrderMark && !encoding.empty() && !declaredUtf8) {
-        unread.push_back({0, String::Format("The document begins with a UTF-8 byte-order mark but is declared in "
-                                            "\"%s\": read as UTF-8.",
-                                            encoding.c_str())});
+        unread.Add(0, [&] {
+            return String::Format("The document begins with a UTF-8 byte-order mark but is declared in \"%s\": read "
+                                  "as UTF-8.",
+                                  encoding.c_str());
+        });
     }
 
     // An undeclared file that is not UTF-8 is taken for the Latin-1 it must be.
@@ -134,74 +198,30 @@ String PrepareText(std::string_view text, std::vector<UnreadText>& unread)
     return prepared;
 }
 
-// The references the parser would not read as written, noted; those beyond
-// Latin-1 become "?" in text, where the parser would keep their low byte.
-void TakeUnreadReferences(String& text, const std::vector<XmlUnreadReference>& references,
-                          std::vector<UnreadText>& unread)
+// What is told of a reference the parser would not read as written (at its
+// offset of text).
+String ReferenceMessage(std::string_view text, const XmlUnreadReference& reference)
 {
-    String replaced;
-    std::size_t done = 0;
-    for (const XmlUnreadReference& reference : references) {
-        const std::string_view written = std::string_view(text).substr(reference.offset, reference.length);
-        const char* what = nullptr;
-        switch (reference.kind) {
-        case XmlUnreadReference::Nul:
-            what = "The character reference \"{written}\" at {place} stands for NUL, which no text holds: the text "
-                   "is read up to it.";
-            break;
-        case XmlUnreadReference::BeyondLatin1:
-            what = "The character reference \"{written}\" at {place} is beyond ISO-8859-1: read as \"?\".";
-            replaced.append(text, done, reference.offset - done);
-            replaced += '?';
-            done = reference.offset + reference.length;
-            break;
-        case XmlUnreadReference::UnknownName:
-            what = "The reference \"{written}\" at {place} names no character this program knows: read without its "
-                   "\"&\".";
-            break;
-        case XmlUnreadReference::Bare:
-            what = "The \"&\" at {place} begins no reference: read without it.";
-            break;
-        }
-        String message = what;
-        message.ReplaceAll("{written}", ShownShort(written).c_str());
-        unread.push_back({reference.offset, std::move(message)});
+    const char* what = "";
+    switch (reference.kind) {
+    case XmlUnreadReference::Nul:
+        what = "The character reference \"{written}\" at {place} stands for NUL, which no text holds: the text is "
+               "read up to it.";
+        break;
+    case XmlUnreadReference::BeyondLatin1:
+        what = "The character reference \"{written}\" at {place} is beyond ISO-8859-1: read as \"?\".";
+        break;
+    case XmlUnreadReference::UnknownName:
+        what = "The reference \"{written}\" at {place} names no character this program knows: read without its "
+               "\"&\".";
+        break;
+    case XmlUnreadReference::Bare:
+        what = "The \"&\" at {place} begins no reference: read without it.";
+        break;
     }
-    if (done == 0)
-        return;
-    replaced.append(text, done, String::npos);
-    text = std::move(replaced);
-}
-
-// The messages of what was not read as written, each with its place ("line L
-// col C") in text, in the text's order; past a hundred they are counted.
-Vector<String> UnreadMessages(std::string_view text, std::vector<UnreadText>& unread)
-{
-    constexpr std::size_t mostKept = 100;
-    std::stable_sort(unread.begin(), unread.end(),
-                     [](const UnreadText& left, const UnreadText& right) { return left.offset < right.offset; });
-    Vector<String> messages;
-    // The places are counted on from the one before.
-    std::size_t lineStart = 0, scanned = 0;
-    int line = 1;
-    for (std::size_t at = 0; at < unread.size() && at < mostKept; ++at) {
-        const std::size_t offset = std::min(unread[at].offset, text.size());
-        for (; scanned < offset; ++scanned) {
-            const char c = text[scanned];
-            if (c == '\n' || (c == '\r' && (scanned + 1 == text.size() || text[scanned + 1] != '\n'))) {
-                ++line;
-                lineStart = scanned + 1;
-            }
-        }
-        const int column = LineAndColumn(text.substr(lineStart), offset - lineStart).second;
-        String message = unread[at].what;
-        message.ReplaceAll("{place}", String::Format("line %d col %d", line, column).c_str());
-        messages.push_back(std::move(message));
-    }
-    if (unread.size() > mostKept)
-        messages.push_back(String::Format("%d more places of the text could not be read as written.",
-                                          static_cast<int>(unread.size() - mostKept)));
-    return messages;
+    String message = what;
+    message.ReplaceAll("{written}", ShownShort(text.substr(reference.offset, reference.length)).c_str());
+    return message;
 }
 
 const TiXmlElement* FindDocumentElement(const TiXmlDocument& document, bool& moreThanOne)
@@ -213,33 +233,70 @@ const TiXmlElement* FindDocumentElement(const TiXmlDocument& document, bool& mor
 
 }  // namespace
 
-std::size_t XMLDoc::SourceOffset(int line, int column) const
+namespace {
+
+// Calls visit with every node below top (top too), in document order.
+template <class Visit>
+void ForEachNode(const TiXmlNode* top, const Visit& visit)
 {
-    const std::lock_guard<std::mutex> lock(lineStartsLock);
-    if (lineStarts.empty()) {
-        // Line breaks as the parser counts them: "\r\n" and "\n\r" are one.
-        lineStarts.push_back(0);
-        for (std::size_t at = 0; at < source.size(); ++at) {
-            const char c = source[at];
-            if (c != '\n' && c != '\r')
-                continue;
-            const char pair = c == '\n' ? '\r' : '\n';
-            if (at + 1 < source.size() && source[at + 1] == pair)
-                ++at;
-            lineStarts.push_back(at + 1);
+    // Climbing back up through the parents: no stack, however deep the tree.
+    for (const TiXmlNode* node = top; node;) {
+        visit(*node);
+        if (node->FirstChild()) {
+            node = node->FirstChild();
+            continue;
         }
+        while (node != top && !node->NextSibling())
+            node = node->Parent();
+        node = node == top ? nullptr : node->NextSibling();
     }
-    if (line < 1 || column < 1 || static_cast<std::size_t>(line) > lineStarts.size())
-        return std::string_view::npos;
-    int counted = 1;
-    for (std::size_t at = lineStarts[static_cast<std::size_t>(line) - 1]; at < source.size(); ++at) {
-        if (counted == column)
-            return at;
-        if (counted > column || source[at] == '\n' || source[at] == '\r')
-            break;
-        counted = source[at] == '\t' ? ((counted - 1) / tabSize + 1) * tabSize + 1 : counted + 1;
+}
+
+}  // namespace
+
+std::size_t XMLDoc::SourceOffset(const TiXmlText& text) const
+{
+    const std::lock_guard<std::mutex> lock(textStartsLock);
+    if (!textStarts) {
+        // The pieces in document order lie in the source's order: one walk
+        // counting lines and columns as the parser counts them reaches each
+        // in turn. Line breaks "\r\n" and "\n\r" are one.
+        std::vector<TextStart>& starts = textStarts.emplace();
+        ForEachNode(document.get(), [&starts](const TiXmlNode& node) {
+            if (node.Type() != TiXmlNode::TINYXML_TEXT || static_cast<const TiXmlText&>(node).CDATA())
+                return;
+            const std::string_view piece(node.ValueStr());
+            if (!IsTrimmed(piece.substr(0, piece.find('\0'))))
+                starts.push_back({node.Row(), node.Column(), std::string_view::npos});
+        });
+        std::size_t at = 0;
+        int line = 1;
+        int column = 1;
+        for (TextStart& start : starts) {
+            while (at < source.size() && (line < start.line || (line == start.line && column < start.column))) {
+                const char c = source[at++];
+                if (c == '\n' || c == '\r') {
+                    if (at < source.size() && source[at] == (c == '\n' ? '\r' : '\n'))
+                        ++at;
+                    ++line;
+                    column = 1;
+                } else {
+                    column = c == '\t' ? ((column - 1) / tabSize + 1) * tabSize + 1 : column + 1;
+                }
+            }
+            if (at < source.size() && line == start.line && column == start.column)
+                start.offset = at;
+        }
+        starts.shrink_to_fit();
     }
-    return std::string_view::npos;
+    const auto found = std::lower_bound(textStarts->begin(), textStarts->end(), text,
+                                        [](const TextStart& start, const TiXmlText& piece) {
+                                            return std::pair(start.line, start.column) <
+                                                   std::pair(piece.Row(), piece.Column());
+                                        });
+    return found != textStarts->end() && found->line == text.Row() && found->column == text.Column()
+               ? found->offset
+               : std::string_view::npos;
 }
 
 XMLDoc::XMLDoc() : document(std::make_unique<TiXmlDocument>()) {}
@@ -252,8 +309,8 @@ std::size_t XMLDoc::HeldBytes() const
     for (const String& unread : unreadTexts)
         total += HeapBytes(unread);
     {
-        const std::lock_guard<std::mutex> lock(lineStartsLock);
-        total += lineStarts.empty() ? 0 : malloc_usable_size(lineStarts.data());
+        const std::lock_guard<std::mutex> lock(textStartsLock);
+        total += textStarts && !textStarts->empty() ? malloc_usable_size(textStarts->data()) : 0;
     }
     // Every parser class derives from TiXmlBase alone and without virtual
     // bases, so a node or attribute starts where its whole object does: its
@@ -261,23 +318,14 @@ std::size_t XMLDoc::HeldBytes() const
     const auto blockBytes = [](const TiXmlBase* object) {
         return malloc_usable_size(const_cast<TiXmlBase*>(object));
     };
-    // The tree in document order, climbing back up through the parents.
-    const TiXmlNode* const top = document.get();
-    for (const TiXmlNode* node = top; node;) {
-        total += blockBytes(node) + HeapBytes(node->ValueTStr());
-        if (node->Type() == TiXmlNode::TINYXML_ELEMENT) {
-            const auto* element = static_cast<const TiXmlElement*>(node);
-            for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+    ForEachNode(document.get(), [&total, &blockBytes](const TiXmlNode& node) {
+        total += blockBytes(&node) + HeapBytes(node.ValueTStr());
+        if (node.Type() == TiXmlNode::TINYXML_ELEMENT) {
+            const auto& element = static_cast<const TiXmlElement&>(node);
+            for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
                 total += blockBytes(attribute) + HeapBytes(attribute->NameTStr()) + HeapBytes(attribute->ValueStr());
         }
-        if (node->FirstChild()) {
-            node = node->FirstChild();
-            continue;
-        }
-        while (node != top && !node->NextSibling())
-            node = node->Parent();
-        node = node == top ? nullptr : node->NextSibling();
-    }
+    });
     return total;
 }
 
@@ -321,11 +369,11 @@ void XMLDoc::ParseText(std::string_view text, const String& sourceName)
     sourceContents.reset();
     unreadTexts.clear();
     {
-        const std::lock_guard<std::mutex> lock(lineStartsLock);
-        lineStarts.clear();
+        const std::lock_guard<std::mutex> lock(textStartsLock);
+        textStarts.reset();
     }
     document->SetTabSize(tabSize);
-    std::vector<UnreadText> unread;
+    UnreadPlaces unread;
     String prepared = PrepareText(text, unread);
     const bool fragment = sourceName.empty();
     auto failAt = [&](int line, int column, const char* reason) {
@@ -334,16 +382,27 @@ void XMLDoc::ParseText(std::string_view text, const String& sourceName)
                                  : String::Format("Failed to load %s at line %d col %d.\n%s", sourceName.c_str(), line,
                                                   column, reason).c_str());
     };
-    std::vector<XmlUnreadReference> references;
-    if (const XmlLimitBreach refused = FindXmlLimitBreach(prepared.c_str(), &references);
-        refused.offset != std::string_view::npos) {
+    // The parser would keep the low byte of a reference beyond Latin-1: the
+    // text it is given has "?" there.
+    String replaced;
+    std::size_t replacedUpTo = 0;
+    const XmlLimitBreach refused =
+        FindXmlLimitBreach(prepared.c_str(), [&](const XmlUnreadReference& reference) {
+            unread.Add(reference.offset, [&] { return ReferenceMessage(prepared, reference); });
+            if (reference.kind == XmlUnreadReference::BeyondLatin1) {
+                replaced.append(prepared, replacedUpTo, reference.offset - replacedUpTo);
+                replaced += '?';
+                replacedUpTo = reference.offset + reference.length;
+            }
+        });
+    if (refused.offset != std::string_view::npos) {
         auto [line, column] = LineAndColumn(prepared, refused.offset);
         failAt(line, column, refused.reason.c_str());
     }
-    if (!references.empty() || !unread.empty()) {
-        const String written = prepared;
-        TakeUnreadReferences(prepared, references, unread);
-        unreadTexts = UnreadMessages(written, unread);
+    unreadTexts = unread.Messages(prepared);
+    if (replacedUpTo > 0) {
+        replaced.append(prepared, replacedUpTo, String::npos);
+        prepared = std::move(replaced);
     }
     document->Parse(prepared.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     if (document->Error()) {
@@ -378,7 +437,7 @@ void XMLDoc::ParseText(std::string_view text, const String& sourceName)
 
 bool XMLDoc::Validate(const char* text, String* message)
 {
-    std::vector<UnreadText> unread;
+    UnreadPlaces unread;
     const String prepared = PrepareText(text ? text : "", unread);
     if (const XmlLimitBreach refused = FindXmlLimitBreach(prepared.c_str()); refused.offset != std::string_view::npos) {
         if (message) {

@@ -278,10 +278,11 @@ public:
     // What the reading could not take as the file holds it, in the file's
     // order, each naming its place and what it was read as.
     const Vector<String>& GetUnreadTexts() const { return unreadTexts; }
-    // Where the parser's place of a node (line and column from 1, as
-    // XMLElement::GetLine and GetColumn count) lies in GetSource(); npos when
-    // it lies outside it.
-    std::size_t SourceOffset(int line, int column) const;
+    // Where a text piece of the tree with white space at an end starts in
+    // GetSource(); npos for any other piece, or when the parser's place of it
+    // lies outside the source. The first call walks the source once for every
+    // such piece; later calls look it up.
+    std::size_t SourceOffset(const TiXmlText& text) const;
     // The heap the document holds: every node of the tree, its attributes and
     // their texts, the source and the name, by the blocks they take.
     std::size_t HeldBytes() const;
@@ -331,9 +332,16 @@ private:
     FileName name;
     String source;
     Vector<String> unreadTexts;
-    // Where each line of the source starts, made at the first question.
-    mutable std::mutex lineStartsLock;
-    mutable std::vector<std::size_t> lineStarts;
+    // Where a text piece with white space at an end starts in the source, by
+    // the parser's place of it; in the order of the source.
+    struct TextStart {
+        int line;
+        int column;
+        std::size_t offset;
+    };
+    // Each such piece of the tree, made at the first question (SourceOffset).
+    mutable std::mutex textStartsLock;
+    mutable std::optional<std::vector<TextStart>> textStarts;
     std::unique_ptr<TiXmlDocument> document;
     // Each element's content in the source, made on first use (SourceContentOf).
     mutable std::optional<std::unordered_map<const TiXmlElement*, std::pair<std::size_t, std::size_t>>>

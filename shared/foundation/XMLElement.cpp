@@ -115,7 +115,7 @@ std::string_view TextWithoutLayout(const TiXmlText& text, const XMLDoc* doc)
     if (front == 0 && back == 0)
         return piece;
     const std::string_view source = doc && !text.CDATA() ? std::string_view(doc->GetSource()) : std::string_view();
-    const std::size_t start = source.empty() ? std::string_view::npos : doc->SourceOffset(text.Row(), text.Column());
+    const std::size_t start = source.empty() ? std::string_view::npos : doc->SourceOffset(text);
     if (start != std::string_view::npos) {
         // The source runs from start to the next markup; white space maps a
         // byte to a byte.

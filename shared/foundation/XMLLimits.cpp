@@ -21,7 +21,14 @@ namespace {
 // white space and values are read by table.
 class ParserWalk {
 public:
-    ParserWalk(const char* text, std::vector<XmlUnreadReference>* unread) : start(text), unread(unread) {}
+    // The searches for the ends of comments and the like are bounded by the
+    // text's end and stop at what they find: strstr measures the whole rest
+    // of the text for each comment, and memmem is checked over all of it,
+    // wherever the C library is checked (the sanitizer build).
+    ParserWalk(const char* text, const XmlUnreadNote& unread)
+        : start(text), end(text + std::strlen(text)), unread(unread)
+    {
+    }
 
     XmlLimitBreach Run()
     {
@@ -119,10 +126,10 @@ private:
             if (hex && !p[3])
                 return nullptr;
             const char* digits = p + (hex ? 3 : 2);
-            const char* end = std::strchr(digits, ';');
-            if (!end)
+            const char* semicolon = Find(digits, ';');
+            if (!semicolon)
                 return nullptr;
-            for (const char* q = end - 1; *q != (hex ? 'x' : '#'); --q) {
+            for (const char* q = semicolon - 1; *q != (hex ? 'x' : '#'); --q) {
                 if (!(hex ? std::isxdigit(static_cast<unsigned char>(*q)) : std::isdigit(static_cast<unsigned char>(*q))))
                     return nullptr;
                 digits = q;
@@ -130,13 +137,13 @@ private:
             // The parser keeps the low byte of the value; anything past 0xFF
             // is beyond Latin-1 however many digits say it.
             unsigned value = 0;
-            for (const char* q = digits; q < end && value <= 0xFF; ++q)
+            for (const char* q = digits; q < semicolon && value <= 0xFF; ++q)
                 value = value * (hex ? 16 : 10) + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(*q))
                                                                         ? *q - '0'
                                                                         : std::tolower(static_cast<unsigned char>(*q)) - 'a' + 10);
             if (value == 0 || value > 0xFF)
-                Note(p, end + 1, value == 0 ? XmlUnreadReference::Nul : XmlUnreadReference::BeyondLatin1);
-            return end + 1;
+                Note(p, semicolon + 1, value == 0 ? XmlUnreadReference::Nul : XmlUnreadReference::BeyondLatin1);
+            return semicolon + 1;
         }
         for (const char* name : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"}) {
             if (std::strncmp(name, p, std::strlen(name)) == 0)
@@ -150,10 +157,10 @@ private:
         return p + 1;
     }
 
-    void Note(const char* at, const char* end, XmlUnreadReference::Kind kind)
+    void Note(const char* at, const char* after, XmlUnreadReference::Kind kind)
     {
         if (unread)
-            unread->push_back({static_cast<size_t>(at - start), static_cast<size_t>(end - at), kind});
+            unread({static_cast<size_t>(at - start), static_cast<size_t>(after - at), kind});
     }
 
     // Characters of the class inValue (a value's or a text's) and references,
@@ -197,24 +204,40 @@ private:
         return p ? SkipWhiteSpace(p) : nullptr;
     }
 
+    // The first c from p on, or null.
+    const char* Find(const char* p, char c) const
+    {
+        return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+    }
+
+    // The first of the characters of what from p on, or null. Found by its
+    // first character (memchr), which is checked only up to what it finds
+    // wherever the C library is checked.
+    const char* Find(const char* p, std::string_view what) const
+    {
+        const std::string_view rest(p, static_cast<std::size_t>(end - p));
+        const std::size_t at = rest.find(what);
+        return at == std::string_view::npos ? nullptr : p + at;
+    }
+
     // Anything the parser does not know, "<?x ...>" and "<!DOCTYPE ...>"
     // among it, ends at its first ">".
-    static const char* ParseUnknown(const char* p)
+    const char* ParseUnknown(const char* p) const
     {
-        p = std::strchr(p + 1, '>');
+        p = Find(p + 1, '>');
         return p ? p + 1 : nullptr;
     }
 
-    static const char* ParseComment(const char* p)
+    const char* ParseComment(const char* p) const
     {
-        const char* end = std::strstr(p + 4, "-->");
-        return end ? end + 3 : nullptr;
+        const char* close = Find(p + 4, "-->");
+        return close ? close + 3 : nullptr;
     }
 
-    static const char* ParseCData(const char* p)
+    const char* ParseCData(const char* p) const
     {
-        const char* end = std::strstr(p + std::strlen("<![CDATA["), "]]>");
-        return end && end[3] ? end + 3 : nullptr;
+        const char* close = Find(p + std::strlen("<![CDATA["), "]]>");
+        return close && close[3] ? close + 3 : nullptr;
     }
 
     // "<?xml" in any case, then its version, encoding and standalone values
@@ -338,7 +361,8 @@ private:
     }
 
     const char* start;
-    std::vector<XmlUnreadReference>* unread;
+    const char* end;  // the text's NUL
+    const XmlUnreadNote& unread;
     // The names of the elements whose content the walk is in, the innermost last.
     std::vector<std::string_view> open;
     int parts = 0;
@@ -347,7 +371,7 @@ private:
 
 }  // namespace
 
-XmlLimitBreach FindXmlLimitBreach(const char* text, std::vector<XmlUnreadReference>* unread)
+XmlLimitBreach FindXmlLimitBreach(const char* text, const XmlUnreadNote& unread)
 {
     return ParserWalk(text, unread).Run();
 }

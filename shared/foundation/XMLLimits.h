@@ -8,8 +8,8 @@
 #include "foundation/String.h"
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
-#include <vector>
 
 namespace Util {
 
@@ -46,8 +46,10 @@ struct XmlUnreadReference {
 // processing instructions, comments, CDATA, DOCTYPE, character references,
 // quoted and unquoted values), so that nothing can hide an element from it;
 // where the parser would stop at a fault, the walk stops and finds nothing.
-// Every "&" the parser would read otherwise than written is added to unread
-// (when given), in the order of the text, up to where the walk ends.
-XmlLimitBreach FindXmlLimitBreach(const char* text, std::vector<XmlUnreadReference>* unread = nullptr);
+// Every "&" the parser would read otherwise than written is handed to unread
+// (when given), in the order of the text, up to where the walk ends; the
+// caller keeps what it needs of them.
+using XmlUnreadNote = std::function<void(const XmlUnreadReference&)>;
+XmlLimitBreach FindXmlLimitBreach(const char* text, const XmlUnreadNote& unread = {});
 
 }  // namespace Util

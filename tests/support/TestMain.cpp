@@ -8,13 +8,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +43,51 @@ void RemoveSandbox(const std::filesystem::path& folder)
     if (std::filesystem::exists(folder, ignored)) {
         reopen(folder, reopen);
         std::filesystem::remove_all(folder, ignored);
+    }
+}
+
+// A test program ended from outside (ctest kills it, with every process it
+// started, when it runs past its time) cannot remove its own folder: a
+// watchdog removes it once the program has ended, however it ended. The
+// watchdog is no child of the program (its parent ends at once) and leads a
+// session of its own, so the kill does not reach it; it holds nothing of the
+// program's but the reading end of a pipe whose writing end only the program
+// holds (no program it starts inherits it), and which the system closes when
+// the program ends.
+void RemoveOnceEnded(const std::filesystem::path& folder)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        perror("pipe2");
+        return;
+    }
+    const pid_t starter = fork();
+    if (starter == 0) {
+        setsid();
+        if (fork() != 0)
+            _exit(0);
+        // Nothing else of the program's kept open: its output pipes among it.
+        constexpr int watched = 3;
+        dup2(ends[0], watched);
+        close_range(watched + 1, ~0U, 0);
+        const int nothing = open("/dev/null", O_RDWR);
+        for (int standard : {0, 1, 2})
+            dup2(nothing, standard);
+        if (nothing > watched)
+            close(nothing);
+        char ignored = 0;
+        while (read(watched, &ignored, 1) != 0 && errno == EINTR) {
+        }
+        RemoveSandbox(folder);
+        _exit(0);
+    }
+    close(ends[0]);
+    if (starter < 0) {
+        perror("fork");
+        close(ends[1]);
+        return;
+    }
+    while (waitpid(starter, nullptr, 0) < 0 && errno == EINTR) {
     }
 }
 
@@ -85,11 +134,16 @@ bool IsDeathTestChild(int argc, char** argv)
 // A test program started by a test of another one keeps its sandbox inside that
 // test's own, so it goes with the test's even when the child is ended from
 // outside before it can remove its own.
-std::string ProcessSandboxPattern()
+bool StartedByATest()
 {
     const char* startingTest = std::getenv("ORVANE_SANDBOX");
-    if (std::getenv("ORVANE_TEST_PROCESS_SANDBOX") && startingTest && *startingTest)
-        return (std::filesystem::path(startingTest) / "c-XXXXXX").string();
+    return std::getenv("ORVANE_TEST_PROCESS_SANDBOX") && startingTest && *startingTest;
+}
+
+std::string ProcessSandboxPattern()
+{
+    if (StartedByATest())
+        return (std::filesystem::path(std::getenv("ORVANE_SANDBOX")) / "c-XXXXXX").string();
     return (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
 }
 
@@ -113,12 +167,17 @@ int main(int argc, char** argv)
     unsetenv("SUDO_UID");
     unsetenv("PKEXEC_UID");
 
+    const bool startedByATest = StartedByATest();
     std::string pattern = ProcessSandboxPattern();
     if (!mkdtemp(pattern.data())) {
         perror("mkdtemp");
         return 2;
     }
     chmod(pattern.c_str(), 0711);
+    // A program started by a test has its folder inside that test's, which
+    // goes with it.
+    if (!KeepSandbox() && !startedByATest)
+        RemoveOnceEnded(pattern);
     setenv("ORVANE_SANDBOX", pattern.c_str(), 1);
     setenv("ORVANE_TEST_PROCESS_SANDBOX", pattern.c_str(), 1);
     if (!TestSupport::MoveUserFoldersInto(pattern))

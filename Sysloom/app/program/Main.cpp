@@ -44,8 +44,10 @@ int main(int argc, char** argv)
         arguments.push_back(argument.data());
     arguments.push_back(nullptr);
     int count = static_cast<int>(kept.size());
-    std::optional<MFCUtil::UnansweredDisplayGuard> displayAnswers(std::in_place, "Sysloom");
-    CConfigApp app(count, arguments.data(), options);
-    displayAnswers.reset();
-    return app.Run();
+    return MFCUtil::RunWhereFoldersCanBeMade("Sysloom", [&] {
+        std::optional<MFCUtil::UnansweredDisplayGuard> displayAnswers(std::in_place, "Sysloom");
+        CConfigApp app(count, arguments.data(), options);
+        displayAnswers.reset();
+        return app.Run();
+    });
 }

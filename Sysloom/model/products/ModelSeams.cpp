@@ -14,9 +14,9 @@
 #include "foundation/XML.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -282,6 +282,28 @@ void TellLeftOut(const Util::String& told)
     GetModelDocument().NoteLeftOut(told);
 }
 
+// Where a number stands, as a message names it: the attribute of its
+// element, or the element's text.
+Util::String WhereNumberIs(const Util::XMLElement& element, const char* attribute)
+{
+    const Util::String at = Util::String::Format("<%s%s> at line %d", element.GetName().c_str(),
+                                                 element.GetAttribute("name")
+                                                     ? (" name=\"" + Util::String(element.GetAttribute("name")) + "\"").c_str()
+                                                     : "",
+                                                 element.GetLine());
+    return attribute ? Util::String::Format("The attribute \"%s\" of %s", attribute, at.c_str())
+                     : Util::String("The text of " + at);
+}
+
+void TellOutsideWhatItCanHold(const Util::XMLElement& element, const char* attribute)
+{
+    const std::optional<std::string_view> text =
+        attribute ? element.GetWholeAttribute(attribute) : std::optional<std::string_view>();
+    TellLeftOut(Util::String::Format("%s: \"%s\" is outside what it can hold; left out",
+                                     WhereNumberIs(element, attribute).c_str(),
+                                     text ? Shown(*text).c_str() : element.GetText().c_str()));
+}
+
 // A number read by the document's rule. A text with more after its number
 // (white space, a digit group, a unit, a NUL) is read as that number and told,
 // as a setting's value is; a text that begins with no number is not one:
@@ -299,10 +321,11 @@ std::optional<T> ReadNumberText(const Util::XMLElement& element, const char* nam
     const std::size_t end = std::min(text->find_first_of(std::string_view(" \t\r\n,\0", 6), start), text->size());
     const std::string_view number = text->substr(start, end - start);
     const bool leads = parse(number, value);
-    // A number too long for the value is outside what it can hold, not a
-    // fault of the document.
-    if (double beyond = 0; !leads && Util::TryParseWholeDouble(number, beyond) && std::isfinite(beyond)) {
-        IsNumberWithin(element, name, beyond, {0, -1});
+    // An integer too long for the value is outside what it can hold, not a
+    // fault of the document; a number of another kind (a fraction, an
+    // exponent) is no integer.
+    if (!leads && std::is_integral_v<T> && Util::IsWholeIntegerText(number)) {
+        TellOutsideWhatItCanHold(element, name);
         return std::nullopt;
     }
     if (!leads && refuse)
@@ -313,19 +336,6 @@ std::optional<T> ReadNumberText(const Util::XMLElement& element, const char* nam
                              leads ? ("is read as \"" + Util::String(number) + "\"").c_str() : "is not a number; left out");
     TellLeftOut(told);
     return leads ? std::optional<T>(value) : std::nullopt;
-}
-
-// Where a number stands, as a message names it: the attribute of its
-// element, or the element's text.
-Util::String WhereNumberIs(const Util::XMLElement& element, const char* attribute)
-{
-    const Util::String at = Util::String::Format("<%s%s> at line %d", element.GetName().c_str(),
-                                                 element.GetAttribute("name")
-                                                     ? (" name=\"" + Util::String(element.GetAttribute("name")) + "\"").c_str()
-                                                     : "",
-                                                 element.GetLine());
-    return attribute ? Util::String::Format("The attribute \"%s\" of %s", attribute, at.c_str())
-                     : Util::String("The text of " + at);
 }
 
 template <class T, bool (*parse)(std::string_view, T&)>
@@ -344,12 +354,7 @@ bool IsWithin(const Util::XMLElement& element, const char* attribute, T value, N
     // Written so that a NaN, within no range, is told.
     if (value >= range.low && value <= range.high)
         return true;
-    const std::optional<std::string_view> text =
-        attribute ? element.GetWholeAttribute(attribute) : std::optional<std::string_view>();
-    const Util::String told = Util::String::Format("%s: \"%s\" is outside what it can hold; left out",
-                                                   WhereNumberIs(element, attribute).c_str(),
-                                                   text ? Shown(*text).c_str() : element.GetText().c_str());
-    TellLeftOut(told);
+    TellOutsideWhatItCanHold(element, attribute);
     return false;
 }
 
@@ -370,9 +375,9 @@ bool IsNumberWithin(const Util::XMLElement& element, const char* attribute, doub
 std::optional<int> ReadIntText(const Util::XMLElement& element, NumberRange<int> range)
 {
     int value = 0;
-    if (double beyond = 0; !element.IsNull() && !Util::TryParseWholeInt(element.GetText(), value) &&
-                           Util::TryParseWholeDouble(element.GetText(), beyond) && std::isfinite(beyond)) {
-        IsNumberWithin(element, nullptr, beyond, {0, -1});
+    if (!element.IsNull() && !Util::TryParseWholeInt(element.GetText(), value) &&
+        Util::IsWholeIntegerText(element.GetText())) {
+        TellOutsideWhatItCanHold(element, nullptr);
         return std::nullopt;
     }
     if (element.IsNull() || !Util::TryParseWholeInt(element.GetText(), value))

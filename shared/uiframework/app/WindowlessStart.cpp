@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace MFCUtil {
@@ -94,6 +95,17 @@ UnansweredDisplayGuard::~UnansweredDisplayGuard()
         qt_message_output(message.type, context, message.text);
     }
     guardedProgram = nullptr;
+}
+
+int RunWhereFoldersCanBeMade(const char* program, const std::function<int()>& run)
+{
+    try {
+        return run();
+    } catch (const std::system_error& error) {
+        std::fprintf(stderr, "%s: the folders for its settings and files cannot be made (%s); nothing was done.\n",
+                     program, error.what());
+        return 1;
+    }
 }
 
 void TellUnattendedMessagesOnStandardError()

@@ -3,7 +3,10 @@
 // What a program decides before it makes its application object, which needs
 // a display: Qt ends the process with an abort when the platform it would use
 // has none. A run that needs no window takes the offscreen platform instead;
-// a run that needs one says so in one line and ends.
+// a run that needs one says so in one line and ends, as does one whose
+// folders cannot be made.
+
+#include <functional>
 
 namespace MFCUtil {
 
@@ -31,6 +34,13 @@ public:
 // The platform switch that runs the application without a window, for the
 // arguments the application object is made with.
 inline constexpr const char* offscreenSwitch[] = {"-platform", "offscreen"};
+
+// Makes and runs the application (run answers its exit status). Its folders
+// (settings, data, temporary files, locks) are made as it starts: when they
+// cannot be (a sandbox or home folder this user cannot write in), the program
+// says so on standard error in one line and ends with status 1, in place of
+// an abort.
+int RunWhereFoldersCanBeMade(const char* program, const std::function<int()>& run);
 
 // In a run that no one attends (no display to ask on), the text of each
 // message box that gets its default answer is written on standard error: the

@@ -5,7 +5,9 @@
 
 #include "foundation/CancelToken.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace MFCUtil {
 
@@ -45,8 +47,23 @@ void CAsyncOpStream::WriteAt(std::uint64_t, const void* bytes, std::size_t count
 
 void CAsyncOpStream::SendToDialog(const char* text, std::size_t length, int level)
 {
-    Util::String line(text, length);
-    line.Replace('\n', ' ');
+    // A status is one line: a line break of the report ends a sentence there
+    // unless the line ends with punctuation of its own ("...:").
+    Util::String line;
+    for (std::string_view rest(text, length); !rest.empty();) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        Util::String piece(rest.substr(0, end));
+        piece.Trim();
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (piece.empty())
+            continue;
+        if (line.empty())
+            line = piece;
+        else if (std::string_view(".:;,!?").find(line.back()) != std::string_view::npos)
+            line += " " + piece;
+        else
+            line += ". " + piece.Capitalised();
+    }
     line = MakeReportSentence(line.c_str());
     if (!line.empty())
         dialog.ShowStatus(line, level);

@@ -12,6 +12,7 @@
 #include "uiframework/printing/Printable.h"
 #include "uiframework/core/WndHelper.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QStyle>
 #include <QTreeView>
@@ -132,6 +133,8 @@ public:
     // title and the table below it, continued over as many pages as it takes.
     int GetPageCount() override;
     void PrintPage() override;
+    // Forgets the texts measured for the job.
+    void EndPrinting() override;
 
     int ShowContextMenu(QMenu* menu, QPoint point) override;
     bool OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -242,6 +245,16 @@ private:
     // Each column's width for its texts on one line, and for its widest word.
     void PrintColumnNeeds(QPainter& painter, const QFont& headingFont, const QFont& rowFont, int padding,
                           std::vector<int>& needed, std::vector<int>& least);
+
+    // The printed cells' texts as measured, by text, in the fonts and on the
+    // device measuredFor names: a job lays a table out again for each page
+    // and each count of its pages, and measuring text is most of a layout.
+    struct MeasuredText {
+        int width;
+        int widestWord;
+    };
+    QHash<QString, MeasuredText> measuredTexts;
+    QString measuredFor;
 
     bool radioMode = false;
     bool checkImagesShown = false;

@@ -7,9 +7,9 @@
 #include "uiframework/core/Text.h"
 
 #include <QAbstractItemModel>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPrinter>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <numeric>
@@ -126,12 +126,20 @@ struct TableFonts {
     int padding;
 };
 
-// The widest word of the text: narrower, a column would cut it.
+// The widest word of the text: narrower, a column would cut it. Words are
+// found by a plain walk: a table's layout measures every cell of every
+// column, page after page.
 int WidestWord(const QFontMetrics& metrics, const QString& text)
 {
     int widest = 0;
-    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        widest = std::max(widest, metrics.horizontalAdvance(word));
+    for (qsizetype at = 0, end = 0; at < text.size(); at = end) {
+        while (at < text.size() && text[at].isSpace())
+            ++at;
+        for (end = at; end < text.size() && !text[end].isSpace();)
+            ++end;
+        if (end > at)
+            widest = std::max(widest, metrics.horizontalAdvance(text.sliced(at, end - at)));
+    }
     return widest;
 }
 
@@ -150,6 +158,14 @@ void CListCtrlBase::PrintColumnNeeds(QPainter& painter, const QFont& headingFont
     const QFontMetrics headingMetrics(headingFont, painter.device());
     const QFontMetrics rowMetrics(rowFont, painter.device());
     const QRect unbounded(0, 0, 1 << 20, 1 << 20);
+    const QPaintDevice* device = painter.device();
+    const QString measuring = rowFont.key() + QLatin1Char('@') +
+                              QString::number(device ? device->logicalDpiX() : 0) + QLatin1Char('x') +
+                              QString::number(device ? device->logicalDpiY() : 0);
+    if (measuring != measuredFor) {
+        measuredTexts.clear();
+        measuredFor = measuring;
+    }
     needed.assign(static_cast<std::size_t>(columns), 0);
     least.assign(static_cast<std::size_t>(columns), 0);
     for (int column = 0; column < columns; ++column) {
@@ -162,12 +178,22 @@ void CListCtrlBase::PrintColumnNeeds(QPainter& painter, const QFont& headingFont
             const QString cell = ToQString(GetCellText(row, column));
             if (cell.isEmpty())
                 continue;
-            widest = std::max(widest, rowMetrics.boundingRect(unbounded, 0, cell).width());
-            word = std::max(word, WidestWord(rowMetrics, cell));
+            auto measured = measuredTexts.constFind(cell);
+            if (measured == measuredTexts.constEnd())
+                measured = measuredTexts.insert(
+                    cell, {rowMetrics.boundingRect(unbounded, 0, cell).width(), WidestWord(rowMetrics, cell)});
+            widest = std::max(widest, measured->width);
+            word = std::max(word, measured->widestWord);
         }
         needed[column] = widest + 2 * padding + 1;
         least[column] = std::min(needed[column], word + 2 * padding + 1);
     }
+}
+
+void CListCtrlBase::EndPrinting()
+{
+    measuredTexts.clear();
+    measuredFor.clear();
 }
 
 int CListCtrlBase::GetPrintLeastWidth(QPainter& painter)

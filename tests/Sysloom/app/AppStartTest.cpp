@@ -1741,15 +1741,19 @@ TEST_F(AppStartTest, EachCommandLineEndsWithTheStatusThatSaysHowItWent)
     fs::copy_file(document, blocked);
     for (int layout = 0; layout < 3; ++layout)
         fs::create_directories(blocked.string() + std::to_string(layout));
-    // A document a newer version wrote, and one whose only product is no controller.
-    const fs::path newer = sandbox / "newer.ovl";
-    {
+    // Documents that name the version that wrote them otherwise: a newer
+    // one, and versions that are not four numbers.
+    const auto writtenBy = [&](const char* name, const std::string& version) {
+        const fs::path file = sandbox / name;
         std::string text = TestSupport::ReadFile(document);
-        const std::size_t version = text.find("configversion=\"");
-        ASSERT_NE(version, std::string::npos);
-        const std::size_t end = text.find('"', version + 15);
-        TestSupport::WriteFile(newer, text.replace(version, end + 1 - version, "configversion=\"9.0.0.0\""));
-    }
+        const std::size_t at = text.find("configversion=\"");
+        const std::size_t end = text.find('"', at + 15);
+        TestSupport::WriteFile(file, text.replace(at, end + 1 - at, "configversion=\"" + version + "\""));
+        return file;
+    };
+    const fs::path newer = writtenBy("newer.ovl", "9.0.0.0");
+    const std::string notUnderstood = "is not a version this program understands";
+    // And one whose only product is no controller.
     const fs::path cdOnly = sandbox / "cd-only.ovl";
     TestSupport::WriteFile(cdOnly, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document schema=\"5\">\n"
                                    "<source Pexil=\"CD\" id=\"0x1\" name=\"CD\" type=\"CDP10\" />\n</document>\n");
@@ -1777,6 +1781,9 @@ TEST_F(AppStartTest, EachCommandLineEndsWithTheStatusThatSaysHowItWent)
         {{"-auto", document.string()}, Screen::None, 0, "", Writes::Document},
         {{"-auto", newer.string()}, Screen::None, 1,
          "was not saved again.\nIt was written by a newer version of the program (9.0.0.0)"},
+        {{"-auto", writtenBy("three.ovl", "9.0.0").string()}, Screen::None, 1, notUnderstood},
+        {{"-auto", writtenBy("lettered.ovl", "v9.0.0.0").string()}, Screen::None, 1, notUnderstood},
+        {{"-auto", writtenBy("empty-version.ovl", "").string()}, Screen::None, 1, notUnderstood},
         {{"-auto", cdOnly.string()}, Screen::None, 1, "was not saved again: it holds no controller."},
         {{"-convert-OVL", document.string()}, Screen::None, 0, "", Writes::Parameters},
         {{"-convert-OVL"}, Screen::None, 1, "You must specify a document in conjunction with the -convert-OVL switch"},
@@ -1870,6 +1877,38 @@ TEST_F(AppStartTest, ARuntimeFolderThatCannotBeWrittenGivesWayToTheTemporaryFold
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
     EXPECT_EQ(program.exitCode(), 0) << errors;
     EXPECT_FALSE(fs::exists(own / "runtime"));
+}
+
+// A sandbox this user cannot write in at all: the program cannot keep its
+// settings or files, says so and ends with a failure, the document untouched;
+// never an abort.
+TEST_F(AppStartTest, ASandboxThatCannotBeWrittenIsToldAndEndsTheRun)
+{
+    const fs::path document = Sample();
+    const std::string bytes = TestSupport::ReadFile(document);
+    const fs::path closed = sandbox / "closed";
+    fs::create_directories(closed);
+    fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ORVANE_SANDBOX"), QString::fromStdString(closed.string()));
+    program.setProcessEnvironment(environment);
+    program.setChildProcessModifier([] {
+        if (!TestSupport::KeepToPermissionsInProgram())
+            std::_Exit(99);
+    });
+    program.start(QStringLiteral(SYSLOOM_PROGRAM), {QStringLiteral("-auto"), QString::fromStdString(document.string())});
+    ASSERT_TRUE(Ends(program)) << "the program waits for ever";
+    const std::string errors = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_EQ(program.exitCode(), 1) << errors;
+    EXPECT_NE(errors.find("Sysloom: the folders for its settings and files cannot be made ("), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(closed.string()), std::string::npos) << errors;
+    EXPECT_TRUE(TestSupport::ReadFile(document) == bytes) << "the document as it was";
 }
 
 TEST_F(AppStartTest, RefusedCommandLinesEndWithTheirMessage)

@@ -404,6 +404,49 @@ TEST_F(DocumentReaderTest, LoudspeakerElementsArePlacedOrRefusedWithAReason)
                                         "left out"}));
 }
 
+// A number of another kind than its attribute or element takes is told as
+// such, never as one too large for it: an integer attribute refuses a
+// fraction or an exponent as the attribute reader refuses what is no
+// integer; an integer too long is outside what it can hold.
+TEST_F(DocumentReaderTest, ANumberOfAnotherKindIsToldAsSuchNotAsOneTooLarge)
+{
+    const auto controller = [](const std::string& id) {
+        return "<source id=\"" + id + "\" name=\"JLT11\" type=\"JLT11\" />\n";
+    };
+    const std::string outside = "is outside what it can hold";
+    const struct {
+        std::string body;
+        std::string told;
+        bool refused;
+    } cases[] = {
+        {controller("1.5"), "Illegal integer value \"1.5\" on \"id\" attribute.", true},
+        {controller("1e3"), "Illegal integer value \"1e3\" on \"id\" attribute.", true},
+        {controller("0x1") + "<State><LastPage>1.5</LastPage></State>\n", "The last page reached \"1.5\" is not a number",
+         false},
+        {controller("99999999999"), "\"99999999999\" " + outside + "; left out", false},
+        {controller("0x100000000"), "\"0x100000000\" " + outside + "; left out", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        reports.entries.clear();
+        if (c.refused)
+            docPrompt.Expect("", WinUtil::IDOK);
+        EXPECT_EQ(Open(Document(c.body)), !c.refused);
+        std::vector<std::string> told = Texts(reports, Util::Stream::LEVEL_ERROR);
+        if (c.refused) {
+            ASSERT_FALSE(docPrompt.asked.empty());
+            told.push_back(docPrompt.asked.back().text);
+        }
+        EXPECT_TRUE(std::any_of(told.begin(), told.end(),
+                                [&](const std::string& line) { return line.find(c.told) != std::string::npos; }))
+            << ::testing::PrintToString(told);
+        if (c.told.find(outside) == std::string::npos) {
+            for (const std::string& line : told)
+                EXPECT_EQ(line.find(outside), std::string::npos) << line;
+        }
+    }
+}
+
 TEST_F(DocumentReaderTest, AFileTooLargeToBeADocumentIsNotRead)
 {
     path = Scratch() / "huge.ovl";

@@ -3,7 +3,7 @@
 #include "DocumentFixture.h"
 
 #include "catalogues/Roles.h"
-#include "foundation/Version.h"
+#include "document/WriterVersion.h"
 #include "model/products/ModelDocument.h"
 #include "model/system/CardContainer.h"
 #include "model/system/Speaker.h"
@@ -13,12 +13,17 @@
 
 namespace {
 
-const std::string kVersionMark = "@VERSION@";
-
-std::string RunningVersion()
+// The golden files name the version that wrote them, as every document
+// does, and open as any document does; compared, the running program's
+// version stands in its place.
+std::string WithRunningVersion(std::string text)
 {
-    const Util::Version version;
-    return Util::String::Format("%d.%d.%d.%d", version.major, version.minor, version.revision, version.build);
+    const std::string attribute = "configversion=\"";
+    const std::size_t at = text.find(attribute);
+    if (at == std::string::npos)
+        return text;
+    const std::size_t start = at + attribute.size();
+    return text.replace(start, text.find('"', start) - start, WriterVersionText());
 }
 
 CConnection* AddConnector(CProduct* product, std::uint32_t kind, std::uint64_t flags, const char* name)
@@ -128,15 +133,7 @@ GoldenSystem BuildCardAndSpeakerSystem(DocumentShell& shell)
 std::string ExpectedGolden(const char* name, const std::string& actual)
 {
     const std::filesystem::path path = std::filesystem::path(DOCUMENT_GOLDEN_FOLDER) / name;
-    const std::string version = RunningVersion();
-    if (std::getenv("ORVANE_UPDATE_GOLDEN")) {
-        std::string marked = actual;
-        if (const std::size_t at = marked.find(version); at != std::string::npos)
-            marked.replace(at, version.size(), kVersionMark);
-        WriteBytes(path, marked);
-    }
-    std::string expected = ReadBytes(path);
-    if (const std::size_t at = expected.find(kVersionMark); at != std::string::npos)
-        expected.replace(at, kVersionMark.size(), version);
-    return expected;
+    if (std::getenv("ORVANE_UPDATE_GOLDEN"))
+        WriteBytes(path, actual);
+    return WithRunningVersion(ReadBytes(path));
 }

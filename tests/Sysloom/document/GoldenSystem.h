@@ -26,5 +26,5 @@ GoldenSystem BuildGoldenSystem(DocumentShell& shell);
 GoldenSystem BuildCardAndSpeakerSystem(DocumentShell& shell);
 
 // The golden file's bytes with the running program's version in place of
-// "@VERSION@"; with ORVANE_UPDATE_GOLDEN set, the file is written from actual.
+// the one it names; with ORVANE_UPDATE_GOLDEN set, the file is written from actual.
 std::string ExpectedGolden(const char* name, const std::string& actual);

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -125,8 +126,20 @@ TEST_F(StartupTest, ManifestFromTheSwitchOrBesideSetup)
         EXPECT_TRUE(app.manifest.ends_with("components.xml")) << app.manifest;
         return Asked();
     };
-    // No list beside setup nor in the working folder: where to get one.
+    // No list beside setup nor in the working folder: where to get one. Each
+    // command stands on a line of its own, so that the box breaks none.
     EXPECT_EQ(startIn(folder), std::vector<std::string>{std::string("|") + CSetupApp::noManifestText});
+    std::vector<std::string> lines;
+    std::istringstream text(CSetupApp::noManifestText);
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    for (const std::string command : {"./scripts/package", "setup -l build/release"}) {
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "    " + command), 1) << command;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find(command) != std::string::npos; }),
+                  1)
+            << command << " in running text";
+    }
     // In the working folder: nothing to say.
     TestFiles::WriteText(folder / "components.xml", "<components/>");
     EXPECT_TRUE(startIn(folder).empty());
@@ -390,6 +403,35 @@ TEST_F(StartupTest, ARuntimeFolderThatCannotBeWrittenGivesWayToTheTemporaryFolde
         EXPECT_EQ(errors.find("terminate called"), std::string::npos) << errors;
     }
     EXPECT_FALSE(fs::exists(sandbox / "runtime"));
+}
+
+// A sandbox this user cannot write in at all: setup cannot keep its
+// settings or files, says so and ends with a failure; never an abort.
+TEST_F(StartupTest, ASandboxThatCannotBeWrittenIsToldAndEndsTheRun)
+{
+    const fs::path closed = TestSupport::SandboxPath() / "closed";
+    fs::create_directories(closed);
+    fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ORVANE_SANDBOX"), QString::fromStdString(closed.string()));
+    const std::unique_ptr<QProcess> setup =
+        SetupTest::StartSetup(SETUP_EXECUTABLE, {"-l", "/nonexistent/components.xml"}, TestSupport::SandboxPath(),
+                              environment,
+                              [] {
+                                  if (!TestSupport::KeepToPermissionsInProgram())
+                                      std::_Exit(99);
+                              },
+                              QProcess::SeparateChannels);
+    ASSERT_TRUE(setup->waitForFinished(120000)) << "setup does not end";
+    const std::string errors = setup->readAllStandardError().toStdString();
+    EXPECT_EQ(setup->exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_EQ(setup->exitCode(), 1) << errors;
+    EXPECT_NE(errors.find("setup: the folders for its settings and files cannot be made ("), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(closed.string()), std::string::npos) << errors;
 }
 
 // Before a user: a list or folder that cannot be read is said and the user

@@ -15,6 +15,7 @@
 #include "model/items/Item.h"
 #include "model/products/DspModes.h"
 #include "model/products/PresetProduct.h"
+#include "model/products/ProductClass.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
@@ -452,19 +453,45 @@ TEST_F(RoadEveryRow, RowsBesideTheControllersThatNarrowTheirValuesComeBackAsThey
     AutoLeavesEachFile();
 }
 
+// The walk below, one entry for each class the program makes its products
+// of: each entry takes the palette's controllers of its class.
+class RoadEveryRowLoudspeakers : public RoadEveryRow, public ::testing::WithParamInterface<ProductClass> {};
+
+// Every class of the program's factory, the last being Plain.
+std::vector<ProductClass> EveryProductClass()
+{
+    std::vector<ProductClass> classes;
+    for (int value = 0; value <= static_cast<int>(ProductClass::Plain); ++value)
+        classes.push_back(static_cast<ProductClass>(value));
+    return classes;
+}
+
+std::string ClassName(const ::testing::TestParamInfo<ProductClass>& info)
+{
+    static constexpr const char* names[] = {"Tavin",  "Hovan", "Kalvo4", "Kalvo3", "Mirta", "Vexa",
+                                            "Sorvek", "Mavet", "Falvo",  "Grelt",  "Lurvo", "Cindro",
+                                            "Bralo",  "Kemro", "Jultz",  "Plain"};
+    static_assert(std::size(names) == static_cast<std::size_t>(ProductClass::Plain) + 1, "a name for each class");
+    return names[static_cast<std::size_t>(info.param)];
+}
+
 // Each controller with loudspeakers dragged from the Loudspeakers palette to
 // the front left, as a user places them: every passive type the palette
 // offers there (each with the amplifier the insertion offers, taken with its
 // dialog's OK), and its first active and first digital type. The links the
 // program lays to the loudspeakers are not in the file: the open lays them
 // again, and the values that follow them come back as they were.
-TEST_F(RoadEveryRow, EachControllerWithPaletteLoudspeakersComesBackAndAutoLeavesItsFile)
+TEST_P(RoadEveryRowLoudspeakers, EachControllerWithPaletteLoudspeakersComesBackAndAutoLeavesItsFile)
 {
     Start();
     ShowProductsPage();
     std::vector<const CProductType*> controllers;
     for (int row = 0; row < Bar().GetControllerPalette().GetRowCount(); ++row)
-        controllers.push_back(Bar().GetControllerPalette().GetRowType(row));
+        if (const CProductType* type = Bar().GetControllerPalette().GetRowType(row);
+            ClassifyProductType(type) == GetParam())
+            controllers.push_back(type);
+    if (controllers.empty())
+        GTEST_SKIP() << "the palette offers no controller of this class";
     OnMessage("Insert Amp for Passive Speaker", MFCUtil::IDYES);
     OnDialog<CInsertDSPStyleChoiceDialog>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); });
     // A controller with card slots offers the output card the loudspeaker needs.
@@ -513,38 +540,53 @@ TEST_F(RoadEveryRow, EachControllerWithPaletteLoudspeakersComesBackAndAutoLeaves
         }
     }
     // A source beside the controller takes its first linked output.
-    RoundTrip("Vexa with a disc player and a front pair", [&] {
-        DropController(CProductType::Find("Vexa"));
-        Drop(Bar().GetSourcePalette(), CProductType::Find("CDP10"), 40, 420);
-        InsertFrontPair();
-        ASSERT_EQ(CountSpeakers(), 2) << ::testing::PrintToString(TakeAsked());
-    });
+    if (const CProductType* vexa = CProductType::Find("Vexa"); ClassifyProductType(vexa) == GetParam())
+        RoundTrip("Vexa with a disc player and a front pair", [&] {
+            DropController(vexa);
+            Drop(Bar().GetSourcePalette(), CProductType::Find("CDP10"), 40, 420);
+            InsertFrontPair();
+            ASSERT_EQ(CountSpeakers(), 2) << ::testing::PrintToString(TakeAsked());
+        });
     // The controllers beside which the palette offers nothing at the front left.
     std::cout << "[   NOTE   ] no loudspeaker offered beside " << ::testing::PrintToString(withoutLoudspeakers) << "\n";
     AutoLeavesEachFile();
 }
 
-// Every row of the palettes beside a 9TV40, dropped as the user drops it:
+INSTANTIATE_TEST_SUITE_P(RoadEveryRowByClass, RoadEveryRowLoudspeakers, ::testing::ValuesIn(EveryProductClass()),
+                         ClassName);
+
+// The walk below, one entry for each palette of rows (RowPalettes).
+class RoadEveryRowBesideA9TV40 : public RoadEveryRow, public ::testing::WithParamInterface<std::size_t> {};
+
+std::string PaletteName(const ::testing::TestParamInfo<std::size_t>& info)
+{
+    static constexpr const char* names[] = {"Sources", "Amplifiers", "Others"};
+    return names[info.param];
+}
+
+// Every row of a palette beside a 9TV40, dropped as the user drops it:
 // every window comes back to the pixel, the hidden ones of the tuners inside
 // a Falvo or an Istrel too, and none stands at a negative place.
-TEST_F(RoadEveryRow, EachRowBesideA9TV40ComesBackWithEveryWindowWhereItWas)
+TEST_P(RoadEveryRowBesideA9TV40, EachRowBesideA9TV40ComesBackWithEveryWindowWhereItWas)
 {
     Start();
     const CProductType* tavin = CProductType::Find("9TV40");
     NewDocument();
     DropController(tavin);
     ASSERT_FALSE(SystemProducts().empty()) << ::testing::PrintToString(TakeAsked());
-    std::vector<std::pair<CProductPalette*, const CProductType*>> rows;
-    for (CProductPalette* palette : RowPalettes()) {
-        palette->Refresh();
-        for (int row = 0; row < palette->GetRowCount(); ++row)
-            if (const CProductType* type = palette->GetRowType(row))
-                rows.emplace_back(palette, type);
-    }
-    ASSERT_GT(rows.size(), 50u);
-    RoundTrip("9TV40", [&] { DropController(tavin); });
-    for (const auto& [palette, type] : rows) {
-        RoundTrip(std::string("9TV40+") + Code(type), [&, palette = palette, type = type] {
+    const std::vector<CProductPalette*> palettes = RowPalettes();
+    ASSERT_LT(GetParam(), palettes.size());
+    CProductPalette* const palette = palettes[GetParam()];
+    palette->Refresh();
+    std::vector<const CProductType*> rows;
+    for (int row = 0; row < palette->GetRowCount(); ++row)
+        if (const CProductType* type = palette->GetRowType(row))
+            rows.push_back(type);
+    ASSERT_FALSE(rows.empty());
+    if (GetParam() == 0)
+        RoundTrip("9TV40", [&] { DropController(tavin); });
+    for (const CProductType* type : rows) {
+        RoundTrip(std::string("9TV40+") + Code(type), [&] {
             DropController(tavin);
             palette->Refresh();
             Drop(*palette, type, 40, 420);
@@ -553,6 +595,8 @@ TEST_F(RoadEveryRow, EachRowBesideA9TV40ComesBackWithEveryWindowWhereItWas)
             return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RoadEveryRowByPalette, RoadEveryRowBesideA9TV40, ::testing::Values(0u, 1u, 2u), PaletteName);
 
 // A user preset of a Tavin or a Hovan set in use as a list sets a value,
 // with the mode it had unused: the program makes it at once as the open

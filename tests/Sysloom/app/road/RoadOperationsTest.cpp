@@ -48,6 +48,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <string>
 #include <vector>
 
@@ -213,6 +215,15 @@ TEST_F(RoadOperations, TheDocumentStaysWhileTheRoomIsMeasuredAndTheRunsEndCloses
         if (line == chooseSecond)
             measuring.Hold();
     });
+    // 3, set up before the run: the first block the closing store writes,
+    // once 1 is over. (Set up at 1, it would wait for the product's lock,
+    // which the product holds there, to the end of the hold's ceiling.)
+    StopMoment storing;
+    std::atomic<bool> measured = false;
+    controller->Loader().OnStoredBlock([&](int) {
+        if (measured)
+            storing.Hold();
+    });
     OnDialog<CDialogBeginMeasurement>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); }, true);
     OnMessage("Apply Room Profiles", MFCUtil::IDYES);
     Click(page.GetStartButton());
@@ -223,12 +234,7 @@ TEST_F(RoadOperations, TheDocumentStaysWhileTheRoomIsMeasuredAndTheRunsEndCloses
     QTest::mouseClick(&page, Qt::BackButton);
     EXPECT_TRUE(Refused()) << "the mouse's back button while a loudspeaker is measured";
     EXPECT_EQ(Frame().GetCurrentPage(), static_cast<CPropertyPageInfo*>(&page));
-    // 3, set up now: the first block the closing store writes.
-    StopMoment storing;
-    controller->Loader().OnStoredBlock([&](int count) {
-        if (count == 1)
-            storing.Hold();
-    });
+    measured = true;
     measuring.Release();
 
     // 2: once the first profile is there, its filters being built.

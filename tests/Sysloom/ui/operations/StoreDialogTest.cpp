@@ -323,7 +323,10 @@ TEST_F(StoreDialogTest, TheAutomaticStoreStoresTheDocumentAsUserTypeSixAndCloses
     // run's errors for the message that ends the program; the main window
     // stays hidden.
     operationShell.mainWindowShown.clear();
-    doc->connectError = "No product was detected.";
+    // A port that cannot be opened says why in two lines; the message reads
+    // them as two sentences.
+    doc->connectError = "COM1 (/dev/ttyS0) cannot be opened now: No such file or directory\nThe device is not "
+                        "present: check that it is plugged in.";
     auto store = std::make_unique<CAutoStoreDialog>(nullptr);
     CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
         ASSERT_TRUE(UiCheck::WaitUntil([&] { return !store->IsRunning() && !store->HasWorker(); }, 60000));
@@ -331,7 +334,10 @@ TEST_F(StoreDialogTest, TheAutomaticStoreStoresTheDocumentAsUserTypeSixAndCloses
     EXPECT_EQ(store->DoModal(), IDCANCEL);
     EXPECT_EQ(operationShell.exits, 0);
     EXPECT_EQ(operationShell.mainWindowShown, std::vector<bool>{false});
-    EXPECT_NE(store->GetErrors().find("No product was detected."), Util::String::npos) << store->GetErrors();
+    EXPECT_NE(store->GetErrors().find("cannot be opened now: No such file or directory. The device is not present: "
+                                      "check that it is plugged in."),
+              Util::String::npos)
+        << store->GetErrors();
     EXPECT_EQ(CAutoStoreDialog::MakeLabel("/docs/A very long document name.ovl"), "A very long docu");
 }
 

@@ -296,11 +296,33 @@ TEST_F(AsyncOpDialogTest, StatusLinesArriveInOrderWithTheirLevels)
     for (int round = 0; round < 20; ++round) {
         expected.push_back({"Info " + std::to_string(round) + ".", 0});
         expected.push_back({"Warning " + std::to_string(round) + ".", 1});
-        expected.push_back({"Error " + std::to_string(round) + ".", 2});
+        expected.push_back({"Error. " + std::to_string(round) + ".", 2});
         expected.push_back({"Printed.", 3});
     }
     expected.push_back({"Test operation failed.", 2});
     EXPECT_EQ(Lines(*operation), expected);
+}
+
+// A status is one line: a report of several lines reads as their sentences,
+// a line that ends with punctuation of its own running on.
+TEST_F(AsyncOpDialogTest, AReportOfSeveralLinesIsOneLineOfItsSentences)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"No such file or directory\nThe device is not present: check that it is plugged in.",
+         "No such file or directory. The device is not present: check that it is plugged in."},
+        {"These parts were left out:\n  the amplifier\nthe loudspeakers\n", "These parts were left out: the "
+                                                                            "amplifier. The loudspeakers."},
+        {"one line", "One line."},
+    };
+    for (const auto& [report, shown] : cases) {
+        auto operation = std::make_unique<TestOperation>([report = report](TestOperation&) {
+            Util::Warning("%s", report.c_str());
+        });
+        RunToEnd(*operation);
+        const std::vector<Line> lines = Lines(*operation);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), (Line{shown, 1}));
+    }
 }
 
 TEST_F(AsyncOpDialogTest, StepsRunOnTheUserInterfaceThread)
