@@ -60,7 +60,8 @@ CRefreshTypeInfoDialog::CRefreshTypeInfoDialog(CTypeable* typeable, QWidget* par
 
 void CRefreshTypeInfoDialog::IdentifyProduct()
 {
-    typeable->ReadTypeDirectory(nullptr, nullptr);
+    GetTypes().ReadTypeDirectory(nullptr, nullptr);
+    directoryUntold = true;
     std::array<char, 9> bytes{};
     GetProductLink().Read(2, CTypeable::serialNumberOffset, bytes.data(), static_cast<int>(bytes.size()), nullptr);
     bytes[8] = '\0';
@@ -73,6 +74,7 @@ void CRefreshTypeInfoDialog::IdentifyProduct()
 int CRefreshTypeInfoDialog::ApplyToProduct(CAsyncOpDialog* dialog, int)
 {
     auto* self = static_cast<CRefreshTypeInfoDialog*>(dialog);
+    self->TakeDirectoryRead();
     CProduct* product = self->GetProduct();
     if (!product)
         return 0;
@@ -81,6 +83,18 @@ int CRefreshTypeInfoDialog::ApplyToProduct(CAsyncOpDialog* dialog, int)
     product->SetIdentity(self->identity);
     emit self->ProductRead();
     return 1;
+}
+
+void CRefreshTypeInfoDialog::TakeDirectoryRead()
+{
+    if (directoryUntold.exchange(false))
+        typeable->CopyFrom(GetTypes(), false);
+}
+
+void CRefreshTypeInfoDialog::OnFinished()
+{
+    TakeDirectoryRead();
+    COrletDialog::OnFinished();
 }
 
 CRenameTypeDialog::CRenameTypeDialog(CTypeable* typeable, int type, const Util::String& currentName,

@@ -8,6 +8,8 @@
 #include "ui/operations/OrletDialog.h"
 #include "foundation/ProductID.h"
 
+#include <atomic>
+
 class CDeleteTypeDialog : public COrletDialog {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ class CRefreshTypeInfoDialog : public COrletDialog {
 public:
     CRefreshTypeInfoDialog(CTypeable* typeable, QWidget* parent);
 
+    void OnFinished() override;
+
 signals:
     // The product's serial number, identity and type directory have been
     // read and applied, on the user-interface thread.
@@ -42,8 +46,15 @@ protected:
 
 private:
     static int ApplyToProduct(MFCUtil::CAsyncOpDialog* dialog, int value);
+    // User-interface thread: the directory the run read (into the working
+    // copy, on its worker) goes into the copy the opener shows, once. A Stop
+    // drops the hand-over; the run's end then gives it.
+    void TakeDirectoryRead();
 
+    // The copy of the window that opened the operation, which it may read
+    // at any time: only the user-interface thread writes it.
     CTypeable* typeable;
+    std::atomic<bool> directoryUntold{false};
     Util::String serialNumber;
     Util::ProductID identity;
 };

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -99,6 +100,41 @@ TEST_F(TypeOperationsTest, DeleteRenameAndRefreshWorkOnTheProductsTypes)
         CItem* serial = product->GetItem("Serial number");
         ASSERT_NE(serial, nullptr);
         EXPECT_EQ(serial->GetText(), "SN123456");
+    }
+}
+
+// Refresh reads the product on its worker while the window that opened it may
+// show the types it holds: what was read reaches that window's copy of the
+// directory on the user-interface thread only, after the read, whether the
+// run completes or is stopped after the read.
+TEST_F(TypeOperationsTest, ARefreshHandsWhatItReadToTheUserInterfaceThread)
+{
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "whole");
+        CTypeable& shown = Typed({"Film"});
+        // The product now holds a second type.
+        Connect(ProductRoles::Mirta(), {"Film", "Music"}, 6);
+        auto refresh = std::make_unique<CRefreshTypeInfoDialog>(&shown, nullptr);
+        Show(*refresh);
+        // The serial number is read after the directory.
+        std::vector<int> countsWhileRunning;
+        operationLink.beforeRead = [&](int area, int offset) {
+            if (area != 2 || offset != CTypeable::serialNumberOffset)
+                return;
+            countsWhileRunning.push_back(shown.GetStoredCount());
+            if (!stopped)
+                return;
+            StopFromTheLink(*refresh);
+        };
+        RunToEnd(*refresh);
+        operationLink.beforeRead = nullptr;
+        EXPECT_EQ(refresh->GetCompletedRuns(), stopped ? 0 : 1) << ::testing::PrintToString(StatusLines(*refresh));
+        refresh->DestroyWindow();
+        EXPECT_EQ(countsWhileRunning, std::vector<int>{1}) << "the worker wrote into the shown copy";
+        EXPECT_EQ(shown.GetStoredCount(), 2);
+        EXPECT_EQ(shown.GetTypeName(7), "Music");
+        EXPECT_TRUE(shown.IsDirectoryRead());
+        DestroySystem();
     }
 }
 
