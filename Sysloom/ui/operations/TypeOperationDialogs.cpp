@@ -67,33 +67,38 @@ void CRefreshTypeInfoDialog::IdentifyProduct()
     bytes[8] = '\0';
     serialNumber = bytes.data();
     identity = GetProductLink().GetProductID();
-    // The product's items belong to the user-interface thread.
+    identityUntold = true;
     RunOnUiThread(&CRefreshTypeInfoDialog::ApplyToProduct, 0);
 }
 
 int CRefreshTypeInfoDialog::ApplyToProduct(CAsyncOpDialog* dialog, int)
 {
     auto* self = static_cast<CRefreshTypeInfoDialog*>(dialog);
-    self->TakeDirectoryRead();
-    CProduct* product = self->GetProduct();
-    if (!product)
-        return 0;
-    if (CItem* item = product->GetItem("Serial number"))
-        item->SetText(self->serialNumber);
-    product->SetIdentity(self->identity);
-    emit self->ProductRead();
-    return 1;
+    self->TakeWhatWasRead();
+    return self->GetProduct() ? 1 : 0;
 }
 
-void CRefreshTypeInfoDialog::TakeDirectoryRead()
+void CRefreshTypeInfoDialog::TakeWhatWasRead()
 {
-    if (directoryUntold.exchange(false))
+    bool taken = false;
+    if (directoryUntold.exchange(false)) {
         typeable->CopyFrom(GetTypes(), false);
+        taken = true;
+    }
+    CProduct* product = GetProduct();
+    if (identityUntold.exchange(false) && product) {
+        if (CItem* item = product->GetItem("Serial number"))
+            item->SetText(serialNumber);
+        product->SetIdentity(identity);
+        taken = true;
+    }
+    if (taken && product)
+        emit ProductRead();
 }
 
 void CRefreshTypeInfoDialog::OnFinished()
 {
-    TakeDirectoryRead();
+    TakeWhatWasRead();
     COrletDialog::OnFinished();
 }
 

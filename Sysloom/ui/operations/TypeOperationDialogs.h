@@ -46,17 +46,21 @@ protected:
 
 private:
     static int ApplyToProduct(MFCUtil::CAsyncOpDialog* dialog, int value);
-    // User-interface thread: the directory the run read (into the working
-    // copy, on its worker) goes into the copy the opener shows, once. A Stop
-    // drops the hand-over; the run's end then gives it.
-    void TakeDirectoryRead();
+    // User-interface thread, once for each thing the worker read: the
+    // directory (read into the working copy) goes into the copy the opener
+    // shows, the serial number and the identity into the product, as the
+    // product's items belong to this thread. A Stop drops the hand-over; the
+    // run's end then gives what was read.
+    void TakeWhatWasRead();
 
     // The copy of the window that opened the operation, which it may read
     // at any time: only the user-interface thread writes it.
     CTypeable* typeable;
     std::atomic<bool> directoryUntold{false};
+    // Written by the worker before identityUntold is set.
     Util::String serialNumber;
     Util::ProductID identity;
+    std::atomic<bool> identityUntold{false};
 };
 
 class CRenameTypeDialog : public COrletDialog {

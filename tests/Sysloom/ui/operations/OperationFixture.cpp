@@ -102,11 +102,16 @@ void OperationTest::RunToEnd(MFCUtil::CAsyncOpDialog& dialog)
 
 void OperationTest::StopFromTheLink(MFCUtil::CAsyncOpDialog& dialog)
 {
+    StopAfterTheLink(dialog);
+    Util::ThrowCancel();
+}
+
+void OperationTest::StopAfterTheLink(MFCUtil::CAsyncOpDialog& dialog)
+{
     const auto token = Util::GetCurrentCancelToken();
     QMetaObject::invokeMethod(&dialog, [&dialog] { dialog.Cancel(); }, Qt::QueuedConnection);
     while (!token->IsCancelled())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    Util::ThrowCancel();
 }
 
 std::vector<std::string> OperationTest::StatusLines(MFCUtil::CAsyncOpDialog& dialog)
