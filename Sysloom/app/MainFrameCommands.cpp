@@ -73,7 +73,8 @@ bool IsRegistered(const char* program)
 }
 
 // The products that follow-up questions are asked about, last first: neither
-// loudspeakers, nor the product just done, and only those on the control bus.
+// loudspeakers, nor the product just done, and only those on the control bus;
+// until a question's answer says to ask no more (`ask` returns false).
 template <class Ask>
 void ForEachFurtherProduct(const CProduct* done, Ask&& ask)
 {
@@ -83,7 +84,8 @@ void ForEachFurtherProduct(const CProduct* done, Ask&& ask)
         CProduct* product = SystemProducts()[index];
         if (!product || product == done || product->IsSpeaker() || !product->HasTypeFlag(TypeFlags::Comms))
             continue;
-        ask(*product);
+        if (!ask(*product))
+            return;
     }
 }
 
@@ -198,13 +200,17 @@ void CMainFrame::OnIdentify()
 void CMainFrame::OnFetch()
 {
     ShowPage(&productsPart->GetPage());
-    bool firstProductFetch = false;
+    bool firstProductFetched = false;
     {
         const std::unique_ptr<COrletDialog> dialog = OpenOperationWindow(ProductOperation::Fetch, {}, this);
         dialog->DoModal();
-        firstProductFetch = qobject_cast<CFetchDialog*>(dialog.get())->IsFirstProductFetch();
+        // A fetch that never completed brought no system whose further
+        // products could be fetched: a failed or stopped one put the old one
+        // back.
+        firstProductFetched =
+            qobject_cast<CFetchDialog*>(dialog.get())->IsFirstProductFetch() && dialog->GetCompletedRuns() > 0;
     }
-    if (!firstProductFetch)
+    if (!firstProductFetched)
         return;
     const CProduct* controller = GetFirstProduct();
     ForEachFurtherProduct(controller, [this](CProduct& product) {
@@ -216,14 +222,18 @@ void CMainFrame::OnFetch()
             GetControllerTypeName().c_str(), name.c_str(), name.c_str(), name.c_str());
         if (MFCUtil::MessageBoxNoRemind(text.c_str(), "Fetch from Product", MFCUtil::MB_YESNO | MFCUtil::MB_ICONQUESTION,
                                         0) == MFCUtil::IDYES) {
-            OpenOperationWindow(ProductOperation::Fetch, {&product}, this)->DoModal();
-            return;
+            // A fetch that did not complete ends the offers: the user stopped
+            // it, or what failed it would fail the next one too.
+            const std::unique_ptr<COrletDialog> dialog = OpenOperationWindow(ProductOperation::Fetch, {&product}, this);
+            dialog->DoModal();
+            return dialog->GetCompletedRuns() > 0;
         }
         // A Falvo left unfetched still gets its internal tuner.
         if (auto* falvo = dynamic_cast<CFalvo*>(&product); falvo && !falvo->GetTunerProduct())
             if (const CProductType* tunerType = CProductType::Find("Falvo Tuner"))
                 if (CProduct* tuner = CProduct::Create(tunerType, false, true))
                     falvo->SetTunerProduct(tuner, true);
+        return true;
     });
     ValidateAllItems();
 }
@@ -249,6 +259,7 @@ void CMainFrame::OnStore()
                                         0) == MFCUtil::IDYES) {
             OpenOperationWindow(ProductOperation::Store, {&product}, this)->DoModal();
         }
+        return true;
     });
 }
 

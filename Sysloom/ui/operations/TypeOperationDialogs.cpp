@@ -60,27 +60,46 @@ CRefreshTypeInfoDialog::CRefreshTypeInfoDialog(CTypeable* typeable, QWidget* par
 
 void CRefreshTypeInfoDialog::IdentifyProduct()
 {
-    typeable->ReadTypeDirectory(nullptr, nullptr);
+    GetTypes().ReadTypeDirectory(nullptr, nullptr);
+    directoryUntold = true;
     std::array<char, 9> bytes{};
     GetProductLink().Read(2, CTypeable::serialNumberOffset, bytes.data(), static_cast<int>(bytes.size()), nullptr);
     bytes[8] = '\0';
     serialNumber = bytes.data();
     identity = GetProductLink().GetProductID();
-    // The product's items belong to the user-interface thread.
+    identityUntold = true;
     RunOnUiThread(&CRefreshTypeInfoDialog::ApplyToProduct, 0);
 }
 
 int CRefreshTypeInfoDialog::ApplyToProduct(CAsyncOpDialog* dialog, int)
 {
     auto* self = static_cast<CRefreshTypeInfoDialog*>(dialog);
-    CProduct* product = self->GetProduct();
-    if (!product)
-        return 0;
-    if (CItem* item = product->GetItem("Serial number"))
-        item->SetText(self->serialNumber);
-    product->SetIdentity(self->identity);
-    emit self->ProductRead();
-    return 1;
+    self->TakeWhatWasRead();
+    return self->GetProduct() ? 1 : 0;
+}
+
+void CRefreshTypeInfoDialog::TakeWhatWasRead()
+{
+    bool taken = false;
+    if (directoryUntold.exchange(false)) {
+        typeable->CopyFrom(GetTypes(), false);
+        taken = true;
+    }
+    CProduct* product = GetProduct();
+    if (identityUntold.exchange(false) && product) {
+        if (CItem* item = product->GetItem("Serial number"))
+            item->SetText(serialNumber);
+        product->SetIdentity(identity);
+        taken = true;
+    }
+    if (taken && product)
+        emit ProductRead();
+}
+
+void CRefreshTypeInfoDialog::OnFinished()
+{
+    TakeWhatWasRead();
+    COrletDialog::OnFinished();
 }
 
 CRenameTypeDialog::CRenameTypeDialog(CTypeable* typeable, int type, const Util::String& currentName,

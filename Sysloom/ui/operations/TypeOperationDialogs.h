@@ -8,6 +8,8 @@
 #include "ui/operations/OrletDialog.h"
 #include "foundation/ProductID.h"
 
+#include <atomic>
+
 class CDeleteTypeDialog : public COrletDialog {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ class CRefreshTypeInfoDialog : public COrletDialog {
 public:
     CRefreshTypeInfoDialog(CTypeable* typeable, QWidget* parent);
 
+    void OnFinished() override;
+
 signals:
     // The product's serial number, identity and type directory have been
     // read and applied, on the user-interface thread.
@@ -42,10 +46,21 @@ protected:
 
 private:
     static int ApplyToProduct(MFCUtil::CAsyncOpDialog* dialog, int value);
+    // User-interface thread, once for each thing the worker read: the
+    // directory (read into the working copy) goes into the copy the opener
+    // shows, the serial number and the identity into the product, as the
+    // product's items belong to this thread. A Stop drops the hand-over; the
+    // run's end then gives what was read.
+    void TakeWhatWasRead();
 
+    // The copy of the window that opened the operation, which it may read
+    // at any time: only the user-interface thread writes it.
     CTypeable* typeable;
+    std::atomic<bool> directoryUntold{false};
+    // Written by the worker before identityUntold is set.
     Util::String serialNumber;
     Util::ProductID identity;
+    std::atomic<bool> identityUntold{false};
 };
 
 class CRenameTypeDialog : public COrletDialog {

@@ -619,7 +619,11 @@ void CAsyncOpDialog::OnFinished()
     EnableControls(false, true);
     if (!cancelling) {
         switch (GetWorstReportLevel()) {
-        case 2: reportStream.Error("%s failed.", operationName.c_str()); break;
+        case 2: {
+            const Util::String left = WhatTheRunLeft(runChanges);
+            reportStream.Error("%s failed.%s%s", operationName.c_str(), left.empty() ? "" : " ", left.c_str());
+            break;
+        }
         case 1: reportStream.Warning("%s completed with warnings.", operationName.c_str()); break;
         default: reportStream.Info("%s completed successfully.", operationName.c_str()); break;
         }
@@ -713,11 +717,16 @@ void CAsyncOpDialog::AddCancelledLine()
     statusPane->GetStatusList().AddLine("Cancelled", cancelIcon.get());
 }
 
+Util::String CAsyncOpDialog::WhatTheRunLeft(const std::shared_ptr<Util::ChangeRecord>& changes)
+{
+    return changes ? changes->Told() : Util::String();
+}
+
 void CAsyncOpDialog::TellWhatTheStopLeft(const std::shared_ptr<Util::ChangeRecord>& changes)
 {
     // Counted, as any warning the run told, so that callers judging it see it.
-    if (statusPane && changes && !changes->IsEmpty())
-        reportStream.Report(changes->Told().c_str(), Util::Stream::LEVEL_WARNING);
+    if (const Util::String left = WhatTheRunLeft(changes); statusPane && !left.empty())
+        reportStream.Report(left.c_str(), Util::Stream::LEVEL_WARNING);
 }
 
 bool CAsyncOpDialog::RequestCancel()
@@ -755,7 +764,7 @@ bool CAsyncOpDialog::RequestCancel()
     // what it left.
     reportStream.StartTally();
     const std::shared_ptr<Util::ChangeRecord> changes = runChanges;
-    if (Cancel() && statusPane && (!changes || changes->IsEmpty()) && !reportStream.TalliedWarningsOrErrors()) {
+    if (Cancel() && statusPane && WhatTheRunLeft(changes).empty() && !reportStream.TalliedWarningsOrErrors()) {
         statusPane->AddStatus(Util::String::Format("Successfully aborted %s.", name.c_str()).c_str(), 3);
         statusPane->repaint();
     }

@@ -7,9 +7,10 @@
 // for. The worker never touches a widget itself.
 //
 // A run keeps the record of what it changed in the product it talks to
-// (Util::ChangeRecord), the current one on its worker. A stopped run that
-// changed nothing ends with "Successfully aborted %s."; one that changed
-// something ends with what it changed and what to do, whatever stopped it.
+// (Util::ChangeRecord), the current one on its worker. A run that did not
+// complete and changed nothing ends as it always does ("Successfully aborted
+// %s.", "%s failed."); one that changed something ends with what it changed
+// and what to do: after a Stop's lines, or in its failure line.
 //
 // Cancelling is cooperative: it wakes a pending hand-over (which then throws
 // Util::CancelException without running its step), every wait made through the
@@ -277,10 +278,15 @@ private:
     // Puts a gliding bar at its target now.
     void FinishProgressGlide();
     void AddCancelledLine();
+    // What a run that did not complete left in the product, as the user
+    // reads it: what it changed and what to do; empty when it changed
+    // nothing. The one rule of both endings: a Stop's lines end with it
+    // (TellWhatTheStopLeft), a failure's line says it after "%s failed.".
+    static Util::String WhatTheRunLeft(const std::shared_ptr<Util::ChangeRecord>& changes);
     // The end of a stopped run's own lines, before anything its end starts:
-    // what its record of changes holds, as a warning, when it changed
-    // anything. A Stop of a run that changed nothing says "Successfully
-    // aborted %s." after it (RequestCancel).
+    // what it left, as a warning, when it changed anything. A Stop of a run
+    // that changed nothing says "Successfully aborted %s." after it
+    // (RequestCancel).
     void TellWhatTheStopLeft(const std::shared_ptr<Util::ChangeRecord>& changes);
     // Closes the modal windows the calls for the worker opened, wherever
     // they are parented.

@@ -32,7 +32,9 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/MessageBox.h"
 #include "uiframework/printing/PrintView.h"
+#include "ui/operations/OrletDialog.h"
 #include "uicheck/AccessibleWalk.h"
+#include "uicheck/WaitUntil.h"
 #include "uicheck/WindowCheck.h"
 
 #include <QAccessible>
@@ -53,9 +55,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -119,6 +123,55 @@ protected:
         CResponder::Instance().Reset();
         CResponder::Instance().SetUnattended(true);
         return texts;
+    }
+
+    // The questions that offer a further product's fetch, since the last look.
+    std::vector<std::string> AskedToFetch()
+    {
+        std::vector<std::string> offers;
+        for (const std::string& text : Asked())
+            if (text.rfind("Fetch from Product: ", 0) == 0)
+                offers.push_back(text);
+        return offers;
+    }
+    // The product on the link answers a fetch of its current settings: a
+    // controller without user types in use, which holds no cards.
+    void ProductAnswersAFetch()
+    {
+        WinUtil::_CStatic<bool>::Get("FetchStore", "Advanced", false) = false;
+        link.identity = Util::ProductID(ProductRoles::Mirta()->GetCode());
+        link.areas[0] = Util::Buffer(0x100000);
+        std::memset(link.areas[0].data(), 0xFF, link.areas[0].size());
+        link.areas[2] = Util::Buffer(0x10000);
+    }
+    // What a whole fetch of that product asks it and the user, answered.
+    void ExpectAWholeFetch()
+    {
+        serial.Expect("%%\r", "TEST MODE\r");
+        serial.Expect("%C\r", "");
+        prompt.Expect("No IR Controller", IDNO);
+    }
+    // File > Fetch's window, as the user sees it open: `use` acts in it
+    // before it is closed.
+    void ScriptFetch(std::function<void(COrletDialog&)> use)
+    {
+        CResponder::Instance().ScriptDialog(IDCANCEL, [use](QWidget* window) {
+            auto* fetch = qobject_cast<COrletDialog*>(window);
+            ASSERT_NE(fetch, nullptr);
+            use(*fetch);
+        });
+    }
+    // Start pressed and the run to its end, without loudspeakers connected
+    // after it.
+    static void RunFetch(COrletDialog& fetch)
+    {
+        // The pause a product takes to settle passes at once.
+        Platform::ManualClock clock;
+        const Platform::ScopedClock scoped{clock};
+        CMessageBoxNoRemind::RememberAnswer("Connect Speakers", IDNO);
+        EXPECT_TRUE(fetch.Start(0));
+        EXPECT_TRUE(UiCheck::WaitUntil([&] { return !fetch.IsRunning() && !fetch.HasWorker(); }, 60000));
+        CMessageBoxNoRemind::RememberAnswer("Connect Speakers", -1);
     }
 
     // A stand-in program that notes the arguments of each run, one a line and
@@ -297,9 +350,13 @@ TEST_F(MainFrameCommandsTest, FetchAsksAboutTheFurtherProductsLastFirstAndGivesA
     Make(ProductRoles::TavinV4());
     CProduct* falvo = nullptr;
     CProduct* player = nullptr;
-    // The fetch itself is answered; it brings the products the controller's
-    // stored system names, as a real first fetch does.
-    CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
+    // The fetch runs whole; it brings the products the controller's stored
+    // system names, as a real first fetch does.
+    ProductAnswersAFetch();
+    ScriptFetch([&](COrletDialog& fetch) {
+        ExpectAWholeFetch();
+        RunFetch(fetch);
+        EXPECT_EQ(fetch.GetCompletedRuns(), 1);
         falvo = Make(ProductRoles::Falvo());
         player = Make(CProductType::Find("CND473"));
     });
@@ -307,18 +364,20 @@ TEST_F(MainFrameCommandsTest, FetchAsksAboutTheFurtherProductsLastFirstAndGivesA
     CResponder::Instance().ScriptResult(IDYES);  // the Falvo: its fetch (cancelled)
     frame->RunCommand(AppCommand::Fetch);
     ASSERT_NE(falvo, nullptr);
-    const std::vector<std::string> asked = Asked();
+    const std::vector<std::string> asked = AskedToFetch();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_NE(asked[0].find(player->GetDefaultName().c_str()), std::string::npos) << asked[0];
     EXPECT_NE(asked[1].find(falvo->GetDefaultName().c_str()), std::string::npos) << asked[1];
-    EXPECT_EQ(asked[0].rfind("Fetch from Product: ", 0), 0u);
 
     // No to the Falvo, remembered: nothing is asked and the Falvo, left
     // without its tuner by the fetch, gets one.
     DestroySystem();
     Make(ProductRoles::TavinV4());
     CFalvo* bare = nullptr;
-    CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
+    ProductAnswersAFetch();
+    ScriptFetch([&](COrletDialog& fetch) {
+        ExpectAWholeFetch();
+        RunFetch(fetch);
         bare = dynamic_cast<CFalvo*>(Make(ProductRoles::Falvo()));
         if (CProduct* tuner = bare ? bare->GetTunerProduct() : nullptr) {
             bare->SetTunerProduct(nullptr, false);
@@ -328,10 +387,67 @@ TEST_F(MainFrameCommandsTest, FetchAsksAboutTheFurtherProductsLastFirstAndGivesA
     CMessageBoxNoRemind::RememberAnswer("Fetch from Product", IDNO);
     frame->RunCommand(AppCommand::Fetch);
     CMessageBoxNoRemind::RememberAnswer("Fetch from Product", -1);
-    EXPECT_EQ(Asked(), std::vector<std::string>{});
+    EXPECT_EQ(AskedToFetch(), std::vector<std::string>{});
     ASSERT_NE(bare, nullptr);
     ASSERT_NE(bare->GetTunerProduct(), nullptr);
     EXPECT_EQ(bare->GetTunerProduct()->GetProductType(), ProductRoles::FalvoTuner());
+}
+
+// A first fetch that did not complete (it failed, was stopped, or was never
+// started) brought no system: nothing is offered after it, whatever products
+// its run brought meanwhile. A further product's fetch that did not complete
+// ends the offers too.
+TEST_F(MainFrameCommandsTest, AFetchThatDidNotCompleteOffersNoFurtherFetch)
+{
+    const struct {
+        const char* name;
+        std::function<void(COrletDialog&)> run;
+    } cases[] = {
+        {"failed",
+         [&](COrletDialog& fetch) {
+             document.connectError = "No product was detected.";
+             RunFetch(fetch);
+             document.connectError.clear();
+         }},
+        {"stopped",
+         [&](COrletDialog& fetch) {
+             link.nextFault = FakeLink::Fault::Cancel;
+             RunFetch(fetch);
+         }},
+        {"never started", [](COrletDialog&) {}},
+    };
+    for (const auto& fetch : cases) {
+        SCOPED_TRACE(fetch.name);
+        DestroySystem();
+        Make(ProductRoles::TavinV4());
+        ProductAnswersAFetch();
+        bool ran = false;
+        ScriptFetch([&](COrletDialog& dialog) {
+            fetch.run(dialog);
+            EXPECT_EQ(dialog.GetCompletedRuns(), 0);
+            Make(ProductRoles::Falvo());
+            Make(CProductType::Find("CND473"));
+            ran = true;
+        });
+        frame->RunCommand(AppCommand::Fetch);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(AskedToFetch(), std::vector<std::string>{});
+        link.nextFault = FakeLink::Fault::None;
+    }
+
+    // Yes to the first product offered; its fetch is closed unstarted.
+    DestroySystem();
+    Make(ProductRoles::TavinV4());
+    ProductAnswersAFetch();
+    ScriptFetch([&](COrletDialog& fetch) {
+        ExpectAWholeFetch();
+        RunFetch(fetch);
+        Make(ProductRoles::Falvo());
+        Make(CProductType::Find("CND473"));
+    });
+    CResponder::Instance().ScriptResult(IDYES);
+    frame->RunCommand(AppCommand::Fetch);
+    EXPECT_EQ(AskedToFetch().size(), 1u);
 }
 
 TEST_F(MainFrameCommandsTest, FetchForASystemOfSeveralControlBusProductsAsksNothingAfter)

@@ -3,7 +3,6 @@
 #include "catalogues/Roles.h"
 #include "ui/operations/FetchDialog.h"
 #include "ui/operations/FetchPropertiesList.h"
-#include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "foundation/Settings.h"
 #include "model/products/Product.h"
@@ -27,7 +26,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -196,11 +194,7 @@ TEST_F(FetchDialogTest, AFailedOrCancelledFetchLeavesTheDocumentAsItWas)
              operationLink.beforeRead = [&](int area, int) {
                  if (area != 0 || !running)
                      return;
-                 const auto token = Util::GetCurrentCancelToken();
-                 QMetaObject::invokeMethod(running, [&] { running->Cancel(); }, Qt::QueuedConnection);
-                 while (!token->IsCancelled())
-                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                 Util::ThrowCancel();
+                 StopFromTheLink(*running);
              };
          }},
         {"type choice cancelled", [&] { CResponder::Instance().ScriptResult(IDCANCEL); }},

@@ -1,13 +1,15 @@
 // Every operation window the program opens on a product, taken from the list
 // its menus take them from, on every model family that talks over the link,
-// stopped at bytes spread over its whole run from the first byte, on one
-// product's boot loader on a pseudo-terminal, one stop after another. Each
-// operation of each family is a case (and a process) of its own.
+// stopped at bytes spread over its whole run from the first byte, and failed
+// at each maintenance command it sends, on one product's boot loader on a
+// pseudo-terminal, one run after another. Each operation of each family is a
+// case (and a process) of its own in each table.
 
 #include "LinkFixture.h"
 
 #include "BootLoader.h"
 #include "catalogues/Roles.h"
+#include "comms/ProductCommands.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
@@ -67,8 +69,6 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
     return std::string(info.param.family.name) + "_" + ProductOperationWindows()[info.param.window].name;
 }
 
-class LinkStopTest : public LinkTest, public ::testing::WithParamInterface<Case> {};
-
 std::string Lowered(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -80,66 +80,101 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-
-}  // namespace
-
-// After each stop the last line tells what the product took (its own record:
-// the memory of its boot loader, the text commands it answered): "Successfully
-// aborted X." only when it took nothing that changes it; the product is back
-// in command mode, answers an Identify, and the same operation runs whole at
-// once.
-TEST_P(LinkStopTest, AStopAtAnyByteSaysLastWhatTheProductTook)
-{
-    const CProductType* row = GetParam().family.row();
-    ASSERT_NE(row, nullptr);
-    TestSupport::SimulatedProduct simulated(row->GetCode());
-    Platform::ScopedClock clock{simulated.Clock()};
-    TestSupport::BootLoader loader(simulated, TestSupport::BootLoader::Options{});
-    ByteStop bytes(simulated);
-    LinkDocument* document = UseLinkDocument(simulated.SlavePath());
-    ASSERT_NE(document, nullptr);
-    // A controller's card detection and a reset to a type talk over it too.
-    const LineOverLink line(*document);
-    const bool controller = row == ProductRoles::Kemro() || row == ProductRoles::TavinV4() || row == ProductRoles::Hovan();
-    if (!controller)
-        Make(ProductRoles::Mirta());
-    CProduct* product = Make(row);
-    ASSERT_NE(product, nullptr);
-    if (controller)
-        UseKey(0, "Radio", Make(ProductRoles::FmTuner()));
-    // A Hovan's or a Tavin's store checks for front loudspeakers that it can
-    // feed: the first output card the controller takes that feeds them.
-    if (product->IsHovanFamily() || product->IsTavin()) {
-        ASSERT_NE(InsertSpeaker(SpeakerRoles::GenericActive(), CSpeakerType::FrontLeft, true, false), nullptr);
-        CCardContainer* cards = product->GetCardContainer();
-        ASSERT_NE(cards, nullptr);
-        operationPrompt.cardInstanceChoice = 0;
-        for (const CCardType* const* type = cards->GetAllowedCardTypes();
-             type && *type && !CanWireAllSpeakers(false, nullptr); ++type) {
-            CCard* card = nullptr;
-            if (cards->AddCard(*type, -1, &card) && !CanWireAllSpeakers(false, nullptr))
-                cards->RemoveCard(card, false);
+// The product of the case's family on its line, set up as each operation
+// expects to find it, and its operation window run as its menu opens it.
+class LinkTable : public LinkTest, public ::testing::WithParamInterface<Case> {
+protected:
+    // The system around the product and the product holding the document's
+    // settings; false when that failed, or when the program offers no such
+    // operation for the family (the case is skipped then).
+    bool SetUpProduct()
+    {
+        const CProductType* row = GetParam().family.row();
+        EXPECT_NE(row, nullptr);
+        if (!row)
+            return false;
+        simulated = std::make_unique<TestSupport::SimulatedProduct>(row->GetCode());
+        clock = std::make_unique<Platform::ScopedClock>(simulated->Clock());
+        loader = std::make_unique<TestSupport::BootLoader>(*simulated, TestSupport::BootLoader::Options{});
+        bytes = std::make_unique<ByteStop>(*simulated);
+        document = UseLinkDocument(simulated->SlavePath());
+        EXPECT_NE(document, nullptr);
+        if (!document)
+            return false;
+        // A controller's card detection and a reset to a type talk over it too.
+        line = std::make_unique<LineOverLink>(*document);
+        const bool controller =
+            row == ProductRoles::Kemro() || row == ProductRoles::TavinV4() || row == ProductRoles::Hovan();
+        if (!controller)
+            Make(ProductRoles::Mirta());
+        product = Make(row);
+        EXPECT_NE(product, nullptr);
+        if (!product)
+            return false;
+        if (controller)
+            UseKey(0, "Radio", Make(ProductRoles::FmTuner()));
+        // A Hovan's or a Tavin's store checks for front loudspeakers that it
+        // can feed: the first output card the controller takes that feeds them.
+        if (product->IsHovanFamily() || product->IsTavin()) {
+            EXPECT_NE(InsertSpeaker(SpeakerRoles::GenericActive(), CSpeakerType::FrontLeft, true, false), nullptr);
+            CCardContainer* cards = product->GetCardContainer();
+            EXPECT_NE(cards, nullptr);
+            if (!cards)
+                return false;
+            operationPrompt.cardInstanceChoice = 0;
+            for (const CCardType* const* type = cards->GetAllowedCardTypes();
+                 type && *type && !CanWireAllSpeakers(false, nullptr); ++type) {
+                CCard* card = nullptr;
+                if (cards->AddCard(*type, -1, &card) && !CanWireAllSpeakers(false, nullptr))
+                    cards->RemoveCard(card, false);
+            }
+            EXPECT_TRUE(CanWireAllSpeakers(false, nullptr));
         }
-        ASSERT_TRUE(CanWireAllSpeakers(false, nullptr));
-    }
-    // A Falvo set up as a source, as its fetch expects one that is not the
-    // controller to be.
-    if (CItem* application = ControllerSetting(*product, "Audio\\Application"); application && !controller)
-        application->SetValue(1);
-    // A controller's Fetch (and the one a reset goes on with) puts the system
-    // the product holds in place of the document's: the product is found
-    // again in its place after every run.
-    const auto productIndex = std::size_t(std::find(SystemProducts().begin(), SystemProducts().end(), product) -
-                                          SystemProducts().begin());
-    ASSERT_LT(productIndex, SystemProducts().size());
-    auto findProductAgain = [&] {
-        ASSERT_LT(productIndex, SystemProducts().size());
-        product = SystemProducts()[productIndex];
-    };
-    int renames = 0;
+        // A Falvo set up as a source, as its fetch expects one that is not
+        // the controller to be.
+        if (CItem* application = ControllerSetting(*product, "Audio\\Application"); application && !controller)
+            application->SetValue(1);
+        // A controller's Fetch (and the one a reset goes on with) puts the
+        // system the product holds in place of the document's: the product is
+        // found again in its place after every run.
+        productIndex = std::size_t(std::find(SystemProducts().begin(), SystemProducts().end(), product) -
+                                   SystemProducts().begin());
+        EXPECT_LT(productIndex, SystemProducts().size());
 
-    // One run of the operation's window, as its menu opens it; its lines.
-    auto run = [&](ProductOperation operation, StopMoment* stop, std::string* name) {
+        const ProductOperationWindow& window = Window();
+        if (!window.offered(*product))
+            return false;
+        // The product holds the document's settings, as after a store, for
+        // the operations that read them.
+        if (FindOperationWindow(ProductOperation::Store).offered(*product))
+            WholeRun(ProductOperation::Store);
+        return !HasFailure();
+    }
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!SetUpProduct()) {
+            if (HasFailure())
+                GTEST_FAIL() << "The product could not be set up.";
+            GTEST_SKIP() << "The program offers no " << Window().name << " for the " << GetParam().family.name
+                         << ".";
+        }
+    }
+    void TearDown() override
+    {
+        SetProductLink(&operationLink);
+        line.reset();
+        LinkTest::TearDown();
+    }
+
+    const ProductOperationWindow& Window() const { return ProductOperationWindows()[GetParam().window]; }
+
+    // One run of the operation's window, as its menu opens it, stopped at
+    // the moment when one is given; its lines.
+    std::vector<std::string> Run(ProductOperation operation, StopMoment* stop, std::string* name)
+    {
         OperationTarget target{product};
         if (operation == ProductOperation::ResetToType)
             target.type = dynamic_cast<CTypeable*>(product) ? CTypeable::firstUserType : 1;
@@ -166,57 +201,111 @@ TEST_P(LinkStopTest, AStopAtAnyByteSaysLastWhatTheProductTook)
         if (window->GetMode() != MFCUtil::CDialogHelper::EMBEDDED)
             window->DestroyWindow();
         window.reset();
-        findProductAgain();
+        if (productIndex < SystemProducts().size())
+            product = SystemProducts()[productIndex];
+        else
+            ADD_FAILURE() << "the product is no longer in its place";
         return lines;
-    };
-    // A user type for the type operations to work on: a whole store makes
-    // it, a Refresh reads it.
-    auto storeType = [&] {
-        for (const auto operation : {ProductOperation::Store, ProductOperation::RefreshTypes}) {
-            const auto lines = run(operation, nullptr, nullptr);
-            ASSERT_FALSE(lines.empty());
-            ASSERT_TRUE(EndsWith(lines.back(), " completed successfully.")) << ::testing::PrintToString(lines);
-        }
-    };
-    auto prepare = [&](ProductOperation operation) {
+    }
+    // What the operation finds in the product: old memory for a store, a
+    // user type for the type operations to work on (a whole store makes it,
+    // a Refresh reads it).
+    void Prepare(ProductOperation operation)
+    {
         switch (operation) {
         case ProductOperation::Store:
         case ProductOperation::StorePage:
-            SetOldMemory(loader);
+            SetOldMemory(*loader);
             break;
         case ProductOperation::DeleteType:
         case ProductOperation::DeleteAllTypes:
         case ProductOperation::RenameType:
-            storeType();
+            for (const auto made : {ProductOperation::Store, ProductOperation::RefreshTypes}) {
+                const auto lines = Run(made, nullptr, nullptr);
+                ASSERT_FALSE(lines.empty());
+                ASSERT_TRUE(EndsWith(lines.back(), " completed successfully.")) << ::testing::PrintToString(lines);
+            }
             break;
         default:
             break;
         }
-    };
-
-    const ProductOperationWindow& window = ProductOperationWindows()[GetParam().window];
-    if (!window.offered(*product))
-        GTEST_SKIP() << "The program offers no " << window.name << " for the " << GetParam().family.name << ".";
-    const ProductOperation operation = window.operation;
-    // The product holds the document's settings, as after a store, for the
-    // operations that read them.
-    if (FindOperationWindow(ProductOperation::Store).offered(*product)) {
-        const auto stored = run(ProductOperation::Store, nullptr, nullptr);
-        ASSERT_FALSE(stored.empty());
-        ASSERT_EQ(stored.back(), "Store completed successfully.") << ::testing::PrintToString(stored);
     }
+    // The switches of type the product answered since it had answered that
+    // many lines, told as the last line of a run tells them.
+    std::string TypesTaken(std::size_t linesBefore)
+    {
+        std::string took;
+        const auto answered = simulated->Commands();
+        for (std::size_t i = linesBefore; i < answered.size(); ++i)
+            if (answered[i].rfind("TY", 0) == 0) {
+                const int type = std::stoi(answered[i].substr(2));
+                const std::string runs = type >= CTypeable::firstUserType
+                                             ? "user type " + std::to_string(type - CTypeable::firstUserType + 1)
+                                             : "factory type " + std::to_string(type);
+                took += (took.empty() ? "" : " ") + ("The product now runs " + runs +
+                                                     "; its settings were not fetched. Fetch them before the next "
+                                                     "Store.");
+            }
+        return took;
+    }
+    // A whole run of the operation, prepared by the caller: its name, once
+    // its last line said it completed.
+    std::string WholeRun(ProductOperation operation)
+    {
+        std::string name;
+        const auto whole = Run(operation, nullptr, &name);
+        EXPECT_FALSE(whole.empty());
+        EXPECT_EQ(whole.empty() ? "" : whole.back(), name + " completed successfully.")
+            << ::testing::PrintToString(whole);
+        return name;
+    }
+    // After a run that did not complete: the product answers an Identify,
+    // and the same operation runs whole at once.
+    void ExpectAWholeRunAgain(ProductOperation operation, const std::string& completed)
+    {
+        EXPECT_NO_THROW(document->ConnectToProduct(product, "", true));
+        EXPECT_TRUE(document->link.GetProductID().IsIdentified());
+        document->link.Close(false);
+        Prepare(operation);
+        const auto again = Run(operation, nullptr, nullptr);
+        ASSERT_FALSE(again.empty());
+        EXPECT_EQ(again.back(), completed) << ::testing::PrintToString(again);
+    }
+
+    std::unique_ptr<TestSupport::SimulatedProduct> simulated;
+    std::unique_ptr<Platform::ScopedClock> clock;
+    std::unique_ptr<TestSupport::BootLoader> loader;
+    std::unique_ptr<ByteStop> bytes;
+    LinkDocument* document = nullptr;
+    std::unique_ptr<LineOverLink> line;
+    CProduct* product = nullptr;
+    std::size_t productIndex = 0;
+    int renames = 0;
+};
+
+class LinkStopTest : public LinkTable {};
+class LinkFailTest : public LinkTable {};
+
+}  // namespace
+
+// After each stop the last line tells what the product took (its own record:
+// the memory of its boot loader, the text commands it answered): "Successfully
+// aborted X." only when it took nothing that changes it; the product is back
+// in command mode, answers an Identify, and the same operation runs whole at
+// once.
+TEST_P(LinkStopTest, AStopAtAnyByteSaysLastWhatTheProductTook)
+{
+    const ProductOperation operation = Window().operation;
     // A whole run first: the bytes it takes, and where its text lines begin.
-    prepare(operation);
-    bytes.Arm();
-    const std::size_t before = simulated.Received().size();
-    std::string name;
-    const auto whole = run(operation, nullptr, &name);
+    Prepare(operation);
+    bytes->Arm();
+    const std::size_t before = simulated->Received().size();
+    const std::string name = WholeRun(operation);
+    ASSERT_FALSE(HasFailure());
     SCOPED_TRACE(name);
     const std::string completed = name + " completed successfully.";
-    ASSERT_FALSE(whole.empty());
-    ASSERT_EQ(whole.back(), completed) << ::testing::PrintToString(whole);
-    const std::size_t total = bytes.Count();
-    const std::string received = simulated.Received().substr(before);
+    const std::size_t total = bytes->Count();
+    const std::string received = simulated->Received().substr(before);
     std::vector<std::size_t> points = {1, 2, 3};
     // The first bytes of the reset into the boot loader, of a controller's
     // card detection and of a switch of type, and the carriage return
@@ -232,50 +321,95 @@ TEST_P(LinkStopTest, AStopAtAnyByteSaysLastWhatTheProductTook)
 
     for (const std::size_t point : points) {
         SCOPED_TRACE(::testing::Message() << "byte " << point << " of " << total);
-        prepare(operation);
-        const auto old = Memory(loader);
-        const std::size_t commandsBefore = loader.Commands().size();
-        const std::size_t linesBefore = simulated.Commands().size();
+        Prepare(operation);
+        const auto old = Memory(*loader);
+        const std::size_t commandsBefore = loader->Commands().size();
+        const std::size_t linesBefore = simulated->Commands().size();
         StopMoment moment;
-        bytes.Arm(&moment, point);
-        const auto lines = run(operation, &moment, nullptr);
-        bytes.Arm();
+        bytes->Arm(&moment, point);
+        const auto lines = Run(operation, &moment, nullptr);
+        bytes->Arm();
         ASSERT_TRUE(moment.reached);
         ASSERT_FALSE(lines.empty());
 
         // What the product took: its memory, and a switch of type it answered.
         std::string took;
-        if (Memory(loader) != old)
+        if (Memory(*loader) != old)
             took = storeWrittenBeforeStopText;
-        const auto answered = simulated.Commands();
-        for (std::size_t i = linesBefore; i < answered.size(); ++i)
-            if (answered[i].rfind("TY", 0) == 0) {
-                const int type = std::stoi(answered[i].substr(2));
-                const std::string runs = type >= CTypeable::firstUserType
-                                             ? "user type " + std::to_string(type - CTypeable::firstUserType + 1)
-                                             : "factory type " + std::to_string(type);
-                took += (took.empty() ? "" : " ") + ("The product now runs " + runs +
-                                                     "; its settings were not fetched. Fetch them before the next "
-                                                     "Store.");
-            }
+        const std::string types = TypesTaken(linesBefore);
+        took += (took.empty() || types.empty() ? "" : " ") + types;
         EXPECT_EQ(lines.back(), took.empty() ? "Successfully aborted " + Lowered(name) + "." : took)
             << ::testing::PrintToString(lines);
 
         // The commands the boot loader took end with the way out of
         // maintenance mode.
-        const auto commands = loader.Commands();
+        const auto commands = loader->Commands();
         if (commands.size() > commandsBefore) {
             EXPECT_EQ(commands.back().number, 5) << commands.size() - commandsBefore << " commands";
         }
-        EXPECT_NO_THROW(document->ConnectToProduct(product, "", true));
-        EXPECT_TRUE(document->link.GetProductID().IsIdentified());
-        document->link.Close(false);
-        prepare(operation);
-        const auto again = run(operation, nullptr, nullptr);
-        ASSERT_FALSE(again.empty());
-        EXPECT_EQ(again.back(), completed) << ::testing::PrintToString(again);
+        ExpectAWholeRunAgain(operation, completed);
     }
-    SetProductLink(&operationLink);
+}
+
+// The product refuses each maintenance command a whole run sends, in a run of
+// its own. A refused change of rate (the run goes on at the rate it has) or
+// way out of maintenance mode may leave the run completed with warnings; any
+// other refusal fails the run there. A run that failed ends with the line
+// "X failed." followed by what the product took before it (its
+// memory, erased or written whole or in part, and a switch of type it
+// answered), so that a Reset to a type whose fetch fails says the product
+// runs the type; "X failed." alone when it took nothing. The product switched
+// off and on, the same operation runs whole.
+TEST_P(LinkFailTest, AFailureAtAnyCommandSaysLastWhatTheProductTook)
+{
+    const ProductOperation operation = Window().operation;
+    // A whole run first: the commands it sends and the blocks it stores.
+    Prepare(operation);
+    const std::size_t commandsBefore = loader->Commands().size();
+    const std::size_t blocksBefore = loader->StoredBlockStarts().size();
+    const std::string name = WholeRun(operation);
+    ASSERT_FALSE(HasFailure());
+    SCOPED_TRACE(name);
+    const std::string completed = name + " completed successfully.";
+    const std::size_t wholeBlocks = loader->StoredBlockStarts().size() - blocksBefore;
+    std::vector<int> sent;
+    const auto commands = loader->Commands();
+    for (std::size_t i = commandsBefore; i < commands.size(); ++i)
+        sent.push_back(commands[i].number);
+    std::sort(sent.begin(), sent.end());
+    sent.erase(std::unique(sent.begin(), sent.end()), sent.end());
+
+    for (const int refused : sent) {
+        SCOPED_TRACE(::testing::Message() << "command " << refused << " refused");
+        Prepare(operation);
+        const auto old = Memory(*loader);
+        const std::size_t linesBefore = simulated->Commands().size();
+        const std::size_t blocksAtStart = loader->StoredBlockStarts().size();
+        const std::size_t erasesAtStart = loader->ErasedSegments().size();
+        loader->GetFaults()->rejected = {refused};
+        const auto lines = Run(operation, nullptr, nullptr);
+        ASSERT_FALSE(lines.empty());
+        loader->PowerCycle();
+        const bool runsWithout =
+            refused == ProductCommands::changeBaudCommand || refused == ProductCommands::leaveMaintenanceCommand;
+        if (runsWithout && lines.back() == name + " completed with warnings.") {
+            ExpectAWholeRunAgain(operation, completed);
+            continue;
+        }
+
+        // An erase the product took blanks what it erased, whatever the
+        // simulated memory keeps.
+        std::string took;
+        if (Memory(*loader) != old || loader->ErasedSegments().size() != erasesAtStart)
+            took = loader->StoredBlockStarts().size() - blocksAtStart == wholeBlocks ? storeWrittenBeforeStopText
+                                                                                   : storeHalfWrittenText;
+        const std::string types = TypesTaken(linesBefore);
+        took += (took.empty() || types.empty() ? "" : " ") + types;
+        EXPECT_EQ(lines.back(), name + " failed." + (took.empty() ? "" : " " + took))
+            << ::testing::PrintToString(lines);
+        ExpectAWholeRunAgain(operation, completed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, LinkStopTest, ::testing::ValuesIn(EveryCase()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Every, LinkFailTest, ::testing::ValuesIn(EveryCase()), CaseName);

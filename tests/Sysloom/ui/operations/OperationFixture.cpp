@@ -1,4 +1,5 @@
 #include "OperationFixture.h"
+#include "foundation/CancelToken.h"
 
 #include "foundation/Exception.h"
 #include "model/products/Product.h"
@@ -23,9 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -95,6 +98,20 @@ void OperationTest::RunToEnd(MFCUtil::CAsyncOpDialog& dialog)
 {
     ASSERT_TRUE(dialog.Start(0));
     ASSERT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 60000));
+}
+
+void OperationTest::StopFromTheLink(MFCUtil::CAsyncOpDialog& dialog)
+{
+    StopAfterTheLink(dialog);
+    Util::ThrowCancel();
+}
+
+void OperationTest::StopAfterTheLink(MFCUtil::CAsyncOpDialog& dialog)
+{
+    const auto token = Util::GetCurrentCancelToken();
+    QMetaObject::invokeMethod(&dialog, [&dialog] { dialog.Cancel(); }, Qt::QueuedConnection);
+    while (!token->IsCancelled())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::vector<std::string> OperationTest::StatusLines(MFCUtil::CAsyncOpDialog& dialog)

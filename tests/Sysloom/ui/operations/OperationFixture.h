@@ -144,6 +144,11 @@ protected:
     static void Show(MFCUtil::CAsyncOpDialog& dialog);
     // The status lines of the dialog.
     static std::vector<std::string> StatusLines(MFCUtil::CAsyncOpDialog& dialog);
+    // On the worker, within a call to the link: Stop pressed in the dialog,
+    // and the call ends as the link's calls end on a Stop.
+    static void StopFromTheLink(MFCUtil::CAsyncOpDialog& dialog);
+    // The same Stop, once the call has done its work: the call returns.
+    static void StopAfterTheLink(MFCUtil::CAsyncOpDialog& dialog);
     // Saves the document and answers the file's bytes.
     std::string SavedBytes(const char* name);
 

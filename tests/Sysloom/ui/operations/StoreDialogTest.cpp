@@ -473,11 +473,7 @@ TEST_F(StoreDialogTest, AStoredSystemComesBackWithTheFetchIntoAnEmptyDocument)
     operationLink.beforeRead = [&](int area, int offset) {
         if (area != 2 || offset != 0)
             return;
-        const auto token = Util::GetCurrentCancelToken();
-        QMetaObject::invokeMethod(cancelled.get(), [&] { cancelled->Cancel(); }, Qt::QueuedConnection);
-        while (!token->IsCancelled())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        Util::ThrowCancel();
+        StopFromTheLink(*cancelled);
     };
     RunToEnd(*cancelled);
     operationLink.beforeRead = nullptr;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -99,6 +100,53 @@ TEST_F(TypeOperationsTest, DeleteRenameAndRefreshWorkOnTheProductsTypes)
         CItem* serial = product->GetItem("Serial number");
         ASSERT_NE(serial, nullptr);
         EXPECT_EQ(serial->GetText(), "SN123456");
+    }
+}
+
+// Refresh reads the product on its worker while the window that opened it may
+// show the types it holds: what was read reaches that window's copy of the
+// directory, the product's serial number and its identity on the
+// user-interface thread only, after the read, whether the run completes or is
+// stopped: a Stop during the serial number's read leaves the directory read,
+// one once it was read leaves the serial number read too.
+TEST_F(TypeOperationsTest, ARefreshHandsWhatItReadToTheUserInterfaceThread)
+{
+    enum class Stop { None, DuringSerialRead, AfterSerialRead };
+    for (const Stop stop : {Stop::None, Stop::DuringSerialRead, Stop::AfterSerialRead}) {
+        SCOPED_TRACE(int(stop));
+        CTypeable& shown = Typed({"Film"});
+        // The product now holds a second type and a serial number.
+        Connect(ProductRoles::Mirta(), {"Film", "Music"}, 6);
+        std::memcpy(operationLink.areas[2].data() + CTypeable::serialNumberOffset, "SN1234567", 9);
+        operationLink.identity.SetProperty("Serial number", "SN12345678");
+        auto refresh = std::make_unique<CRefreshTypeInfoDialog>(&shown, nullptr);
+        Show(*refresh);
+        // The serial number is read after the directory.
+        std::vector<int> countsWhileRunning;
+        operationLink.beforeRead = [&](int area, int offset) {
+            if (area != 2 || offset != CTypeable::serialNumberOffset)
+                return;
+            countsWhileRunning.push_back(shown.GetStoredCount());
+            if (stop == Stop::DuringSerialRead)
+                StopFromTheLink(*refresh);
+            if (stop == Stop::AfterSerialRead)
+                StopAfterTheLink(*refresh);
+        };
+        RunToEnd(*refresh);
+        operationLink.beforeRead = nullptr;
+        EXPECT_EQ(refresh->GetCompletedRuns(), stop == Stop::None ? 1 : 0)
+            << ::testing::PrintToString(StatusLines(*refresh));
+        refresh->DestroyWindow();
+        EXPECT_EQ(countsWhileRunning, std::vector<int>{1}) << "the worker wrote into the shown copy";
+        EXPECT_EQ(shown.GetStoredCount(), 2);
+        EXPECT_EQ(shown.GetTypeName(7), "Music");
+        EXPECT_TRUE(shown.IsDirectoryRead());
+        const bool serialRead = stop != Stop::DuringSerialRead;
+        EXPECT_EQ(product->GetIdentity().GetProperty("Serial number"), serialRead ? "SN12345678" : "");
+        CItem* serial = product->GetItem("Serial number");
+        ASSERT_NE(serial, nullptr);
+        EXPECT_EQ(serial->GetText(), serialRead ? "SN123456" : "");
+        DestroySystem();
     }
 }
 

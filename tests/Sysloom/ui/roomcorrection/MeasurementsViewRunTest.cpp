@@ -476,7 +476,7 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
         const char* name;
         bool stop;                 // Stop when the second loudspeaker is chosen; else its transfer is cut
         bool inTransfer;           // Stop while the second loudspeaker's response is read
-        const char* finalLine;     // the clean-up's last line
+        std::string finalLine;     // the clean-up's last line
         const char* cleanupLine;   // what the clean-up said
         bool productRestored;
     };
@@ -484,7 +484,8 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
         {"stop", true, false, "Cleanup completed successfully.", "Attempting to reset product state...", true},
         {"stop in the transfer", true, true, "Cleanup completed successfully.",
          "Attempting to reset product state...", true},
-        {"cut line", false, false, "Measurement failed.",
+        // The failure line says what the run's store wrote first.
+        {"cut line", false, false, std::string("Measurement failed. ") + storeWrittenBeforeStopText,
          "Cleanup failed. Please turn the power to the product off and then on again.", false},
     };
     for (const Case& c : cases) {
