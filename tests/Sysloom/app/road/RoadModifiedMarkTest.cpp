@@ -3,7 +3,8 @@
 // walked, a test for each product line, every control there that edits
 // something changed and changed back through its own widget (RoadMarkWalk.h),
 // and a few changes of their own: a source ticked, a legend renamed with
-// blanks, an insertion whose wizard was closed.
+// blanks, an insertion whose wizard was closed; and what the program lays
+// itself after an open is no change.
 
 #include "RoadMarkWalk.h"
 
@@ -23,12 +24,15 @@
 #include "ui/properties/PexilList.h"
 #include "ui/properties/ProductRenameDialog.h"
 
+#include "support/TestFiles.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -215,6 +219,49 @@ TEST_F(RoadModifiedMark, AnInsertionWhoseWizardWasClosedLeavesNoMark)
     const std::string before = saved;
     Save();
     EXPECT_EQ(saved == before, true) << "Save wrote other bytes";
+}
+
+// A file an earlier version wrote: an FLS30 with a pair of digital
+// loudspeakers at the sides, without the maximum audio rates the program
+// derives from the loudspeakers (so at their 96kHz). Nothing of the open
+// wires loudspeakers that stand only at the sides; the first automatic wiring
+// after it finds them unfed and lays both rates at 48kHz. What it lays is
+// part of the document opened, from the command line as from File > Open: no
+// "*", File > Exit asks nothing, and a save writes the rates laid.
+TEST_F(RoadModifiedMark, WhatTheFirstWiringAfterAnOpenLaysIsPartOfTheDocumentOpened)
+{
+    file = sandbox / "earlier.ovl";
+    TestSupport::WriteFile(file, R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<document configversion="5.1.0.0" schema="5">
+    <source id="0x1" name="FLS30" type="FLS30" x="40" y="0" />
+    <speaker angle="0" channel="6" id="0x2" pos="Side right" style="false" type="Veltra" />
+    <speaker angle="3.14159" channel="5" id="0x3" pos="Side left" style="false" type="Veltra" />
+    <connections />
+</document>
+)");
+    const auto expectOpenedUnmarked = [this](const char* how) {
+        ASSERT_EQ(Document().GetPathName(), file.string()) << how << ": " << ::testing::PrintToString(TakeAsked());
+        EXPECT_TRUE(TitleShows(false)) << how << ": " << Frame().windowTitle().toStdString();
+        EXPECT_FALSE(Document().IsModified()) << how;
+    };
+
+    Start({file.string()});
+    expectOpenedUnmarked("from the command line");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeAsked();
+    Quit();
+    EXPECT_EQ(TakeAsked(), std::vector<std::string>{}) << "File > Exit asked";
+
+    Start();
+    OpenAgain();
+    expectOpenedUnmarked("File > Open");
+    ASSERT_FALSE(HasFatalFailure());
+    Save();
+    for (const char* rate : {"Aux max rate", "Multichannel max rate"})
+        EXPECT_TRUE(std::regex_search(saved, std::regex(std::string("<item name=\"") + rate +
+                                                        "\">\\s*0\\s*<!-- 48kHz -->")))
+            << rate << " saved as laid:\n" << saved;
+    EXPECT_TRUE(TitleShows(false)) << "saved: " << Frame().windowTitle().toStdString();
 }
 
 }  // namespace
