@@ -6,6 +6,7 @@
 // blanks, an insertion whose wizard was closed; and what the program lays
 // itself after an open is no change.
 
+#include "RoadEarlierDocuments.h"
 #include "RoadMarkWalk.h"
 
 #include "app/AppCommands.h"
@@ -32,7 +33,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -221,24 +221,15 @@ TEST_F(RoadModifiedMark, AnInsertionWhoseWizardWasClosedLeavesNoMark)
     EXPECT_EQ(saved == before, true) << "Save wrote other bytes";
 }
 
-// A file an earlier version wrote: an FLS30 with a pair of digital
-// loudspeakers at the sides, without the maximum audio rates the program
-// derives from the loudspeakers (so at their 96kHz). Nothing of the open
-// wires loudspeakers that stand only at the sides; the first automatic wiring
-// after it finds them unfed and lays both rates at 48kHz. What it lays is
-// part of the document opened, from the command line as from File > Open: no
-// "*", File > Exit asks nothing, and a save writes the rates laid.
+// A file an earlier version wrote, an FLS30 with loudspeakers at the sides
+// (WithSideLoudspeakersOnly): what the first automatic wiring after the open
+// lays is part of the document opened, from the command line as from
+// File > Open: no "*", File > Exit asks nothing, and a save writes the rates
+// laid.
 TEST_F(RoadModifiedMark, WhatTheFirstWiringAfterAnOpenLaysIsPartOfTheDocumentOpened)
 {
     file = sandbox / "earlier.ovl";
-    TestSupport::WriteFile(file, R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
-<document configversion="5.1.0.0" schema="5">
-    <source id="0x1" name="FLS30" type="FLS30" x="40" y="0" />
-    <speaker angle="0" channel="6" id="0x2" pos="Side right" style="false" type="Veltra" />
-    <speaker angle="3.14159" channel="5" id="0x3" pos="Side left" style="false" type="Veltra" />
-    <connections />
-</document>
-)");
+    TestSupport::WriteFile(file, WithSideLoudspeakersOnly("FLS30"));
     const auto expectOpenedUnmarked = [this](const char* how) {
         ASSERT_EQ(Document().GetPathName(), file.string()) << how << ": " << ::testing::PrintToString(TakeAsked());
         EXPECT_TRUE(TitleShows(false)) << how << ": " << Frame().windowTitle().toStdString();
@@ -258,9 +249,7 @@ TEST_F(RoadModifiedMark, WhatTheFirstWiringAfterAnOpenLaysIsPartOfTheDocumentOpe
     ASSERT_FALSE(HasFatalFailure());
     Save();
     for (const char* rate : {"Aux max rate", "Multichannel max rate"})
-        EXPECT_TRUE(std::regex_search(saved, std::regex(std::string("<item name=\"") + rate +
-                                                        "\">\\s*0\\s*<!-- 48kHz -->")))
-            << rate << " saved as laid:\n" << saved;
+        EXPECT_EQ(SavedChoice(saved, rate), "48kHz") << rate << " saved as laid:\n" << saved;
     EXPECT_TRUE(TitleShows(false)) << "saved: " << Frame().windowTitle().toStdString();
 }
 
