@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 
 namespace {
@@ -139,6 +140,51 @@ void WriteLayoutSummary(CProduct& controller)
         }
 }
 
+struct MaxAudioRateItems {
+    std::vector<CItem*> items;
+    bool writtenWithForce = true;  // set to 96kHz when every path carries it
+};
+
+MaxAudioRateItems FindMaxAudioRateItems(const CProduct& controller)
+{
+    const bool anySpeaker = CountSpeakers() > 0;
+    MaxAudioRateItems found;
+    if (controller.IsFalvoFamily() || controller.IsGreltFamily())
+        found.items = {ControllerSetting(controller, "Audio\\Aux max rate"),
+                       ControllerSetting(controller, "Audio\\Multichannel max rate")};
+    else if (controller.IsKalvo())
+        found.items = {ControllerSetting(controller, "Audio\\Max audio rate (main)")};
+    else if (controller.IsMirta())
+        found.items = {controller.GetItem("Max audio rate (main)")};
+    else if (controller.IsSorvek() && !controller.IsVexa())
+        found.items = {controller.GetItem("Max audio rate")};
+    else
+        return found;
+    std::erase(found.items, nullptr);
+    found.writtenWithForce = anySpeaker || controller.IsFalvoFamily() || controller.IsGreltFamily();
+    return found;
+}
+
+// While some loudspeaker path cannot carry high-resolution audio the rates
+// are the program's 48kHz; otherwise they are the user's, set to 96kHz when
+// forced.
+void WriteMaxAudioRates(const CProduct& controller, bool force)
+{
+    const MaxAudioRateItems rates = FindMaxAudioRateItems(controller);
+    if (rates.items.empty())
+        return;
+    const bool highResolution = AreFrontSpeakersConnected() && AreOtherSpeakersConnected();
+    for (CItem* item : rates.items) {
+        if (!highResolution) {
+            SetDerivedValue(item, 0, "The program keeps this value at 48kHz while a loudspeaker is not fed at high resolution.");
+            continue;
+        }
+        item->SetDerivedFrom({});
+        if (force && rates.writtenWithForce)
+            item->SetValue(1);
+    }
+}
+
 }  // namespace
 
 CItem* ControllerSetting(const CProduct& controller, const char* path)
@@ -171,14 +217,11 @@ void UpdateMaxAudioRates(bool force)
     CProduct* controller = SystemController();
     if (!controller)
         return;
-    const auto frontAndOthers = [] { return AreFrontSpeakersConnected() && AreOtherSpeakersConnected(); };
-    const bool anySpeaker = CountSpeakers() > 0;
-    CItem* root = controller->GetRootItem();
     if (controller->IsTavin() || controller->IsHovanFamily()) {
         const bool front = AreFrontSpeakersConnected();
         if (!force && front)
             return;
-        CItem* presets = FindUnder(root, "Presets");
+        CItem* presets = FindUnder(controller->GetRootItem(), "Presets");
         for (CItem* preset = presets ? presets->GetFirstChild() : nullptr; preset; preset = preset->GetNextSibling())
             if (CItem* item = preset->IsFolder() ? preset->Find("HS out") : nullptr) {
                 item->SetValue(front);
@@ -187,20 +230,7 @@ void UpdateMaxAudioRates(bool force)
             }
         return;
     }
-    const auto write = [&](std::initializer_list<CItem*> items) {
-        const bool value = frontAndOthers();
-        if (force || !value)
-            for (CItem* item : items)
-                SetValueIfPresent(item, value);
-    };
-    if (controller->IsFalvoFamily() || controller->IsGreltFamily())
-        write({ControllerSetting(*controller, "Audio\\Aux max rate"), ControllerSetting(*controller, "Audio\\Multichannel max rate")});
-    else if (controller->IsKalvo() && anySpeaker)
-        write({ControllerSetting(*controller, "Audio\\Max audio rate (main)")});
-    else if (controller->IsMirta() && anySpeaker)
-        write({controller->GetItem("Max audio rate (main)")});
-    else if (controller->IsSorvek() && anySpeaker && !controller->IsVexa())
-        write({controller->GetItem("Max audio rate")});
+    WriteMaxAudioRates(*controller, force);
 }
 
 void CSpeaker::SetHighResCapable(bool on)

@@ -8,6 +8,7 @@
 
 // Writes the loudspeaker layout into the controller's items.
 void UpdateSpeakerSettings();
-// Writes the controller's maximum-audio-rate items; without force only when
-// some loudspeaker path cannot carry high-resolution audio.
+// Writes the controller's maximum-audio-rate items, each wiring and change of
+// the loudspeakers: the program's 48kHz while some loudspeaker path cannot
+// carry high-resolution audio, else the user's (with force set to 96kHz).
 void UpdateMaxAudioRates(bool force);

@@ -3,8 +3,10 @@
 // walked, a test for each product line, every control there that edits
 // something changed and changed back through its own widget (RoadMarkWalk.h),
 // and a few changes of their own: a source ticked, a legend renamed with
-// blanks, an insertion whose wizard was closed.
+// blanks, an insertion whose wizard was closed; and what the program lays
+// itself after an open is no change.
 
+#include "RoadEarlierDocuments.h"
 #include "RoadMarkWalk.h"
 
 #include "app/AppCommands.h"
@@ -22,6 +24,8 @@
 #include "ui/properties/LogicalConnectionsView.h"
 #include "ui/properties/PexilList.h"
 #include "ui/properties/ProductRenameDialog.h"
+
+#include "support/TestFiles.h"
 
 #include <QTest>
 
@@ -215,6 +219,38 @@ TEST_F(RoadModifiedMark, AnInsertionWhoseWizardWasClosedLeavesNoMark)
     const std::string before = saved;
     Save();
     EXPECT_EQ(saved == before, true) << "Save wrote other bytes";
+}
+
+// A file an earlier version wrote, an FLS30 with loudspeakers at the sides
+// (WithSideLoudspeakersOnly): what the first automatic wiring after the open
+// lays is part of the document opened, from the command line as from
+// File > Open: no "*", File > Exit asks nothing, and a save writes the rates
+// laid.
+TEST_F(RoadModifiedMark, WhatTheFirstWiringAfterAnOpenLaysIsPartOfTheDocumentOpened)
+{
+    file = sandbox / "earlier.ovl";
+    TestSupport::WriteFile(file, WithSideLoudspeakersOnly("FLS30"));
+    const auto expectOpenedUnmarked = [this](const char* how) {
+        ASSERT_EQ(Document().GetPathName(), file.string()) << how << ": " << ::testing::PrintToString(TakeAsked());
+        EXPECT_TRUE(TitleShows(false)) << how << ": " << Frame().windowTitle().toStdString();
+        EXPECT_FALSE(Document().IsModified()) << how;
+    };
+
+    Start({file.string()});
+    expectOpenedUnmarked("from the command line");
+    ASSERT_FALSE(HasFatalFailure());
+    TakeAsked();
+    Quit();
+    EXPECT_EQ(TakeAsked(), std::vector<std::string>{}) << "File > Exit asked";
+
+    Start();
+    OpenAgain();
+    expectOpenedUnmarked("File > Open");
+    ASSERT_FALSE(HasFatalFailure());
+    Save();
+    for (const char* rate : {"Aux max rate", "Multichannel max rate"})
+        EXPECT_EQ(SavedChoice(saved, rate), "48kHz") << rate << " saved as laid:\n" << saved;
+    EXPECT_TRUE(TitleShows(false)) << "saved: " << Frame().windowTitle().toStdString();
 }
 
 }  // namespace

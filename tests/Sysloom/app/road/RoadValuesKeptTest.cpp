@@ -5,6 +5,7 @@
 // page shows it as one the program works out: its cell greyed, its tip saying
 // what the program sets it from.
 
+#include "RoadEarlierDocuments.h"
 #include "RoadSteps.h"
 
 #include "app/AppCommands.h"
@@ -40,11 +41,14 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/lists/CellEdit.h"
 
+#include "support/TestFiles.h"
+
 #include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -352,6 +356,20 @@ protected:
         Idle();
     }
 
+    // Space on each row of the product's properties sheet that shows an item
+    // of the paths, as a user steps a value; the sheet then closed with OK.
+    void StepInTheSheet(CProduct& product, const std::vector<std::string>& paths)
+    {
+        OpenThePropertiesSheet(product, [&](CProductPropertyList& list) {
+            for (const std::string& path : paths)
+                if (const std::optional<int> row = RowOf(list, product, path)) {
+                    Select(list, *row);
+                    QTest::keyClick(list.viewport(), Qt::Key_Space);
+                    QApplication::processEvents();
+                }
+        });
+    }
+
     std::vector<std::string> NotShownDerived(CProduct& product, const std::vector<std::string>& paths)
     {
         std::vector<std::string> wrong;
@@ -467,6 +485,75 @@ TEST_F(RoadValuesKept, AFalvosOutputsFollowTheLoudspeakersAndASaveWritesWhatIsSh
     Idle();
     EXPECT_EQ(ShownInTheSheet(falvo(), groups).values, withCentre.values) << "opened again";
     EXPECT_FALSE(App().GetDocument()->IsModified()) << "opened again";
+}
+
+// A controller's maximum audio rates are the program's while its loudspeakers
+// are not all fed at high resolution (WithSideLoudspeakersOnly): the
+// properties sheet shows each at 48kHz, greyed, its tip saying why; Space on
+// it changes nothing, and a real save writes what the sheet shows. With the
+// loudspeakers deleted the limit goes and each is the user's again: Space
+// steps it and a save writes that.
+TEST_F(RoadValuesKept, MaximumRatesAreTheProgramsWhileTheLoudspeakersAreNotFedAtHighResolution)
+{
+    struct Controller {
+        const CProductType* (*role)();
+        std::vector<std::string> rates;
+    };
+    const std::filesystem::path opened = sandbox / "sides.ovl";
+    // The bytes of a real save into a new file, what they give the rate.
+    int saves = 0;
+    const auto save = [&] {
+        const std::filesystem::path file = sandbox / ("saved" + std::to_string(++saves) + ".ovl");
+        AnswerFileName(file);
+        ClickMenu("FileMenu", "Save &As...");
+        return TestSupport::ReadFile(file);
+    };
+    const auto savedRate = [](const std::string& bytes, const std::string& rate) {
+        return SavedChoice(bytes, rate.substr(rate.rfind('\\') + 1));
+    };
+    const auto shown = [](const SheetShows& shows, const std::string& rate) {
+        return shows.values.count(rate) ? shows.values.at(rate) : std::string();
+    };
+    Start();
+    for (const Controller& controller : {Controller{&ProductRoles::Mirta, {"Setup\\Max audio rate (main)"}},
+                                         Controller{&ProductRoles::Sorvek, {"Setup\\Max audio rate"}}}) {
+        const std::string code = controller.role()->GetCode();
+        SCOPED_TRACE(code);
+        const std::vector<std::string>& rates = controller.rates;
+        TestSupport::WriteFile(opened, WithSideLoudspeakersOnly(code));
+        AnswerFileName(opened);
+        ClickMenu("FileMenu", "&Open...");
+        Idle();
+        CProduct* product = Find(code.c_str());
+        ASSERT_NE(product, nullptr) << ::testing::PrintToString(TakeAsked());
+
+        StepInTheSheet(*product, rates);
+        const SheetShows limited = ShownInTheSheet(*product, rates);
+        EXPECT_EQ(limited.notDerived, std::vector<std::string>{}) << "limited";
+        const std::string limitedBytes = save();
+        for (const std::string& rate : rates) {
+            EXPECT_EQ(shown(limited, rate), "48kHz") << rate;
+            EXPECT_EQ(savedRate(limitedBytes, rate), "48kHz") << rate;
+        }
+
+        // Each loudspeaker deleted from its window's menu (a pair goes together).
+        for (int left = 2; left > 0 && CountSpeakers() > 0; --left) {
+            CSpeaker* speaker = nullptr;
+            ForEachSpeaker([&speaker](CSpeaker& each) { speaker = speaker ? speaker : &each; });
+            Delete(*speaker);
+        }
+        ASSERT_EQ(CountSpeakers(), 0) << ::testing::PrintToString(TakeAsked());
+        const SheetShows free = ShownInTheSheet(*product, rates);
+        StepInTheSheet(*product, rates);
+        const SheetShows stepped = ShownInTheSheet(*product, rates);
+        const std::string freeBytes = save();
+        for (const std::string& rate : rates) {
+            EXPECT_EQ(std::count(free.notDerived.begin(), free.notDerived.end(), rate + " can be edited"), 1)
+                << rate << " without the limit: " << ::testing::PrintToString(free.notDerived);
+            EXPECT_NE(shown(stepped, rate), shown(free, rate)) << rate << " stepped without the limit";
+            EXPECT_EQ(savedRate(freeBytes, rate), shown(stepped, rate)) << rate;
+        }
+    }
 }
 
 TEST_F(RoadValuesKept, AVexaWithADiscPlayerAndAFrontPair)
