@@ -50,6 +50,19 @@ constexpr const char* setupKey = "Software\\Orvane\\Installation Program";
 
 class StartupTest : public SetupTest::SetupAppTest {};
 
+// setup started as this user is held to the folders' permissions even when
+// the tests run as root.
+std::unique_ptr<QProcess> StartSetupKeepingToPermissions(const std::vector<std::string>& arguments,
+                                                         const QProcessEnvironment& environment)
+{
+    return SetupTest::StartSetup(SETUP_EXECUTABLE, arguments, TestSupport::SandboxPath(), environment,
+                                 [] {
+                                     if (!TestSupport::KeepToPermissionsInProgram())
+                                         std::_Exit(99);
+                                 },
+                                 QProcess::SeparateChannels);
+}
+
 TEST_F(StartupTest, CommandLinesChooseTheModeAndTheUpdateArea)
 {
     const struct {
@@ -390,12 +403,7 @@ TEST_F(StartupTest, ARuntimeFolderThatCannotBeWrittenGivesWayToTheTemporaryFolde
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.back());
         const std::unique_ptr<QProcess> setup =
-            SetupTest::StartSetup(SETUP_EXECUTABLE, c.arguments, TestSupport::SandboxPath(), environment,
-                                  [] {
-                                      if (!TestSupport::KeepToPermissionsInProgram())
-                                          std::_Exit(99);
-                                  },
-                                  QProcess::SeparateChannels);
+            StartSetupKeepingToPermissions(c.arguments, environment);
         ASSERT_TRUE(setup->waitForFinished(120000)) << "setup does not end";
         const std::string errors = setup->readAllStandardError().toStdString();
         EXPECT_EQ(setup->exitStatus(), QProcess::NormalExit) << errors;
@@ -418,13 +426,7 @@ TEST_F(StartupTest, ASandboxThatCannotBeWrittenIsToldAndEndsTheRun)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("ORVANE_SANDBOX"), QString::fromStdString(closed.string()));
     const std::unique_ptr<QProcess> setup =
-        SetupTest::StartSetup(SETUP_EXECUTABLE, {"-l", "/nonexistent/components.xml"}, TestSupport::SandboxPath(),
-                              environment,
-                              [] {
-                                  if (!TestSupport::KeepToPermissionsInProgram())
-                                      std::_Exit(99);
-                              },
-                              QProcess::SeparateChannels);
+        StartSetupKeepingToPermissions({"-l", "/nonexistent/components.xml"}, environment);
     ASSERT_TRUE(setup->waitForFinished(120000)) << "setup does not end";
     const std::string errors = setup->readAllStandardError().toStdString();
     EXPECT_EQ(setup->exitStatus(), QProcess::NormalExit) << errors;
