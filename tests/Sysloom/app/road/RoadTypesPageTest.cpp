@@ -160,7 +160,9 @@ TEST_F(RoadTypesPage, AfterAStoppedFetchAndARefreshThePageShowsWhatTheController
     ASSERT_TRUE(std::filesystem::exists(saved));
     // "Save changes to ...?" as a document is opened over a fetched one.
     OnMessage("", MFCUtil::IDNO);
+    // The address is taken now: a Fetch puts new products in place of these.
     const CTypeable layout(SystemProducts().front());
+    const std::uint32_t directoryHeader = std::uint32_t(layout.GetFDIAddress());
     HoldTypes(layout);
     ASSERT_FALSE(HasFatalFailure());
 
@@ -169,7 +171,7 @@ TEST_F(RoadTypesPage, AfterAStoppedFetchAndARefreshThePageShowsWhatTheController
     std::vector<std::pair<int, std::uint32_t>> reads;
     ASSERT_EQ(Fetch(0, &reads).completedRuns, 1);
     const auto header = std::find(reads.begin(), reads.end(),
-                                  std::pair{int(Maintenance::FindArea(0)->code), std::uint32_t(layout.GetFDIAddress())});
+                                  std::pair{int(Maintenance::FindArea(0)->code), directoryHeader});
     ASSERT_NE(header, reads.end());
     const int headerRead = int(header - reads.begin()) + 1;
     ASSERT_LT(headerRead, int(reads.size()));
