@@ -77,8 +77,11 @@ const ProductPageKind& KindOf(PageKind kind)
     static const std::map<PageKind, ProductPageKind> kinds{
         {PageKind::Store,
          {Always, [](CProduct* product, const String&, QWidget* main) -> CPropertyPageInfo* {
-              return dynamic_cast<CStoreCtrl*>(
-                  OpenOperationWindow(ProductOperation::StorePage, {product}, main).release());
+              std::unique_ptr<COrletDialog> window = OpenOperationWindow(ProductOperation::StorePage, {product}, main);
+              auto* page = dynamic_cast<CStoreCtrl*>(window.get());
+              if (page)
+                  window.release();
+              return page;
           },
           {[](const CProduct& product, const String&) { return CStoreCtrl::TitleFor(&product); },
            [](const CProduct& product, const String&) { return CStoreCtrl::InfoTextFor(&product); },

@@ -23,12 +23,6 @@ void ChangeRecord::Retell(const std::string& kind, const Util::String& told)
             change.told = told;
 }
 
-bool ChangeRecord::IsEmpty() const
-{
-    std::lock_guard lock(mutex);
-    return changes.empty();
-}
-
 Util::String ChangeRecord::ToldOf(const std::string& kind) const
 {
     std::lock_guard lock(mutex);

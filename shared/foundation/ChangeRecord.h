@@ -26,7 +26,6 @@ public:
     void Note(const std::string& kind, const Util::String& told);
     // Tells a change already noted anew; nothing when none of the kind was.
     void Retell(const std::string& kind, const Util::String& told);
-    bool IsEmpty() const;
     // How the change of the kind is told; empty when none was noted.
     Util::String ToldOf(const std::string& kind) const;
     // Every change, in the order first noted, as one line.

@@ -308,7 +308,9 @@ void CFetchDialog::TakeTypesRead()
 {
     // A fetch of the first product leaves the dialog without one once the
     // system is put back: the product it read from is the system's first.
-    CProduct* product = GetProduct() || !firstProduct ? GetProduct() : GetFirstProduct();
+    CProduct* product = GetProduct();
+    if (!product && firstProduct)
+        product = GetFirstProduct();
     auto* own = dynamic_cast<CTypeable*>(product);
     if (!typesRead || !own || product->GetProductType() != identifiedType)
         return;

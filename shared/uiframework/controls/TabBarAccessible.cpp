@@ -88,12 +88,9 @@ QString CTabBarAccessible::text(QAccessible::Text kind) const
     return text;
 }
 
-std::vector<QWidget*> CTabBarAccessible::ScrollButtons() const
+QList<QToolButton*> CTabBarAccessible::ScrollButtons() const
 {
-    std::vector<QWidget*> buttons;
-    for (QToolButton* button : Bar().findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-        buttons.push_back(button);
-    return buttons;
+    return Bar().findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
 }
 
 int CTabBarAccessible::childCount() const
@@ -108,21 +105,24 @@ QAccessibleInterface* CTabBarAccessible::child(int at) const
         return nullptr;
     if (at < leaves.Count())
         return leaves.At(at);
-    const std::vector<QWidget*> buttons = ScrollButtons();
+    const QList<QToolButton*> buttons = ScrollButtons();
     at -= leaves.Count();
     if (at < static_cast<int>(buttons.size()))
-        return QAccessible::queryAccessibleInterface(buttons[static_cast<std::size_t>(at)]);
+        return QAccessible::queryAccessibleInterface(buttons[at]);
     return at == static_cast<int>(buttons.size()) ? Last() : nullptr;
 }
 
 int CTabBarAccessible::indexOfChild(const QAccessibleInterface* wanted) const
 {
-    if (const int tab = Tabs().IndexOf(wanted); tab >= 0)
+    const CLeafChildren& leaves = Tabs();
+    if (const int tab = leaves.IndexOf(wanted); tab >= 0)
         return tab;
-    for (int at = Tabs().Count(); at < childCount(); ++at)
-        if (child(at) == wanted)
-            return at;
-    return -1;
+    if (!wanted)
+        return -1;
+    const QList<QToolButton*> buttons = ScrollButtons();
+    if (const qsizetype button = buttons.indexOf(qobject_cast<QToolButton*>(wanted->object())); button >= 0)
+        return leaves.Count() + static_cast<int>(button);
+    return wanted == Last() ? leaves.Count() + static_cast<int>(buttons.size()) : -1;
 }
 
 QAccessibleInterface* CTabBarAccessible::childAt(int x, int y) const

@@ -9,8 +9,10 @@
 #include "uiframework/controls/LeafAccessible.h"
 
 #include <QAccessibleWidget>
+#include <QList>
 
 class QTabBar;
+class QToolButton;
 
 namespace MFCUtil {
 
@@ -32,7 +34,7 @@ protected:
 
 private:
     const CLeafChildren& Tabs() const;
-    std::vector<QWidget*> ScrollButtons() const;
+    QList<QToolButton*> ScrollButtons() const;
 
     mutable CLeafChildren tabs;
 };

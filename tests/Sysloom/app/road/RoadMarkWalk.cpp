@@ -20,27 +20,18 @@
 #include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "uiframework/app/Commands.h"
 
+#include "support/TestFiles.h"
 #include "uicheck/WaitUntil.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace Road {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FileBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // The page a save records as reached moves as the pages are walked: it is
 // no change of the user's.
@@ -176,7 +167,7 @@ void RoadMarkWalk::Save()
 
 std::string RoadMarkWalk::SavedBytes() const
 {
-    return WithoutLastPage(FileBytes(file));
+    return WithoutLastPage(TestSupport::ReadFile(file));
 }
 
 void RoadMarkWalk::OpenAgain()

@@ -28,6 +28,7 @@
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "support/Regex.h"
+#include "support/TestFiles.h"
 #include "ui/editors/AvailableTab.h"
 #include "ui/editors/ButtonCtrl.h"
 #include "ui/editors/ButtonSplitter.h"
@@ -59,8 +60,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -72,8 +71,7 @@ namespace fs = std::filesystem;
 // Each product element's name with its place as the file holds it.
 std::map<std::string, std::string> PlacesIn(const fs::path& file)
 {
-    std::ifstream in(file);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = TestSupport::ReadFile(file);
     std::map<std::string, std::string> places;
     const auto attribute = [](const std::string& tag, const std::string& name) {
         const auto found = TestSupport::RegexFindAll(tag, "\\b" + name + "=\"([^\"]*)\"");
@@ -659,8 +657,7 @@ TEST_F(RoadNothingLost, TheBassManagementShownIsStoredAfterTheRearPairGoesAndFro
         return differ;
     };
     const auto bytes = [](const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return TestSupport::ReadFile(file);
     };
     constexpr int rearPlace = 2199;  // the insert dialog's radio button
     for (const Row& row : rows) {
@@ -816,8 +813,7 @@ TEST_F(RoadNothingLost, EscapeAppliesWhatInsertTavinShowsAndTheWizardsTakesTheIn
         const fs::path file = sandbox / name;
         AnswerFileName(file);
         ClickMenu("FileMenu", "Save &As...");
-        std::ifstream in(file, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return TestSupport::ReadFile(file);
     };
     const std::string beforeDrop = saveAs("before-drop.ovl");
     ASSERT_FALSE(beforeDrop.empty());
@@ -916,10 +912,7 @@ TEST_F(RoadNothingLost, ASoftKeyPlacedByDragOrByTheKeysIsAskedAboutAndSaved)
     AnswerFileName(file);
     ClickMenu("FileMenu", "Save &As...");
     ASSERT_TRUE(fs::exists(file));
-    const auto bytes = [&file] {
-        std::ifstream in(file, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
+    const auto bytes = [&file] { return TestSupport::ReadFile(file); };
     const auto keysPage = [this]() -> CButtonSplitter& {
         return GoTo<CButtonSplitter>(
             [](CButtonSplitter& view) { return view.GetOwner()->GetProductType() == CProductType::Find("LR15"); });

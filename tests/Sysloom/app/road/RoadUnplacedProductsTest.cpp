@@ -15,12 +15,11 @@
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
 #include "model/products/TypeFlags.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -72,10 +71,9 @@ protected:
         ClickMenu("FileMenu", "Save &As...");
         EXPECT_TRUE(fs::exists(placed)) << ::testing::PrintToString(TakeAsked());
         Quit();
-        std::ifstream in(placed, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = TestSupport::ReadFile(placed);
         unplaced = sandbox / "unplaced.ovl";
-        std::ofstream(unplaced, std::ios::binary) << std::regex_replace(text, std::regex(" [xy](fine)?=\"[^\"]*\""), "");
+        TestSupport::WriteFile(unplaced, std::regex_replace(text, std::regex(" [xy](fine)?=\"[^\"]*\""), ""));
         return made;
     }
 

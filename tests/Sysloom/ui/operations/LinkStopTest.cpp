@@ -75,11 +75,6 @@ std::string Lowered(std::string text)
     return text;
 }
 
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // The product of the case's family on its line, set up as each operation
 // expects to find it, and its operation window run as its menu opens it.
 class LinkTable : public LinkTest, public ::testing::WithParamInterface<Case> {
@@ -223,7 +218,7 @@ protected:
             for (const auto made : {ProductOperation::Store, ProductOperation::RefreshTypes}) {
                 const auto lines = Run(made, nullptr, nullptr);
                 ASSERT_FALSE(lines.empty());
-                ASSERT_TRUE(EndsWith(lines.back(), " completed successfully.")) << ::testing::PrintToString(lines);
+                ASSERT_TRUE(lines.back().ends_with(" completed successfully.")) << ::testing::PrintToString(lines);
             }
             break;
         default:

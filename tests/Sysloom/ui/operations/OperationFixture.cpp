@@ -110,7 +110,10 @@ void OperationTest::StopAfterTheLink(MFCUtil::CAsyncOpDialog& dialog)
 {
     const auto token = Util::GetCurrentCancelToken();
     QMetaObject::invokeMethod(&dialog, [&dialog] { dialog.Cancel(); }, Qt::QueuedConnection);
-    while (!token->IsCancelled())
+    // A Stop that never reaches the run fails the test's wait for the run's
+    // end rather than holding the worker until ctest's limit.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!token->IsCancelled() && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
