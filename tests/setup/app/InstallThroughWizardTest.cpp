@@ -25,6 +25,7 @@
 #include "setup/wizard/SimplePages.h"
 #include "setup/wizard/StatusPage.h"
 #include "support/Sandbox.h"
+#include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/core/StandardIds.h"
 #include "uicheck/ActiveReader.h"
 
@@ -269,8 +270,13 @@ TEST_F(InstallThroughWizardTest, EachPageReachedByKeysTellsAReaderTheFocusOnceAn
         QApplication::processEvents();
     };
     // The page shows; a user's next key comes after what waits to be handled.
+    // A run that moved the wizard on from its page still counts as under way
+    // until its worker has gone, which on a busy machine can be a moment after.
     const auto on = [&](const QMetaObject& page) {
-        const bool shown = QTest::qWaitFor([&] { return sheet->GetActivePage()->metaObject() == &page; }, 60000);
+        const bool shown =
+            QTest::qWaitFor([&] { return sheet->GetActivePage()->metaObject() == &page; }, 60000) &&
+            (dynamic_cast<CProgressPage*>(sheet->GetActivePage()) ||
+             QTest::qWaitFor([] { return MFCUtil::CAsyncOpDialog::OperationsInProgress().empty(); }, 60000));
         QApplication::processEvents();
         return shown;
     };
