@@ -55,14 +55,6 @@ void NoteChange(const ProductCommands::Change& change)
 constexpr int kRestartPauseMs = 2000;
 constexpr int kWaitStepMs = 100;
 
-const char* const commandNames[] = {
-    "Legacy ffetch",        "Reserved",
-    "Identify yourself",    "Change baud rate",
-    "Enter persistent mode", "Leave persistent mode",
-    "Confirm continued existence", "Erase memory",
-    "Read memory",          "Write memory",
-};
-
 const Maintenance::MemoryArea& AreaOf(int index)
 {
     const Maintenance::MemoryArea* area = Maintenance::FindArea(index);
@@ -367,7 +359,7 @@ void COrletFile::ResetToNormal(bool quiet)
     mode = normalMode;
 }
 
-void COrletFile::EnterLoaderMode(char letter, Mode target, int command)
+void COrletFile::EnterLoaderMode(char letter, Mode target, ProductCommands::MaintenanceCommand command)
 {
     CheckCancel();
     // From the reset's first byte the product is on its way into its boot
@@ -392,13 +384,13 @@ void COrletFile::EnterLoaderMode(char letter, Mode target, int command)
 void COrletFile::EnterMaintenanceMode()
 {
     WinUtil::Trace("Enter maintenance mode\n");
-    EnterLoaderMode('Z', maintenanceMode, 4);
+    EnterLoaderMode('Z', maintenanceMode, ProductCommands::enterMaintenanceCommand);
 }
 
 void COrletFile::EnterMeasurementMode()
 {
     WinUtil::Trace("Enter measurement mode\n");
-    EnterLoaderMode('D', measurementMode, 6);
+    EnterLoaderMode('D', measurementMode, ProductCommands::enterMeasurementCommand);
 }
 
 bool COrletFile::LeaveMaintenance(int timeoutMs, bool quiet)
@@ -406,7 +398,7 @@ bool COrletFile::LeaveMaintenance(int timeoutMs, bool quiet)
     // The way back to command mode runs whole: a Stop that came meanwhile
     // (the one that asked for it among them) ends the run after it.
     const Util::UncancelledScope whole;
-    IssueCommand(5, nullptr, 0);
+    IssueCommand(ProductCommands::leaveMaintenanceCommand, nullptr, 0);
     const bool answered = WaitForCommandMode(timeoutMs, quiet);
     mode = normalMode;
     return answered;
@@ -579,11 +571,14 @@ void COrletFile::ReadIdentity(bool sendDc4)
         WriteByte(DC4);
 }
 
-void COrletFile::IssueCommand(int command, const unsigned char* arguments, int count, bool* ok)
+void COrletFile::IssueCommand(ProductCommands::MaintenanceCommand command, const unsigned char* arguments, int count,
+                              bool* ok)
 {
     WinUtil::Trace("MFCUtil::COrletFile::IssueCommand\n");
     Discard();
-    if (mode != maintenanceMode && mode != measurementMode && command != 0 && command != 4)
+    const bool legacy = command == ProductCommands::legacyFetchCommand;
+    if (mode != maintenanceMode && mode != measurementMode && !legacy &&
+        command != ProductCommands::enterMaintenanceCommand)
         EnterMaintenanceMode();
     CheckCancel();
     // Once the frame goes out the boot loader waits for the whole exchange:
@@ -592,11 +587,11 @@ void COrletFile::IssueCommand(int command, const unsigned char* arguments, int c
     std::array<unsigned char, 2> response = Maintenance::ChallengeResponse(challenge[0], challenge[1]);
     WinUtil::Trace("Sending response to challenge %02x%02x:\n", challenge[0], challenge[1]);
     CSerial::Write(response.data(), 2);
-    WinUtil::Trace("Issuing command %d (%s)...\n", command, commandNames[command]);
+    WinUtil::Trace("Issuing command %d (%s)...\n", int(command), ProductCommands::NameOf(command));
     WriteByte(static_cast<unsigned char>(command));
     Pause(5);
     std::vector<unsigned char> frame;
-    if (command != 0) {
+    if (!legacy) {
         frame.push_back(static_cast<unsigned char>(count));
         frame.insert(frame.end(), arguments, arguments + count);
     } else {
@@ -613,7 +608,7 @@ void COrletFile::IssueCommand(int command, const unsigned char* arguments, int c
     if (echo[0] != command)
         Fail("Command number readback does not match");
     const unsigned char* echoedArguments = echo.data() + 1;
-    if (command != 0) {
+    if (!legacy) {
         if (echo[1] != count)
             Fail("Argument count readback does not match");
         ++echoedArguments;
@@ -690,12 +685,12 @@ void COrletFile::SetTransferBaud(int rate)
         if (UsesSectorProtocol()) {
             if (std::optional<std::array<unsigned char, 3>> code = Maintenance::SectorRateCode(rate)) {
                 WinUtil::Trace("Request change baud rate to %d\n", rate);
-                IssueCommand(3, code->data(), 3, &ok);
+                IssueCommand(ProductCommands::changeBaudCommand, code->data(), 3, &ok);
             }
         } else {
             WinUtil::Trace("Request change baud rate to %d\n", rate);
             std::array<unsigned char, 10> bytes = MakeMemoryArgument(0, static_cast<std::uint32_t>(rate), 0);
-            IssueCommand(3, bytes.data() + 2, 4, &ok);
+            IssueCommand(ProductCommands::changeBaudCommand, bytes.data() + 2, 4, &ok);
         }
         if (ok)
             SetBaudRate(rate);
@@ -919,7 +914,7 @@ int COrletFile::Read(int area, int offset, void* buffer, int count, TransferProg
     PrepareTransfer();
     std::array<unsigned char, 10> argument =
         MakeMemoryArgument(memory.code, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(count));
-    IssueCommand(8, argument.data(), 10);
+    IssueCommand(ProductCommands::readCommand, argument.data(), 10);
     Util::Buffer blocks;
     int received = 0;
     ReadBlocks(blocks, received, progress, count);
@@ -967,7 +962,7 @@ void COrletFile::Write(int area, int offset, const void* data, int count, Transf
     PrepareTransfer();
     std::array<unsigned char, 10> argument =
         MakeMemoryArgument(memory.code, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(count));
-    IssueCommand(9, argument.data(), 10);
+    IssueCommand(ProductCommands::writeCommand, argument.data(), 10);
     StoreBlocks(static_cast<const unsigned char*>(data), count, progress);
     ReadIdentity(true);
 }
@@ -996,7 +991,7 @@ void COrletFile::EraseSegments(int area, const Util::Vector<int>& segments)
             Fail("Segment out of range");
         argument.push_back(static_cast<unsigned char>(segment));
     }
-    IssueCommand(7, argument.data(), int(argument.size()));
+    IssueCommand(ProductCommands::eraseCommand, argument.data(), int(argument.size()));
     WaitSohAck(30000);
     ReadIdentity(true);
 }

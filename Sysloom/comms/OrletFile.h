@@ -7,6 +7,7 @@
 // Every command it carries, text or numbered, is noted in the calling thread's
 // record of changes (Util::GetCurrentChangeRecord) when it changes the product.
 
+#include "comms/ProductCommands.h"
 #include "comms/ProgramPeers.h"
 #include "comms/SimulatedAreas.h"
 #include "foundation/Serial.h"
@@ -108,7 +109,8 @@ public:
     bool Spray(int timeoutMs, bool quiet);
     bool WaitForText(const char* text, int timeoutMs, Util::String& received);
 
-    void IssueCommand(int command, const unsigned char* arguments, int count, bool* ok = nullptr);
+    void IssueCommand(ProductCommands::MaintenanceCommand command, const unsigned char* arguments, int count,
+                      bool* ok = nullptr);
     void ReadIdentity(bool sendDc4);
     unsigned char GetProtocolByte(int timeoutMs);
     std::int64_t WaitSohAck(int timeoutMs);
@@ -170,7 +172,7 @@ private:
     bool IsStopAskedAtBlockEnd(const Util::UncancelledScope& transfer) const;
     // Resets into the boot loader and takes it into the mode with its command
     // (4: maintenance, 6: measurement), whole once the reset began.
-    void EnterLoaderMode(char letter, Mode target, int command);
+    void EnterLoaderMode(char letter, Mode target, ProductCommands::MaintenanceCommand command);
 
     int packetDelayMs = 55;
     Util::ProductID identity;

@@ -91,9 +91,9 @@ Util::String TypeNamed(int type, const Util::ProductID& product)
 
 }  // namespace
 
-Effect EffectOf(int maintenanceCommand)
+Effect EffectOf(MaintenanceCommand command)
 {
-    switch (maintenanceCommand) {
+    switch (command) {
     case eraseCommand:
     case writeCommand:
         return Effect::Changes;
@@ -103,6 +103,23 @@ Effect EffectOf(int maintenanceCommand)
     default:
         return Effect::Neither;
     }
+}
+
+const char* NameOf(MaintenanceCommand command)
+{
+    switch (command) {
+    case legacyFetchCommand: return "Legacy ffetch";
+    case reservedCommand: return "Reserved";
+    case identifyCommand: return "Identify yourself";
+    case changeBaudCommand: return "Change baud rate";
+    case enterMaintenanceCommand: return "Enter persistent mode";
+    case leaveMaintenanceCommand: return "Leave persistent mode";
+    case enterMeasurementCommand: return "Confirm continued existence";
+    case eraseCommand: return "Erase memory";
+    case readCommand: return "Read memory";
+    case writeCommand: return "Write memory";
+    }
+    return "Unknown";
 }
 
 Effect EffectOf(const Util::String& line, const Util::String* answer)

@@ -21,8 +21,11 @@ struct Change {
     Util::String told;
 };
 
-// The numbered commands of the maintenance protocol.
+// The numbered commands of the maintenance protocol: the link sends each by
+// its name, and the number is what goes on the wire.
 enum MaintenanceCommand : int {
+    legacyFetchCommand = 0,
+    reservedCommand = 1,
     identifyCommand = 2,
     changeBaudCommand = 3,
     enterMaintenanceCommand = 4,
@@ -32,7 +35,9 @@ enum MaintenanceCommand : int {
     readCommand = 8,
     writeCommand = 9,
 };
-Effect EffectOf(int maintenanceCommand);
+Effect EffectOf(MaintenanceCommand command);
+// The command's name as the serial log traces it ("Read memory").
+const char* NameOf(MaintenanceCommand command);
 
 // What a text line (without its carriage return) does to a product that runs
 // its text firmware, judged with the answer read for it (null when none was).

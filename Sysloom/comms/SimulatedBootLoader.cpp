@@ -1,6 +1,7 @@
 #include "comms/SimulatedBootLoader.h"
 
 #include "comms/MaintenanceData.h"
+#include "comms/ProductCommands.h"
 #include "foundation/ProductID.h"
 
 #include <algorithm>
@@ -261,7 +262,7 @@ bool BootLoader::Take(unsigned char byte, std::int64_t now)
 void BootLoader::FrameComplete()
 {
     Command command{frame[2], {}};
-    std::size_t first = command.number == 0 ? 3 : 4;
+    std::size_t first = command.number == ProductCommands::legacyFetchCommand ? 3 : 4;
     command.arguments.assign(frame.begin() + long(first), frame.end());
     commands.push_back(command);
     auto expected = Maintenance::ChallengeResponse(challenge[0], challenge[1]);
@@ -273,7 +274,7 @@ void BootLoader::FrameComplete()
         faults.canCode = -1;
         return;
     }
-    if (faults.wrongEcho && command.number != 0) {
+    if (faults.wrongEcho && command.number != ProductCommands::legacyFetchCommand) {
         echo[1] = char(echo[1] + 1);
         faults.wrongEcho = false;
     }
@@ -291,13 +292,13 @@ void BootLoader::Accepted()
     const Command& command = commands.back();
     const std::vector<unsigned char>& arguments = command.arguments;
     switch (command.number) {
-    case 3: {
+    case ProductCommands::changeBaudCommand: {
         int newRate = arguments.size() == 3 ? RateOfSectorCode(arguments.data()) : int(Little(arguments.data(), 4));
         SetRate(newRate);
         SendChallenge(50 * ms);
         break;
     }
-    case 5:
+    case ProductCommands::leaveMaintenanceCommand:
         SetRate(9600);
         state = State::Off;
         if (faults.silentAfterLeave)
@@ -305,7 +306,7 @@ void BootLoader::Accepted()
         else
             product.Reply(".", 100 * ms);
         break;
-    case 7: {
+    case ProductCommands::eraseCommand: {
         if (eraseWatch)
             eraseWatch();
         const int erasedArea = arguments.size() >= 2 ? arguments[0] | arguments[1] << 8 : 0;
@@ -327,8 +328,8 @@ void BootLoader::Accepted()
             faults.silent = true;
         break;
     }
-    case 8:
-    case 9:
+    case ProductCommands::readCommand:
+    case ProductCommands::writeCommand:
         area = int(Little(arguments.data(), 2));
         offset = Little(arguments.data() + 2, 4);
         count = Little(arguments.data() + 6, 4);
@@ -336,7 +337,7 @@ void BootLoader::Accepted()
         blockTotal = int((count + 127) / 128) + faults.extraBlocks;
         faults.extraBlocks = 0;
         block.clear();
-        if (command.number == 8) {
+        if (command.number == ProductCommands::readCommand) {
             if (readWatch)
                 readWatch(area, offset);
             state = State::Sending;

@@ -2,6 +2,7 @@
 
 #include "catalogues/Catalogues.h"
 #include "comms/OrletFile.h"
+#include "comms/ProductCommands.h"
 #include "FailureText.h"
 #include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
@@ -131,7 +132,8 @@ TEST(MaintenanceProtocol, ProductErrorCodesBecomeSentences)
                                : code == 2 ? "Product reported bad start sector number If you are downloading a "
                                              "DSP file, please ensure you use automatic reset."
                                            : std::string("Product reported ") + texts[code];
-        EXPECT_EQ(FailureOf([&] { setup.link.IssueCommand(6, nullptr, 0); }), expected);
+        EXPECT_EQ(FailureOf([&] { setup.link.IssueCommand(ProductCommands::enterMeasurementCommand, nullptr, 0); }),
+                  expected);
     }
 }
 
@@ -140,16 +142,19 @@ TEST(MaintenanceProtocol, CommandAnswersThatAreRejectedOrWronglyEchoed)
     Maintained setup;
     setup.link.EnterMaintenanceMode();
     setup.loader.GetFaults()->wrongEcho = true;
-    EXPECT_EQ(FailureOf([&] { setup.link.IssueCommand(6, nullptr, 0); }), "Argument count readback does not match");
+    EXPECT_EQ(FailureOf([&] { setup.link.IssueCommand(ProductCommands::enterMeasurementCommand, nullptr, 0); }),
+              "Argument count readback does not match");
 
     Maintained rejecting;
     rejecting.link.EnterMaintenanceMode();
-    rejecting.loader.GetFaults()->rejected = {3, 6};
+    rejecting.loader.GetFaults()->rejected = {ProductCommands::changeBaudCommand,
+                                               ProductCommands::enterMeasurementCommand};
     bool ok = true;
-    rejecting.link.IssueCommand(6, nullptr, 0, &ok);
+    rejecting.link.IssueCommand(ProductCommands::enterMeasurementCommand, nullptr, 0, &ok);
     EXPECT_FALSE(ok);
     rejecting.link.ReadIdentity(true);
-    EXPECT_EQ(FailureOf([&] { rejecting.link.IssueCommand(6, nullptr, 0); }), "Command rejected");
+    EXPECT_EQ(FailureOf([&] { rejecting.link.IssueCommand(ProductCommands::enterMeasurementCommand, nullptr, 0); }),
+              "Command rejected");
     rejecting.link.ReadIdentity(true);
     // A refused rate change is a warning: the transfer goes on at the old rate.
     rejecting.link.SetTransferBaud(115200);
@@ -540,7 +545,7 @@ TEST(MaintenanceProtocol, MeasurementModeIsEnteredAndLeft)
     EXPECT_EQ(setup.CommandNumbers(), std::vector<int>{6});
 
     // Commands work in the mode; leaving it brings the text firmware back.
-    setup.link.IssueCommand(2, nullptr, 0);
+    setup.link.IssueCommand(ProductCommands::identifyCommand, nullptr, 0);
     setup.link.ReadIdentity(true);
     setup.link.LeaveMaintenanceMode(true, true);
     EXPECT_EQ(setup.link.GetMode(), COrletFile::normalMode);
