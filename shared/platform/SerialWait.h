@@ -30,6 +30,11 @@ public:
     // or of its last event when fewer are scheduled (never: none).
     virtual std::int64_t Settle(std::size_t wanted) = 0;
     std::int64_t Settle() { return Settle(1); }
+    // Drops what is on its way both ways on the link's port `fd` (tcflush), as
+    // the peer sees it happen: what it sent that the link has not read and
+    // what the link wrote that it has not taken in will never arrive. A port
+    // that is not the peer's is only flushed.
+    virtual void Flush(int fd) = 0;
 };
 
 // The installed clock when it is a PeerClock, else null.

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utility>
@@ -36,6 +36,7 @@ public:
         product.linkRead += count;
     }
     std::int64_t Settle(std::size_t wanted) override { return product.SettleForLink(wanted); }
+    void Flush(int fd) override { product.FlushForLink(fd); }
     std::int64_t NowMicroseconds() override
     {
         return realTime ? system.NowMicroseconds() : ManualClock::NowMicroseconds();
@@ -458,10 +459,9 @@ std::int64_t SimulatedProduct::SettleForLink(std::size_t wanted)
     // costs no hand-off between threads; only the kernel's delivery of bytes
     // between the terminal's two ends is waited for.
     std::unique_lock lock(mutex);
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
         Step(false);
-        if (Idle(clock->NowMicroseconds()) || std::chrono::steady_clock::now() >= giveUp)
+        if (Idle(clock->NowMicroseconds()))
             break;
         // Waits for the bytes on their way, or for the product's thread to cut
         // the line.
@@ -477,6 +477,22 @@ std::int64_t SimulatedProduct::SettleForLink(std::size_t wanted)
         lock.lock();
     }
     return ReadyFor(wanted);
+}
+
+void SimulatedProduct::FlushForLink(int fd)
+{
+    std::lock_guard lock(mutex);
+    struct stat port {}, own {};
+    const bool ours = fstat(fd, &port) == 0 && fstat(slave, &own) == 0 && port.st_rdev == own.st_rdev;
+    // What has arrived by now the product has taken in before the line drops
+    // the rest; nothing it sends can slip in while the lock is held.
+    if (ours)
+        Step(false);
+    tcflush(fd, TCIOFLUSH);
+    if (!ours)
+        return;
+    consumed = linkWritten;
+    linkRead = sent;
 }
 
 }  // namespace Platform

@@ -282,6 +282,31 @@ TEST(SerialLink, PollingReceivesThroughTheQueueAndCommandsPauseIt)
     EXPECT_EQ(log.find("<- 68 h", first + 1), std::string::npos) << "traced once, by the poll thread";
 }
 
+// What the product sent while the port was closed is dropped as the port
+// opens again: the product does not wait for the link to read it, and the
+// link's waits go on by the test's clock alone.
+TEST(SerialLink, WhatThePortDropsAsItOpensIsNoLongerWaitedFor)
+{
+    LinkToProduct test;
+    test.link.Close();
+    test.product.SendAt(test.product.Now(), "lost");
+    test.product.Clock().Advance(LineTime(4, 9600));
+    test.product.Clock().Settle();  // the bytes lie at the port's end
+    ASSERT_TRUE(test.link.Open(test.product.SlavePath().c_str(), 9600, true)) << test.link.GetErrorText();
+    const std::int64_t opened = test.product.Now();
+    char buffer[8];
+    int got = 0;
+    test.link.Read(buffer, 4, &got, 1000);
+    EXPECT_EQ(got, 0) << "dropped as the port opened";
+    EXPECT_EQ(test.product.Now() - opened, 1000 * ms) << "the read waited its time-out on the clock";
+
+    test.product.SendAt(test.product.Now(), "kept");
+    const std::int64_t sent = test.product.Now();
+    test.link.Read(buffer, 4, &got, 1000);
+    EXPECT_EQ(std::string(buffer, std::size_t(got)), "kept");
+    EXPECT_EQ(test.product.Now() - sent, LineTime(4, 9600));
+}
+
 TEST(SerialLink, ACancelEndsALongReadAtOnce)
 {
     TestSupport::SimulatedProduct product;  // its clock is not installed: real time
