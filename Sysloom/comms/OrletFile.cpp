@@ -51,6 +51,8 @@ void NoteChange(const ProductCommands::Change& change)
     Util::GetCurrentChangeRecord()->Note(change.kind, change.told);
 }
 
+const char* const waitingForResetText = "Waiting for product to reset...";
+
 // The pause after a reset before the product is probed, shown in steps.
 constexpr int kRestartPauseMs = 2000;
 constexpr int kWaitStepMs = 100;
@@ -277,9 +279,10 @@ void COrletFile::OpenSimulatedLine(const char* path)
     }
 }
 
-void COrletFile::Close(bool quiet)
+bool COrletFile::Close(bool quiet)
 {
     SimulatedAreas().Close();
+    bool back = true;
     if (CSerial::IsOpen()) {
         try {
             // Whatever ended the run, a Stop among them: the product is
@@ -293,6 +296,7 @@ void COrletFile::Close(bool quiet)
             // Closing goes on: the port is released whatever the product did,
             // and the user learns what to do about the product.
             WinUtil::Trace("*** %s ***\n", error.what());
+            back = false;
             try {
                 Util::ReportWarning(notBackInCommandModeText);
             } catch (...) {
@@ -304,6 +308,7 @@ void COrletFile::Close(bool quiet)
     mode = normalMode;
     identity = Util::ProductID();
     onSimulatedLine = false;
+    return back;
 }
 
 bool COrletFile::SetBaudRate(int rate)
@@ -398,8 +403,12 @@ bool COrletFile::LeaveMaintenance(int timeoutMs, bool quiet)
     // The way back to command mode runs whole: a Stop that came meanwhile
     // (the one that asked for it among them) ends the run after it.
     const Util::UncancelledScope whole;
+    // The product's answer to the command is waited for too: the user is
+    // told from its start what the wait is for.
+    if (!quiet)
+        Util::ReportInfo(waitingForResetText);
     IssueCommand(ProductCommands::leaveMaintenanceCommand, nullptr, 0);
-    const bool answered = WaitForCommandMode(timeoutMs, quiet);
+    const bool answered = WaitForCommandMode(timeoutMs, true);
     mode = normalMode;
     return answered;
 }
@@ -497,7 +506,7 @@ bool COrletFile::WaitForCommandMode(int timeoutMs, bool quiet)
 {
     SetBaudRate(9600);
     if (!quiet)
-        Util::ReportInfo("Waiting for product to reset...");
+        Util::ReportInfo(waitingForResetText);
     WinUtil::Trace("Waiting %d.%d sec for command mode...\n", timeoutMs / 1000, (timeoutMs % 1000) / 100);
     std::int64_t start = WinUtil::GetMilliseconds();
     Maintenance::CommandModeProbe probe = Maintenance::ProbeFor(identity.GetModelNumber());

@@ -75,7 +75,9 @@ public:
     // until the link closes.
     void OpenSimulatedLine(const char* path);
     bool IsOnSimulatedLine() const { return onSimulatedLine; }
-    virtual void Close(bool quiet);
+    // False when the product could not be brought back to command mode: the
+    // user was told to switch it off and on (notBackInCommandModeText).
+    virtual bool Close(bool quiet);
     bool IsOpen() const;
     bool IsSimulating() const override { return IsSimulated(); }
     void SetCounting(bool on) override;
@@ -102,7 +104,7 @@ public:
     void LeaveMaintenanceMode(bool quiet, bool fast);
     // False when the product did not answer within the time-out.
     bool WaitForCommandMode(int timeoutMs, bool quiet);
-    void CloseLink(bool quiet) override { Close(quiet); }
+    bool CloseLink(bool quiet) override { return Close(quiet); }
     void AwaitCommandMode(int timeoutMs) override { WaitForCommandMode(timeoutMs, true); }
     void ReturnToCommandMode(int timeoutMs) override;
     void LeaveMaintenanceAndAwaitCommandMode(int timeoutMs) override;

@@ -49,8 +49,10 @@ public:
     virtual void SetCounting(bool on) = 0;
     virtual bool IsCounting() const = 0;
     // Closes the link (quiet: without leaving maintenance mode's traces); an
-    // operation closes it on every way out of its worker.
-    virtual void CloseLink(bool quiet) = 0;
+    // operation closes it on every way out of its worker. False when the
+    // product could not be brought back to command mode and the user was told
+    // to switch it off and on: nothing more is asked of it in that run.
+    virtual bool CloseLink(bool quiet) = 0;
     // Waits up to the time-out for the product to answer in command mode
     // again; the wait ends quietly when it does not.
     virtual void AwaitCommandMode(int timeoutMs) = 0;
@@ -115,7 +117,7 @@ public:
     Util::CancelToken* GetCancelToken() override { return nullptr; }
     void SetCounting(bool /*on*/) override {}
     bool IsCounting() const override { return false; }
-    void CloseLink(bool /*quiet*/) override {}
+    bool CloseLink(bool /*quiet*/) override { return true; }
     void AwaitCommandMode(int /*timeoutMs*/) override {}
 };
 

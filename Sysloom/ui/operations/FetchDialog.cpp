@@ -196,10 +196,18 @@ void CFetchDialog::ReadSettings()
             throw;
         }
     }
-    GetProductLink().CloseLink(false);
-    if (product && !GetProductLink().IsSimulating())
-        if (CCardContainer* cards = product->GetCardContainer())
-            cards->DetectCards();
+    const bool answering = GetProductLink().CloseLink(false);
+    CCardContainer* cards = product && !GetProductLink().IsSimulating() ? product->GetCardContainer() : nullptr;
+    if (!cards)
+        return;
+    // The user was told to switch the product off and on: it is not waited
+    // for, and the fetch ends as a detection that cannot reach it would.
+    if (!answering)
+        throw Util::Exception(Util::String::Format("The cards in the %s could not be detected: the product did not "
+                                                   "return from its maintenance mode.",
+                                                   product->GetDefaultName().c_str())
+                                  .c_str());
+    cards->DetectCards();
 }
 
 void CFetchDialog::ApplyFetched()

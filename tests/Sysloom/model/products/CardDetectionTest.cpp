@@ -99,7 +99,8 @@ TEST_F(CardDetectionTest, TheWaitForTheProductIsCountedDownInTheProgress)
     std::vector<std::string> expected;
     for (int left = 10; left >= 1; --left)
         expected.push_back(waiting + std::to_string(left));
-    expected.push_back("");
+    // Then the questions that may take seconds more say what they wait for.
+    expected.insert(expected.end(), {"", "Asking the product for its cards...", ""});
     EXPECT_EQ(countdown, expected);
     ASSERT_FALSE(progress.seen.empty());
     EXPECT_EQ(progress.seen.back().percent, 100u);

@@ -1,12 +1,15 @@
 #include "OperationFixture.h"
 
 #include "catalogues/Roles.h"
+#include "comms/OrletFile.h"
 #include "ui/operations/FetchDialog.h"
 #include "ui/operations/FetchPropertiesList.h"
 #include "foundation/Exception.h"
 #include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "model/products/Typeable.h"
+#include "model/system/Card.h"
+#include "model/system/CardContainer.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
@@ -26,6 +29,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -228,6 +233,44 @@ TEST_F(FetchDialogTest, AFailedOrCancelledFetchLeavesTheDocumentAsItWas)
     RunToEnd(*fetch);
     EXPECT_EQ(fetch->GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(*fetch));
     EXPECT_EQ(SystemProducts().size(), 1u);
+    fetch->DestroyWindow();
+}
+
+// A product that did not come back from its maintenance mode as the fetch
+// closed the link: the user is told to switch it off and on, and the fetch
+// then asks it nothing more (no wait for it to settle, no card list); its
+// cards cannot be known, so the fetch fails and the product keeps the cards
+// it had.
+TEST_F(FetchDialogTest, AProductNotBackFromItsMaintenanceModeIsNotWaitedForItsCards)
+{
+    const auto cardNames = [] {
+        std::vector<std::string> names;
+        if (CCardContainer* cards = GetFirstProduct() ? GetFirstProduct()->GetCardContainer() : nullptr)
+            for (const auto& info : cards->GetCards())
+                names.push_back(info.card->GetName());
+        return names;
+    };
+    const std::string name = Make(ProductRoles::Mirta())->GetDefaultName();
+    const std::vector<std::string> before = cardNames();
+    ASSERT_FALSE(before.empty());
+    Connect(ProductRoles::Mirta(), {"Film"}, 6);
+    operationLink.closeLeavesTheProductAway = true;
+    auto fetch = std::make_unique<CFetchDialog>(GetFirstProduct(), nullptr, "");
+    Show(*fetch);
+    CResponder::Instance().ScriptResult(IDOK);  // the type chooser
+    const std::int64_t start = operationClock.NowMicroseconds();
+    RunToEnd(*fetch);
+    const std::vector<std::string> shown = StatusLines(*fetch);
+    EXPECT_LT(operationClock.NowMicroseconds() - start, 2'000'000) << "waited on the product";
+    EXPECT_EQ(serial.written, "") << "the product was asked for its cards";
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[shown.size() - 3], MFCUtil::notBackInCommandModeText);
+    EXPECT_EQ(shown[shown.size() - 2], "The cards in the " + name +
+                                           " could not be detected: the product did not return from its "
+                                           "maintenance mode.");
+    EXPECT_EQ(shown.back(), "Fetch failed.");
+    EXPECT_EQ(fetch->GetCompletedRuns(), 0);
+    EXPECT_EQ(cardNames(), before);
     fetch->DestroyWindow();
 }
 

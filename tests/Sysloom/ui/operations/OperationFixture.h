@@ -4,6 +4,7 @@
 // document of the real kind whose link to the product is the in-memory fake,
 // and the dialogs answered through the responder.
 
+#include "comms/OrletFile.h"
 #include "document/ConfigDoc.h"
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
@@ -36,12 +37,19 @@ public:
     // What the next close reports, as a product brought back from
     // maintenance does; closing again finds the port closed and says nothing.
     std::string closeReport;
-    void CloseLink(bool quiet) override
+    // The next close could not bring the product back to command mode: it
+    // warns as the link does and answers so.
+    bool closeLeavesTheProductAway = false;
+    bool CloseLink(bool quiet) override
     {
         ++closes;
         const std::string report = std::exchange(closeReport, {});
         if (!quiet && !report.empty())
             Util::ReportInfo(report.c_str());
+        if (!std::exchange(closeLeavesTheProductAway, false))
+            return true;
+        Util::ReportWarning(MFCUtil::notBackInCommandModeText);
+        return false;
     }
     void AwaitCommandMode(int timeoutMs) override { commandModeWaits.push_back(timeoutMs); }
     void LeaveMaintenanceAndAwaitCommandMode(int timeoutMs) override { maintenanceLeaves.push_back(timeoutMs); }
