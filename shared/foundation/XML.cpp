@@ -50,32 +50,52 @@ String DeclaredEncoding(std::string_view text)
     return String(declaration.substr(at + 1, end - at - 1));
 }
 
-// Where the parser would place offsets of text: line and column from 1, a tab
-// moving to the next multiple of the tab size, as the parser counts. The
-// offsets asked for may not go back: each is counted on from the one before.
+// Places in a text as the parser counts them: lines and columns from 1, each
+// line break ("\r\n", "\n\r", "\n" or "\r") one, a tab moving to the next
+// multiple of the tab size. It walks forwards only: each place asked for is
+// counted on from the one before.
 class PlaceCounter {
 public:
     explicit PlaceCounter(std::string_view text) : text(text) {}
 
+    // The place of the byte at offset.
     std::pair<int, int> At(std::size_t offset)
     {
-        for (; counted < offset; ++counted) {
-            const char c = text[counted];
-            if (c == '\n' || (c == '\r' && (counted + 1 == text.size() || text[counted + 1] != '\n'))) {
-                ++line;
-                column = 0;
-            } else {
-                column = c == '\t' ? (column / tabSize + 1) * tabSize : column + 1;
-            }
+        while (counted < offset && Step()) {
         }
-        return {line, column + 1};
+        return {line, column};
+    }
+    // The offset of the byte at the place; npos when none stands there.
+    std::size_t OffsetOf(int wantedLine, int wantedColumn)
+    {
+        while (std::pair(line, column) < std::pair(wantedLine, wantedColumn) && Step()) {
+        }
+        return counted < text.size() && line == wantedLine && column == wantedColumn ? counted
+                                                                                      : std::string_view::npos;
     }
 
 private:
+    // Passes one character or one line break; false at the end.
+    bool Step()
+    {
+        if (counted >= text.size())
+            return false;
+        const char c = text[counted++];
+        if (c == '\n' || c == '\r') {
+            if (counted < text.size() && text[counted] == (c == '\n' ? '\r' : '\n'))
+                ++counted;
+            ++line;
+            column = 1;
+        } else {
+            column = c == '\t' ? ((column - 1) / tabSize + 1) * tabSize + 1 : column + 1;
+        }
+        return true;
+    }
+
     std::string_view text;
     std::size_t counted = 0;
     int line = 1;
-    int column = 0;  // before the byte at counted, from 0
+    int column = 1;  // of the byte at counted
 };
 
 std::pair<int, int> LineAndColumn(std::string_view text, size_t offset)
@@ -260,7 +280,7 @@ std::size_t XMLDoc::SourceOffset(const TiXmlText& text) const
     if (!textStarts) {
         // The pieces in document order lie in the source's order: one walk
         // counting lines and columns as the parser counts them reaches each
-        // in turn. Line breaks "\r\n" and "\n\r" are one.
+        // in turn.
         std::vector<TextStart>& starts = textStarts.emplace();
         ForEachNode(document.get(), [&starts](const TiXmlNode& node) {
             if (node.Type() != TiXmlNode::TINYXML_TEXT || static_cast<const TiXmlText&>(node).CDATA())
@@ -269,24 +289,9 @@ std::size_t XMLDoc::SourceOffset(const TiXmlText& text) const
             if (!IsTrimmed(piece.substr(0, piece.find('\0'))))
                 starts.push_back({node.Row(), node.Column(), std::string_view::npos});
         });
-        std::size_t at = 0;
-        int line = 1;
-        int column = 1;
-        for (TextStart& start : starts) {
-            while (at < source.size() && (line < start.line || (line == start.line && column < start.column))) {
-                const char c = source[at++];
-                if (c == '\n' || c == '\r') {
-                    if (at < source.size() && source[at] == (c == '\n' ? '\r' : '\n'))
-                        ++at;
-                    ++line;
-                    column = 1;
-                } else {
-                    column = c == '\t' ? ((column - 1) / tabSize + 1) * tabSize + 1 : column + 1;
-                }
-            }
-            if (at < source.size() && line == start.line && column == start.column)
-                start.offset = at;
-        }
+        PlaceCounter places(source);
+        for (TextStart& start : starts)
+            start.offset = places.OffsetOf(start.line, start.column);
         starts.shrink_to_fit();
     }
     const auto found = std::lower_bound(textStarts->begin(), textStarts->end(), text,

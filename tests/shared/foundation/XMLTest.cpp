@@ -379,6 +379,27 @@ TEST(XMLLoad, FailuresNameTheFileAndWhereTheParserStopped)
     EXPECT_GT(LoadError(missing).size(), ("Cannot open " + missing + ".\n").size()) << "the system's reason follows";
 }
 
+// Every kind of line break is one line, in the places the parser tells and
+// in those told of what it could not read as written: the same place is told
+// alike both ways.
+TEST(XMLParse, EveryLineBreakCountsOnceInEveryPlaceTold)
+{
+    for (const std::string lineBreak : {"\n", "\r", "\r\n", "\n\r"}) {
+        SCOPED_TRACE(testing::PrintToString(lineBreak));
+        const std::string before = "<a>" + lineBreak + "  <b/>" + lineBreak + "\t";
+        const std::string after = lineBreak + "</a>";
+        EXPECT_EQ(std::string(ParseError((before + "<c =\"1\"/>" + after).c_str()))
+                      .rfind("Failed to load XML fragment at line 3 col 8.\n", 0),
+                  0u)
+            << ParseError((before + "<c =\"1\"/>" + after).c_str());
+        Util::XMLDoc doc;
+        doc.Parse((before + "   &zz;" + after).c_str());
+        ASSERT_EQ(doc.GetUnreadTexts().size(), 1u);
+        EXPECT_NE(doc.GetUnreadTexts()[0].find("\"&zz;\" at line 3 col 8 "), std::string::npos)
+            << doc.GetUnreadTexts()[0];
+    }
+}
+
 TEST(XMLParse, FragmentsReportTheirOwnFailures)
 {
     EXPECT_EQ(std::string(ParseError("<a><b></a>")).rfind("Failed to load XML fragment at line 1 col ", 0), 0u);
