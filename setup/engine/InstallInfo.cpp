@@ -184,16 +184,6 @@ CInstallInfo::~CInstallInfo()
 
 Util::String CInstallInfo::GetKey() const { return id.empty() ? name : id; }
 
-CInstallInfo* CInstallInfo::Find(const Util::String& key, bool local)
-{
-    CInstallInfo& root = local ? Setup::GetLocalRoot() : Setup::GetDownloadableRoot();
-    for (CInstallInfo* record = &root; record; record = record->Next()) {
-        if (record->GetKey() == key)
-            return record;
-    }
-    return nullptr;
-}
-
 bool CInstallInfo::BelongsTo(const CInstallInfo* root) const
 {
     for (const CInstallInfo* record = this; record; record = record->GetParent()) {

@@ -31,9 +31,6 @@ public:
     ~CInstallInfo() override;  // deletes the children
 
     Util::String GetKey() const;
-    // The first record (pre-order, root included) of the local or downloadable
-    // tree whose key equals key exactly.
-    static CInstallInfo* Find(const Util::String& key, bool local);
 
     bool IsLocal() const;
     bool IsDownloadable() const;
@@ -85,8 +82,8 @@ private:
 
 namespace Setup {
 
-// The first record of each key in the local and in the downloadable tree, as
-// CInstallInfo::Find finds it, without a walk of either tree: the trees as
+// The first record (pre-order, root included) of each key in the local and in
+// the downloadable tree, found without a walk of either tree: the trees as
 // they stood when it was made, and the records added to it since.
 class RecordIndex {
 public:
@@ -108,7 +105,7 @@ class ListReading {
 public:
     ListReading(CSetupEngine& engine, const Util::FileName& list, bool local);
 
-    // As CInstallInfo::Find, for the trees as the reading has made them.
+    // The index's Find, for the trees as the reading has made them.
     CInstallInfo* Find(const Util::String& key, bool inLocal) const { return records.Find(key, inLocal); }
     // The record becomes the parent's last child: after every record of its
     // tree in pre-order, as each record a list adds stands.

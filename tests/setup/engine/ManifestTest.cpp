@@ -51,6 +51,12 @@ protected:
         components.WriteInt("v3", v3);
         components.WriteInt("v4", v4);
     }
+    // The first record of the key in the local or the downloadable tree, as
+    // the program finds it.
+    static CInstallInfo* Find(const char* key, bool local)
+    {
+        return Setup::RecordIndex::OfBothTrees().Find(key, local);
+    }
     static std::vector<CInstallInfo*> Components(bool local)
     {
         std::vector<CInstallInfo*> found;
@@ -77,7 +83,7 @@ TEST_F(ManifestTest, LicenceAndDescriptionKeepTheirTextAsWritten)
          "<br/> and <i>each</i> room.</description></component>");
     EXPECT_EQ(engine.licenceText, "\n  The software is provided as it is, <b>without</b> any <i>warranty</i>"
                                   "<![CDATA[ <raw> ]]>\n  <b>of</b> <i>any</i> kind &amp; <a href=\"x>y\">more</a>.\n");
-    const CInstallInfo* tool = CInstallInfo::Find("Tool", true);
+    const CInstallInfo* tool = Find("Tool", true);
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->description, "Sets up <b>every</b> product<br/> and <i>each</i> room.");
 }
@@ -110,7 +116,7 @@ TEST_F(ManifestTest, ReadsRecordsGroupsAndFiles)
     EXPECT_EQ(group->summary, "The programs");
     EXPECT_EQ(group->isComponent, 0);
 
-    CInstallInfo* tool = CInstallInfo::Find("tool", true);
+    CInstallInfo* tool = Find("tool", true);
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->GetParent(), group);
     EXPECT_EQ(tool->GetName(), "?");
@@ -137,13 +143,13 @@ TEST_F(ManifestTest, ReadsRecordsGroupsAndFiles)
     EXPECT_NE(tool->componentXml.find("<component name=\"Tool\""), Util::String::npos);
     EXPECT_NE(tool->componentXml.find("</component>"), Util::String::npos);
 
-    CInstallInfo* pack = CInstallInfo::Find("Pack", true);
+    CInstallInfo* pack = Find("Pack", true);
     ASSERT_NE(pack, nullptr);
     EXPECT_TRUE(pack->IsZip());
     EXPECT_EQ(pack->installedSize, 9);
-    EXPECT_EQ(CInstallInfo::Find("Tree", true)->installedSize, 5);
-    EXPECT_EQ(CInstallInfo::Find("Tree", true)->version, Util::Version(2, 50, 0, 0));
-    EXPECT_EQ(CInstallInfo::Find("Gone", true), nullptr);
+    EXPECT_EQ(Find("Tree", true)->installedSize, 5);
+    EXPECT_EQ(Find("Tree", true)->version, Util::Version(2, 50, 0, 0));
+    EXPECT_EQ(Find("Gone", true), nullptr);
 
     EXPECT_TRUE(group->AnySelected());
     EXPECT_FALSE(group->AllSelected());
@@ -195,15 +201,15 @@ TEST_F(ManifestTest, SelectsByVersionAndAcrossTrees)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.local ? " local" : " web"));
-        CInstallInfo* record = CInstallInfo::Find(c.key, c.local);
+        CInstallInfo* record = Find(c.key, c.local);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->selected, c.selected);
         if (c.version) {
             EXPECT_EQ(record->version.ToString(false), c.version);
         }
     }
-    EXPECT_EQ(CInstallInfo::Find("same", true)->installedVersion, Util::Version(1, 50, 0, 0));
-    EXPECT_TRUE(CInstallInfo::Find("same", true)->IsInstalled());
+    EXPECT_EQ(Find("same", true)->installedVersion, Util::Version(1, 50, 0, 0));
+    EXPECT_TRUE(Find("same", true)->IsInstalled());
 
     int twice = 0, both = 0;
     for (CInstallInfo* record : Components(false)) {
@@ -212,16 +218,17 @@ TEST_F(ManifestTest, SelectsByVersionAndAcrossTrees)
     }
     EXPECT_EQ(twice, 1);
     EXPECT_EQ(both, 2);
+    EXPECT_EQ(Find("both", false)->version, Util::Version(3, 0, 0, 0)) << "the first of a key";
 
-    CInstallInfo* replaced = CInstallInfo::Find("replaced", false);
+    CInstallInfo* replaced = Find("replaced", false);
     EXPECT_EQ(replaced->file, "f.zip");
     EXPECT_EQ(replaced->installedSize, 77);
     // The server is asked a size once it is needed: the selected component's.
     EXPECT_EQ(replaced->downloadSize, -1);
     engine.AskSelectedDownloadSizes();
     EXPECT_EQ(replaced->downloadSize, 10);
-    engine.AskDownloadSize(*CInstallInfo::Find("nofile", false));
-    EXPECT_EQ(CInstallInfo::Find("nofile", false)->downloadSize, -1);
+    engine.AskDownloadSize(*Find("nofile", false));
+    EXPECT_EQ(Find("nofile", false)->downloadSize, -1);
     EXPECT_EQ(Setup::GetDownloadableRoot().GetDownloadSize(), 10);
 }
 
@@ -233,12 +240,12 @@ TEST_F(ManifestTest, LocalFolderComponentsComeFromThatFolder)
     WriteText(mirror / "components.xml",
               "<c><component id=\"c\" href=\"c.zip\" size=\"99\"/><component id=\"d\" href=\"d.zip\"/></c>");
     engine.LoadManifest((mirror / "components.xml").string(), false);
-    CInstallInfo* c = CInstallInfo::Find("c", false);
+    CInstallInfo* c = Find("c", false);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->file, (mirror / "c.zip").string());
     EXPECT_EQ(c->downloadSize, static_cast<std::int64_t>(fs::file_size(mirror / "c.zip")));
     EXPECT_EQ(c->installedSize, 99);
-    EXPECT_EQ(CInstallInfo::Find("d", false), nullptr);
+    EXPECT_EQ(Find("d", false), nullptr);
 }
 
 TEST_F(ManifestTest, UpdateCheckTextIsTrimmedAndExact)
@@ -301,7 +308,7 @@ TEST_F(ManifestTest, BadInputStopsWithALocatedError)
                 EXPECT_NE(std::string(error.what()).find("line"), std::string::npos) << error.what();
             }
             if (std::string(c.message) != "Failed to load") {
-                EXPECT_NE(CInstallInfo::Find("before", local), nullptr) << "records read before the failure stay";
+                EXPECT_NE(Find("before", local), nullptr) << "records read before the failure stay";
             }
         }
     }
