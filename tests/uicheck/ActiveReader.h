@@ -2,7 +2,10 @@
 
 // A screen reader for as long as it lives: accessibility is switched on as a
 // reader on the desktop switches it on (the offscreen platform has no bus to
-// do it), and every event that reaches the reader is kept.
+// do it), and every event that reaches the desktop's reader, past whatever
+// the program does with them, is kept. What it heard is judged apart from the
+// program's rules: by the widgets' own visibility and the keys' place when it
+// was heard, and by what a reader speaks.
 //
 //     UiCheck::ActiveReader reader;
 //     if (!reader.active)
@@ -12,6 +15,7 @@
 #include <QAccessible>
 #include <QPointer>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,8 +29,8 @@ public:
     ActiveReader& operator=(const ActiveReader&) = delete;
 
     // Each focus event heard, as the object it names (null once deleted),
-    // whether that object's widget was shown and held the keys then, and a
-    // description (class, object name, the child told).
+    // whether that object's widget was on the screen and held the keys then,
+    // and a description (class, object name, the child told).
     struct Focus {
         QPointer<QObject> object;
         bool holdsTheKeys;
@@ -41,13 +45,14 @@ public:
     struct Event {
         QAccessible::Event type;
         QPointer<QObject> object;  // the widget, or the widget that holds the part
-        bool shown = false;        // neither invisible nor off the screen then
+        bool shown = false;        // on the screen then: the widget shown and uncut, the part inside it
         std::string name;          // as a reader reads it then
         std::string what;          // event type, role, class and name
     };
     std::vector<Event> heard;
-    // The events a reader speaks (not those that tell the tree's shape:
-    // made, gone, hidden, moved).
+    // The events a reader speaks: where the keys went and what changed in
+    // what the user looks at (not those that only keep its picture of the
+    // tree right: made, gone, hidden, moved).
     static bool Spoken(QAccessible::Event type);
     // What is wrong with the events heard from `from` to `to` when the keys
     // arrive somewhere (a page, a window): a spoken event about what was not
@@ -56,6 +61,9 @@ public:
     std::vector<std::string> ArrivalFaults(std::size_t from, std::size_t to) const;
 
     bool active = false;
+
+    // An event as the desktop's reader gets it.
+    void Hear(QAccessibleEvent& event);
 };
 
 }  // namespace UiCheck

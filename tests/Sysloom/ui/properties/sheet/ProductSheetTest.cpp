@@ -343,7 +343,8 @@ TEST_F(ProductSheetTest, OnlyTheCurrentCellOfTheListWithTheKeysReadsFocused)
 
 // Ctrl+Tab goes round every page and the keys land in the page shown: on the
 // way a reader hears no control outside it (the first button once was heard
-// as the page going was hidden).
+// as the page going was hidden), nothing of the page coming before it shows,
+// and where the keys are once.
 TEST_F(ProductSheetTest, CtrlTabGoesRoundThePagesAndAReaderHearsOnlyThePageComing)
 {
     UiCheck::ActiveReader reader;
@@ -364,10 +365,13 @@ TEST_F(ProductSheetTest, CtrlTabGoesRoundThePagesAndAReaderHearsOnlyThePageComin
             QWidget* keys = QApplication::focusWidget();
             ASSERT_NE(keys, nullptr);
             reader.focus.clear();
+            reader.heard.clear();
             QTest::keyClick(keys, Qt::Key_Tab, Qt::ControlModifier);
             QApplication::processEvents();
             CPropertyPageBase* coming = sheet.GetActivePage();
             ASSERT_EQ(sheet.GetActiveIndex(), (from + 1) % count);
+            for (const std::string& fault : reader.ArrivalFaults(0, reader.heard.size()))
+                heardElsewhere.push_back(coming->GetTitle() + ": " + fault);
             for (const UiCheck::ActiveReader::Focus& heard : reader.focus) {
                 auto* widget = qobject_cast<QWidget*>(heard.object.data());
                 if (widget && (widget == coming || coming->isAncestorOf(widget)))
