@@ -5,7 +5,9 @@
 #include "model/system/SpeakerWiring.h"
 #include "model/system/SpeakerWiringDigital.h"
 
+#include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 using namespace ConnectionKind;
@@ -258,19 +260,33 @@ TEST_F(SpeakerWiringTest, ACentrePartnerWithoutCommsInputIsNeverLinkedBackToTheC
 
 // The links shown to the user are remembered by connector address. Each
 // product of a small system taken away in turn (the controller takes the
-// whole system with it, as a fetch that replaces the system does): what is
-// remembered then names only connectors that still stand, so a connector
-// made later at a freed address is never taken for one the user was shown.
+// whole system with it, as a fetch that replaces the system does; an
+// amplifier goes alone and leaves its loudspeakers): what is remembered then
+// names only connectors that still stand, so a connector made later at a
+// freed address is never taken for one the user was shown.
 TEST_F(SpeakerWiringTest, TheLinksShownNeverNameAConnectorThatIsGone)
 {
-    const auto build = [this] {
-        MakeController({Descriptor(Analogue, Out | Channel(SP::FrontLeft) | Channel(SP::FrontRight), "F"),
-                        Descriptor(Analogue, Out | Channel(SP::RearLeft) | Channel(SP::RearRight), "R")});
-        Place(Roles::GenericActive(), SP::FrontLeft);
-        Place(Roles::GenericActive(), SP::RearLeft);
-        GetSystemState().autoWiringDone = false;
-        RewireAllSpeakers();
-        RememberSpeakerLinksShown();
+    const std::uint64_t front = Channel(SP::FrontLeft) | Channel(SP::FrontRight);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::size_t products, links;
+    } systems[] = {
+        {"line outputs and two active pairs",
+         [this] {
+             MakeController({Descriptor(Analogue, Out | Channel(SP::FrontLeft) | Channel(SP::FrontRight), "F"),
+                             Descriptor(Analogue, Out | Channel(SP::RearLeft) | Channel(SP::RearRight), "R")});
+             Place(Roles::GenericActive(), SP::FrontLeft);
+             Place(Roles::GenericActive(), SP::RearLeft);
+         },
+         5, 4},
+        {"an amplifier feeding a passive pair",
+         [this, front] {
+             MakeController({Descriptor(Analogue, Out | front, "F")});
+             MakeProduct(TypeFlags::Amplifier, {AmplifiedFeed(front, "1"), AmplifiedFeed(front, "2")}, "AMP1");
+             Place(Roles::FirstPassiveModule(), SP::FrontLeft);
+         },
+         4, 2},
     };
     const auto standing = [] {
         std::vector<CProduct*> products(SystemProducts().begin(), SystemProducts().end());
@@ -280,22 +296,44 @@ TEST_F(SpeakerWiringTest, TheLinksShownNeverNameAConnectorThatIsGone)
                     products.push_back(speaker);
         return products;
     };
-    build();
-    const std::size_t count = standing().size();
-    ASSERT_EQ(count, 5u) << "the controller and two pairs";
-    ASSERT_EQ(GetSystemState().speakerLinksShown->size(), 8u) << "each loudspeaker's line input, both ways round";
-    for (std::size_t gone = 0; gone < count; ++gone) {
-        if (gone > 0)
-            build();
-        CProduct::Destroy(standing()[gone]);
-        std::set<const CConnection*> connectors;
-        for (const CProduct* product : standing())
-            for (const CConnection* connector : product->GetConnections())
-                connectors.insert(connector);
-        for (const auto& [connector, peer] : *GetSystemState().speakerLinksShown)
-            EXPECT_TRUE(connectors.contains(connector) && connectors.contains(peer))
-                << "product " << gone << " taken away";
-        if (!SystemProducts().empty())
-            CProduct::Destroy(SystemProducts().front());
+    // Each link a loudspeaker stands in, as the user sees it: the
+    // loudspeaker's connector and the one at the other end.
+    const auto speakerLinks = [] {
+        std::vector<std::pair<const CConnection*, const CConnection*>> links;
+        for (const auto& place : SpeakerTable())
+            for (const CProduct* speaker : place)
+                if (speaker)
+                    for (const CConnection* connector : speaker->GetConnections())
+                        for (const CConnection* peer : connector->GetConnections())
+                            links.emplace_back(connector, peer);
+        return links;
+    };
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.name);
+        const auto build = [&system] {
+            system.make();
+            GetSystemState().autoWiringDone = false;
+            RewireAllSpeakers();
+            RememberSpeakerLinksShown();
+        };
+        build();
+        const std::size_t count = standing().size();
+        ASSERT_EQ(count, system.products);
+        EXPECT_EQ(speakerLinks().size(), system.links) << "each loudspeaker's input";
+        for (const auto& link : speakerLinks())
+            EXPECT_TRUE(GetSystemState().speakerLinksShown->contains(link)) << "a link standing is one shown";
+        for (std::size_t gone = 0; gone < count; ++gone) {
+            if (gone > 0)
+                build();
+            CProduct::Destroy(standing()[gone]);
+            std::set<const CConnection*> connectors;
+            for (const CProduct* product : standing())
+                for (const CConnection* connector : product->GetConnections())
+                    connectors.insert(connector);
+            for (const auto& [connector, peer] : *GetSystemState().speakerLinksShown)
+                EXPECT_TRUE(connectors.contains(connector) && connectors.contains(peer))
+                    << "product " << gone << " taken away";
+            DestroySystem();
+        }
     }
 }
