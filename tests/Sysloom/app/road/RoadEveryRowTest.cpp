@@ -11,6 +11,8 @@
 
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
+#include "catalogues/Catalogues.h"
+#include "document/ConfigDoc.h"
 #include "model/items/FolderItem.h"
 #include "model/items/Item.h"
 #include "model/products/DspModes.h"
@@ -453,17 +455,21 @@ TEST_F(RoadEveryRow, RowsBesideTheControllersThatNarrowTheirValuesComeBackAsThey
     AutoLeavesEachFile();
 }
 
-// The walk below, one entry for each class the program makes its products
-// of: each entry takes the palette's controllers of its class.
+// The walk below, one entry for each class the program makes the palette's
+// controllers of: each entry takes the palette's controllers of its class.
 class RoadEveryRowLoudspeakers : public RoadEveryRow, public ::testing::WithParamInterface<ProductClass> {};
 
-// Every class of the program's factory, the last being Plain.
-std::vector<ProductClass> EveryProductClass()
+// The classes of the controllers the controller palette offers, found as the
+// palette finds them (the document's controller rows, before a system holds
+// one), in the factory's order: a class with none has no entry.
+std::vector<ProductClass> EveryControllerClass()
 {
-    std::vector<ProductClass> classes;
-    for (int value = 0; value <= static_cast<int>(ProductClass::Plain); ++value)
-        classes.push_back(static_cast<ProductClass>(value));
-    return classes;
+    BuildCatalogues();
+    const CConfigDoc document;
+    std::set<ProductClass> offered;
+    for (const CProductType* row : document.GetControllerTypes())
+        offered.insert(ClassifyProductType(row));
+    return {offered.begin(), offered.end()};
 }
 
 std::string ClassName(const ::testing::TestParamInfo<ProductClass>& info)
@@ -490,8 +496,7 @@ TEST_P(RoadEveryRowLoudspeakers, EachControllerWithPaletteLoudspeakersComesBackA
         if (const CProductType* type = Bar().GetControllerPalette().GetRowType(row);
             ClassifyProductType(type) == GetParam())
             controllers.push_back(type);
-    if (controllers.empty())
-        GTEST_SKIP() << "the palette offers no controller of this class";
+    ASSERT_FALSE(controllers.empty()) << "the palette offers no controller of this class";
     OnMessage("Insert Amp for Passive Speaker", MFCUtil::IDYES);
     OnDialog<CInsertDSPStyleChoiceDialog>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); });
     // A controller with card slots offers the output card the loudspeaker needs.
@@ -552,7 +557,7 @@ TEST_P(RoadEveryRowLoudspeakers, EachControllerWithPaletteLoudspeakersComesBackA
     AutoLeavesEachFile();
 }
 
-INSTANTIATE_TEST_SUITE_P(RoadEveryRowByClass, RoadEveryRowLoudspeakers, ::testing::ValuesIn(EveryProductClass()),
+INSTANTIATE_TEST_SUITE_P(RoadEveryRowByClass, RoadEveryRowLoudspeakers, ::testing::ValuesIn(EveryControllerClass()),
                          ClassName);
 
 // The walk below, one entry for each palette of rows (RowPalettes).

@@ -10,6 +10,7 @@
 #include "BootLoader.h"
 #include "catalogues/Roles.h"
 #include "comms/ProductCommands.h"
+#include "model/ModelTest.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
@@ -55,12 +56,42 @@ struct Case {
     std::size_t window;
 };
 
-std::vector<Case> EveryCase()
+// The model as the tests' fixture sets it up, outside any test, for as long
+// as it lives.
+class ModelOutsideATest : public ModelTest {
+public:
+    ModelOutsideATest()
+    {
+        SetUpTestSuite();
+        SetUp();
+    }
+    ~ModelOutsideATest() override { TearDown(); }
+    ModelOutsideATest(const ModelOutsideATest&) = delete;
+    ModelOutsideATest& operator=(const ModelOutsideATest&) = delete;
+    using ModelTest::Make;
+
+private:
+    void TestBody() override {}
+};
+
+// Each operation window the program offers for each family, asked of a
+// product of the family as the menus ask it: the tables hold the rows that
+// run, and no others.
+const std::vector<Case>& EveryCase()
 {
-    std::vector<Case> cases;
-    for (const Family& family : families)
-        for (std::size_t window = 0; window < ProductOperationWindows().size(); ++window)
-            cases.push_back({family, window});
+    static const std::vector<Case> cases = [] {
+        const ModelOutsideATest model;
+        std::vector<Case> offered;
+        for (const Family& family : families) {
+            const CProductType* row = family.row();
+            const CProduct* product = row ? ModelOutsideATest::Make(row) : nullptr;
+            for (std::size_t window = 0; window < ProductOperationWindows().size(); ++window)
+                if (!product || ProductOperationWindows()[window].offered(*product))
+                    offered.push_back({family, window});
+            DestroySystem();
+        }
+        return offered;
+    }();
     return cases;
 }
 
@@ -80,8 +111,7 @@ std::string Lowered(std::string text)
 class LinkTable : public LinkTest, public ::testing::WithParamInterface<Case> {
 protected:
     // The system around the product and the product holding the document's
-    // settings; false when that failed, or when the program offers no such
-    // operation for the family (the case is skipped then).
+    // settings; false when that failed.
     bool SetUpProduct()
     {
         const CProductType* row = GetParam().family.row();
@@ -136,9 +166,7 @@ protected:
                                    SystemProducts().begin());
         EXPECT_LT(productIndex, SystemProducts().size());
 
-        const ProductOperationWindow& window = Window();
-        if (!window.offered(*product))
-            return false;
+        EXPECT_TRUE(Window().offered(*product)) << "the table holds only the operations offered";
         // The product holds the document's settings, as after a store, for
         // the operations that read them.
         if (FindOperationWindow(ProductOperation::Store).offered(*product))
@@ -150,12 +178,8 @@ protected:
         LinkTest::SetUp();
         if (HasFatalFailure())
             return;
-        if (!SetUpProduct()) {
-            if (HasFailure())
-                GTEST_FAIL() << "The product could not be set up.";
-            GTEST_SKIP() << "The program offers no " << Window().name << " for the " << GetParam().family.name
-                         << ".";
-        }
+        if (!SetUpProduct())
+            GTEST_FAIL() << "The product could not be set up.";
     }
     void TearDown() override
     {
