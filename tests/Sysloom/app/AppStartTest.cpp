@@ -12,6 +12,7 @@
 #include "app/StartOptions.h"
 #include "app/AppCommands.h"
 #include "app/PageStandIn.h"
+#include "comms/ProductCommands.h"
 #include "app/TopBar.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
@@ -1648,7 +1649,11 @@ TEST_F(AppStartTest, AnAttendedStoreThatDidNotHappenEndsByItselfOnceSaid)
 // the program by itself with 0; a store that does not happen (a document not
 // read whole or without a controller, another product on the port) is said,
 // and once that is answered the program ends by itself with 1, the product
-// not written to.
+// not written to. The program is a process of its own, so the controller
+// answers in real time: the user's settings of the line are its fastest (no
+// pause between blocks) and the controller erases its memory at once, so
+// that the store takes seconds, not the minutes of the default's pauses on a
+// busy machine.
 TEST_F(AppStartTest, StoreOnADisplayEndsByItselfAndRefusesADocumentNotReadWhole)
 {
     if (const std::string missing = SetupTest::VirtualDisplay::Missing(); !missing.empty())
@@ -1675,12 +1680,16 @@ TEST_F(AppStartTest, StoreOnADisplayEndsByItselfAndRefusesADocumentNotReadWhole)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TestSupport::ControllerOnLine controller(c.answering);
+        TestSupport::BootLoader::Options quick = TestSupport::BootLoader::ForModel(c.answering);
+        quick.eraseSeconds = 0;
+        TestSupport::ControllerOnLine controller(c.answering, quick);
         controller.Simulated().RunInRealTime();
         WinUtil::CStaticObject::SetProgramName("Configuration Program");
         WinUtil::CStaticObject::ResetAll();
         ProgramSettings::CommsPort() = controller.Path();
         ProgramSettings::CommsPortPicked() = true;
+        ProgramSettings::TransferRate() = 115200;
+        ProgramSettings::PacketDelay() = 0;
         WinUtil::CStaticObject::SaveAll();
         const fs::path document = sandbox / "lounge.ovl";
         {
@@ -1711,7 +1720,8 @@ TEST_F(AppStartTest, StoreOnADisplayEndsByItselfAndRefusesADocumentNotReadWhole)
         EXPECT_EQ(program.exitCode(), c.status) << errors;
         bool written = false;
         for (const TestSupport::BootLoader::Command& command : controller.Loader().Commands())
-            written = written || command.number == 7 || command.number == 9;  // erase, write memory
+            written = written || command.number == ProductCommands::eraseCommand ||
+                      command.number == ProductCommands::writeCommand;
         EXPECT_EQ(written, c.stored) << "the product's memory written";
         EXPECT_TRUE(TestSupport::ReadFile(document) == c.text) << "the document is as it was";
     }

@@ -1,9 +1,16 @@
 #include "ControllerOnLine.h"
 
+#include <utility>
+
 namespace TestSupport {
 
 ControllerOnLine::ControllerOnLine(const std::string& identity)
-    : simulated(identity + "\rS/N 10001"), loader(simulated, BootLoader::ForModel(identity))
+    : ControllerOnLine(identity, BootLoader::ForModel(identity))
+{
+}
+
+ControllerOnLine::ControllerOnLine(const std::string& identity, BootLoader::Options options)
+    : simulated(identity + "\rS/N 10001"), loader(simulated, std::move(options))
 {
     simulated.SetHandler("%%", [](const std::string&) { return std::string("TEST MODE"); });
     simulated.SetHandler("%C", [this](const std::string&) {

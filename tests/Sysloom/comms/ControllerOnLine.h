@@ -14,8 +14,10 @@ namespace TestSupport {
 
 class ControllerOnLine {
 public:
-    // identity: the model name the product answers "ID" with.
+    // identity: the model name the product answers "ID" with; its boot
+    // loader runs with the options (the model's own by default).
     explicit ControllerOnLine(const std::string& identity);
+    ControllerOnLine(const std::string& identity, BootLoader::Options options);
     ~ControllerOnLine();
 
     const std::string& Path() const { return simulated.SlavePath(); }
