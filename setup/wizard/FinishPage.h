@@ -10,6 +10,7 @@
 
 class CInstallInfo;
 class QCheckBox;
+class QVBoxLayout;
 
 class CFinishPage : public Setup::CWizardPage {
     Q_OBJECT

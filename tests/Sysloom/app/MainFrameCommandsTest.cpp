@@ -46,6 +46,7 @@
 #include <QPrinter>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QTest>
 #include <QTimer>

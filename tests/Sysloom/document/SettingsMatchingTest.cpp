@@ -15,6 +15,7 @@
 #include "support/Regex.h"
 
 #include <algorithm>
+#include <fstream>
 #include <numeric>
 #include <tuple>
 

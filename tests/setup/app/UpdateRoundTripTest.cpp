@@ -33,6 +33,8 @@
 #include "support/Regex.h"
 #include "support/Sandbox.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
 

@@ -8,6 +8,7 @@
 
 #include "app/AppDocument.h"
 #include "app/ConfigApp.h"
+#include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "support/TestFiles.h"
 

@@ -9,6 +9,7 @@
 
 #include "RoadSteps.h"
 
+#include "app/AppDocument.h"
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
 #include "catalogues/Catalogues.h"

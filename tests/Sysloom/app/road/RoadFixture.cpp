@@ -50,6 +50,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -258,6 +259,8 @@ void RoadTest::SetUp()
     WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = false;
     WinUtil::CStaticObject::SaveAll();
 }
+
+Program::~Program() = default;
 
 void RoadTest::TearDown()
 {

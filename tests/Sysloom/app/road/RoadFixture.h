@@ -44,6 +44,11 @@ using TestSupport::ControllerOnLine;
 
 // The program as it started, with the arguments it was given.
 struct Program {
+    Program() = default;
+    ~Program();  // where the application's class is whole
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
     std::vector<std::string> arguments;
     std::vector<char*> argv;
     int argc = 0;

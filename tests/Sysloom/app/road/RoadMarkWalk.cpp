@@ -23,6 +23,8 @@
 #include "support/TestFiles.h"
 #include "uicheck/WaitUntil.h"
 
+#include <QRadioButton>
+
 #include <algorithm>
 #include <iostream>
 #include <map>

@@ -8,6 +8,7 @@
 #include "RoadSteps.h"
 
 #include "app/AppCommands.h"
+#include "app/AppDocument.h"
 #include "app/ConfigApp.h"
 #include "app/HtmlPages.h"
 #include "app/MainFrame.h"

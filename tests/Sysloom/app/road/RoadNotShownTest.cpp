@@ -8,6 +8,7 @@
 
 #include "RoadSteps.h"
 
+#include "app/AppDocument.h"
 #include "support/TestFiles.h"
 
 #include "app/ConfigApp.h"

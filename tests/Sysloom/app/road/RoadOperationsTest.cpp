@@ -9,6 +9,8 @@
 
 #include "RoadSteps.h"
 
+#include "app/AppDocument.h"
+#include "app/ConfigApp.h"
 #include "products/RoomProduct.h"
 
 #include "app/AppCommands.h"

@@ -8,6 +8,7 @@
 
 #include "RoadFixture.h"
 
+#include "app/AppDocument.h"
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
 #include "document/ConfigDoc.h"

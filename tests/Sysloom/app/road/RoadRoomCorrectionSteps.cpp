@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>

@@ -4,7 +4,9 @@
 // empty document, all without a serial port.
 
 #include "RoadFixture.h"
+#include "RoadSteps.h"
 
+#include "app/AppDocument.h"
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
 #include "model/products/SystemState.h"
@@ -12,6 +14,8 @@
 #include "ui/operations/StoreDialog.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/options/OrvaneOptionsPage.h"
+#include "ui/productspage/ProductCtrl.h"
+#include "ui/productspage/WndProduct.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"

@@ -21,6 +21,7 @@
 #include "ui/operations/StoreDialog.h"
 #include "ui/operations/TypeOperationDialogs.h"
 #include "ui/productspage/ProductCtrl.h"
+#include "ui/productspage/WndProduct.h"
 #include "ui/properties/ProductPropertiesSheet.h"
 #include "ui/properties/TypesPages.h"
 #include "uicheck/WaitUntil.h"

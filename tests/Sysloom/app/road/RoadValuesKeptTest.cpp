@@ -26,6 +26,7 @@
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/ResourceBar.h"
+#include "ui/productspage/WndProduct.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "ui/properties/ItemEditors.h"

@@ -19,6 +19,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 

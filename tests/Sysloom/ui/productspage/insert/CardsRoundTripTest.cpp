@@ -17,6 +17,9 @@
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
 #include "ui/productspage/insert/ConfigurationDialogs.h"
+#include "uiframework/core/StandardIds.h"
+
+#include <QRadioButton>
 
 #include <algorithm>
 #include <filesystem>
