@@ -24,8 +24,6 @@ namespace {
 
 constexpr std::int64_t kSettleMicroseconds = 10'000'000;
 constexpr const char* kSettleText = "Waiting for the product to restart...";
-// Up to three questions of two seconds each before the card list.
-constexpr const char* kAskingText = "Asking the product for its cards...";
 // Waits are taken in steps this long, so that a cancel ends them at once.
 constexpr std::int64_t kWaitStepMicroseconds = 20'000;
 // More card lines than any product holds: a product that goes on is broken.
@@ -90,13 +88,14 @@ CCardContainer::FoundCards CCardContainer::ReadCardList() const
     GetModelDocument().ConnectToProduct(product, {}, true);
 
     ISerialLine& line = GetSerialLine();
+    // Up to three questions of two seconds each come before the card list:
+    // the user is told what they wait for.
+    Util::Printf("Asking the product for its cards...\n");
     for (int attempt = 0; attempt < 3; ++attempt) {
         cancel.ThrowIfCancelled();
-        Util::ReportProgress(100, 100, "%s", kAskingText);
         if (line.Command("%%\r", 2000).compare(0, 9, "TEST MODE") == 0)
             break;
     }
-    Util::ReportProgress(100, 100);
     FoundCards found;
     Util::String text = line.Command("%C\r", 500);
     for (int count = 0; !text.empty(); ++count) {

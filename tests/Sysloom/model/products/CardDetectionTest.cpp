@@ -99,8 +99,7 @@ TEST_F(CardDetectionTest, TheWaitForTheProductIsCountedDownInTheProgress)
     std::vector<std::string> expected;
     for (int left = 10; left >= 1; --left)
         expected.push_back(waiting + std::to_string(left));
-    // Then the questions that may take seconds more say what they wait for.
-    expected.insert(expected.end(), {"", "Asking the product for its cards...", ""});
+    expected.push_back("");
     EXPECT_EQ(countdown, expected);
     ASSERT_FALSE(progress.seen.empty());
     EXPECT_EQ(progress.seen.back().percent, 100u);
@@ -131,13 +130,17 @@ TEST_F(CardDetectionTest, ACardListReadWhileTheWindowsThreadTriesAWiringReachesT
     EXPECT_EQ(Names(), (std::vector<std::string>{"IEC", "AS49"}));
 }
 
+// The questions may take six seconds: the user is told first what they wait
+// for.
 TEST_F(CardDetectionTest, AProductThatNeverEntersTestModeIsAskedAllTheSame)
 {
+    CapturedReports said;
     for (int attempt = 0; attempt < 3; ++attempt)
         serial.Expect("%%\r", "");
     serial.Expect("%C\r", "AO06  1\r\n");
     cards->DetectCards();
     EXPECT_EQ(Names(), (std::vector<std::string>{"IEC", "AO06#1"}));
+    EXPECT_EQ(said.lines, std::vector<std::string>{"Asking the product for its cards..."});
 }
 
 TEST_F(CardDetectionTest, UnknownCodesShortLinesAndInstanceTexts)
