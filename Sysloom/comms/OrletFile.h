@@ -172,8 +172,8 @@ private:
     // Either Stop, the run's own or the block-end one, at the end of a block
     // of the transfer.
     bool IsStopAskedAtBlockEnd(const Util::UncancelledScope& transfer) const;
-    // Resets into the boot loader and takes it into the mode with its command
-    // (4: maintenance, 6: measurement), whole once the reset began.
+    // Resets into the boot loader and takes it into the mode with the mode's
+    // own command, whole once the reset began.
     void EnterLoaderMode(char letter, Mode target, ProductCommands::MaintenanceCommand command);
 
     int packetDelayMs = 55;
