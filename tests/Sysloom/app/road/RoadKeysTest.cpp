@@ -45,7 +45,6 @@
 #include <QPrinter>
 #include <QTabWidget>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -509,7 +508,8 @@ TEST_F(RoadKeys, AReaderIsToldOfTheFocusOnlyWhereTheKeysAre)
 // Every page of the README's system reached by keys (Alt+Right to the last,
 // Alt+Left back to the first) with a screen reader on: on arriving at each
 // page the keys are on the page, the reader is told where they are, once, on
-// a control the page shows, and hears nothing of what is not shown.
+// a control the page shows, and from the key press on hears nothing of what
+// is not shown.
 TEST_F(RoadKeys, EachPageReachedByKeysTellsTheFocusOnceAndNothingNotShown)
 {
     StartWithTheReadmesSystem();
@@ -522,11 +522,6 @@ TEST_F(RoadKeys, EachPageReachedByKeysTellsTheFocusOnceAndNothingNotShown)
     Activate(Frame());
     std::vector<std::string> faults;
     int arrivals = 0;
-    // What the reader hears from the moment the page changes.
-    std::size_t arrived = 0;
-    auto* pageArea = qobject_cast<QStackedWidget*>(Frame().GetCurrentPage()->GetWnd()->parentWidget());
-    ASSERT_NE(pageArea, nullptr);
-    QObject::connect(pageArea, &QStackedWidget::currentChanged, pageArea, [&] { arrived = reader.heard.size(); });
     for (const bool forward : {true, false}) {
         for (int step = 0; step < 40; ++step) {
             CPropertyPageInfo* from = Frame().GetCurrentPage();
@@ -544,7 +539,10 @@ TEST_F(RoadKeys, EachPageReachedByKeysTellsTheFocusOnceAndNothingNotShown)
                 break;
             ++arrivals;
             const std::string page = to->GetTitle().c_str();
-            for (const std::string& fault : reader.ArrivalFaults(arrived, reader.heard.size()))
+            // Everything since the keys were pressed: the page coming is
+            // filled while it is still hidden, and a reader must hear none
+            // of that.
+            for (const std::string& fault : reader.ArrivalFaults(0, reader.heard.size()))
                 faults.push_back(page + ": " + fault);
             // The keys are on the page, not in the menus.
             if (!to->GetWnd()->isAncestorOf(QApplication::focusWidget()))
