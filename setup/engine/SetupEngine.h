@@ -58,10 +58,14 @@ public:
 
     // Application services.
     void ExpandMacros(Util::String& text) const;
-    // ExpandMacros with every value XML-escaped, for texts that are parsed as XML.
+    // ExpandMacros with every value XML-escaped, for texts that are parsed as
+    // XML: each value reads back from them byte for byte.
     void ExpandMacrosForXml(Util::String& text) const;
     void ConnectInternet();
     void FindInstallation();
+    // The folder an Uninstall entry names as the installation's, as it was
+    // installed into (an entry of an earlier version is read too).
+    static Util::String RegisteredFolder(const WinUtil::CRegistryKey& entry);
     int CountLocalComponents() const;
     int CountDownloadableComponents() const;
     static void RemoveEmptyFolders(const Util::FileName& folder);
