@@ -104,6 +104,8 @@ bool CSetupApp::ActivateRunningInstance() const
 
 CSetupApp::Switches CSetupApp::TakeSwitches()
 {
+    // "-l /srv/list.xml", "-w /mirror": a path, whatever its first word.
+    MFCUtil::JoinPathSwitches(Setup::pathSwitches);
     Switches found;
     if (MFCUtil::FindSwitch("u", nullptr, true))
         found.mode = MODE_REMOVE;
@@ -121,7 +123,7 @@ CSetupApp::Switches CSetupApp::TakeSwitches()
     value.clear();
     if (MFCUtil::FindSwitch("l", &value, true)) {
         found.manifest = value;
-        // "-l /x": a word of one "/" is a switch of its own, not the list.
+        // "-l" last, or before another switch.
         found.listNotNamed = value.empty();
     }
     value.clear();
@@ -248,7 +250,7 @@ bool CSetupApp::Elevate(const std::vector<std::string>& arguments)
 
 int CSetupApp::UsageStatus(const std::vector<std::string>& rest, bool listNotNamed)
 {
-    // "-l /folder": the list the user meant stands apart; ChooseManifest says so.
+    // "-l" without its list: ChooseManifest says so.
     if (rest.empty() || listNotNamed)
         return -1;
     if (rest == std::vector<std::string>{"--help"}) {
@@ -433,6 +435,10 @@ std::vector<CSetupApp::Page> CSetupApp::PagesForMode() const
     default:
         break;
     }
+    // A check with nothing installed offers a first installation: its folder
+    // is chosen as an installation's is.
+    if ((mode == MODE_HIDDEN_CHECK || mode == MODE_CHECK_NOW) && installFolder.empty())
+        pages.insert(std::find(pages.begin(), pages.end(), Page::InstallProgress), Page::Folder);
     return pages;
 }
 
