@@ -4,6 +4,7 @@
 #include "foundation/Exception.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/RestartOperations.h"
+#include "foundation/Stream.h"
 #include "foundation/TimeStamp.h"
 #include "platform/AdministrativeRights.h"
 #include "platform/Folders.h"
@@ -56,6 +57,20 @@ constexpr const char* ownerKey = "Software\\Microsoft\\Windows\\CurrentVersion";
 constexpr unsigned newVersionsStyle = MFCUtil::MB_YESNO | MFCUtil::MB_ICONINFORMATION | 0x1000;  // system-modal
 // Only No may be remembered: bit n set keeps answer n from being remembered.
 constexpr unsigned rememberOnlyNo = 1u << MFCUtil::IDYES;
+
+// The warnings and errors of work done behind the start window, kept to be
+// shown once it is done: its thread has no window to show them in.
+class KeptReports : public Util::Stream {
+public:
+    bool IsOpen() const override { return true; }
+    void WriteAt(std::uint64_t, const void*, std::size_t) override {}
+    void Report(const char* text, int level) override
+    {
+        if (level == LEVEL_WARNING || level == LEVEL_ERROR)
+            texts.push_back(text);
+    }
+    std::vector<Util::String> texts;
+};
 
 // Setup's own per-user settings.
 Util::String SettingsKeyName()
@@ -391,8 +406,12 @@ bool CSetupApp::LoadLocalManifest()
         return true;
     bool loaded = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    KeptReports reports;
     try {
-        Setup::CStartWindow::RunBehind([this] { LoadManifest(manifest, true); });
+        Setup::CStartWindow::RunBehind([this, &reports] {
+            const Util::PushCurrentStream keep(reports);
+            LoadManifest(manifest, true);
+        });
         loaded = true;
     } catch (const Util::Exception& exception) {
         MFCUtil::ShowMessageBox(MFCUtil::ShownText(Util::String::Format("Failed to load information from %s:\n%s",
@@ -404,6 +423,8 @@ bool CSetupApp::LoadLocalManifest()
             QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
     }
     QApplication::restoreOverrideCursor();
+    for (const Util::String& text : reports.texts)
+        MFCUtil::ShowMessageBox(MFCUtil::ShownText(text), QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
     return loaded;
 }
 

@@ -198,6 +198,18 @@ void CSetupEngine::LoadManifest(const Util::FileName& manifestFile, bool local)
                                                        manifestFile.c_str(), top.GetName().c_str())
                                       .c_str());
     }
+    // What the list holds that cannot be read as written (a character beyond
+    // ISO-8859-1, a bare "&", a reference to NUL) is told with its place.
+    if (const Util::Vector<Util::String>& unread = document.GetUnreadTexts(); !unread.empty()) {
+        // A list fetched from the update server lies in a temporary file.
+        const Util::String list = local || !localFolder.empty() ? Util::String(manifestFile)
+                                                                : Util::String("of the update server");
+        Util::String text = Util::String::Format(
+            "These texts of the component list %s could not be read as it holds them:", list.c_str());
+        for (const Util::String& line : unread)
+            text += "\n" + line;
+        Util::ReportWarning(text.c_str());
+    }
     Setup::ListReading reading(*this, manifestFile, local);
     for (auto child = top.Begin(); child != top.End(); ++child) {
         const Util::String name = child.GetName();

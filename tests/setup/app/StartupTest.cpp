@@ -249,6 +249,32 @@ TEST_F(StartupTest, AnUnreadableListOrFolderEndsAnUnattendedRunWithItsReasonAndA
     }
 }
 
+// A component list holding what cannot be read as written (a character
+// beyond ISO-8859-1, a bare "&", a reference to NUL) is read with a word that
+// names each at its place.
+TEST_F(StartupTest, WhatAComponentListHoldsThatCannotBeReadIsTold)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("unread");
+    TestFiles::WriteText(folder / "a.txt", "a");
+    const fs::path list = folder / "components.xml";
+    TestFiles::WriteText(list, "<components><update-check>no</update-check>\n"
+                               "<component id=\"a\" name=\"Sysloom \xE2\x82\xAC\" href=\"a.txt\">\n"
+                               "<summary>Fish & chips</summary>\n<description>Up to&#0;here</description>"
+                               "</component></components>");
+    Arguments arguments({"-l", list.string()});
+    EXPECT_FALSE(app.InitInstance());
+    app.ExitInstance();
+    const std::vector<std::string> asked = Asked();
+    const auto told = std::find_if(asked.begin(), asked.end(), [&](const std::string& text) {
+        return text.starts_with("|These texts of the component list " + list.string() +
+                                " could not be read as it holds them:\n");
+    });
+    ASSERT_NE(told, asked.end()) << testing::PrintToString(asked);
+    for (const char* place : {"U+20AC at line 2 col", "\"&\" at line 3 col", "at line 4 col"})
+        EXPECT_NE(told->find(place), std::string::npos) << place << " in " << *told;
+    EXPECT_NE(told->find("stands for NUL"), std::string::npos) << *told;
+}
+
 // setup as a script or a user starts it: every failure ends with a failing
 // status (a command line it does not understand with 2, after naming what and
 // printing its switches), a success with 0.
