@@ -71,8 +71,9 @@ void WriteXmlText(XHTML::Writer& writer, const char* text);
 class XMLDoc;
 // A text piece of doc's tree without the white space the file has around it:
 // what stands there written out is layout, what references gave is the
-// text's. Without the source (a tree includes changed) all of it goes, as it
-// does around a character data section. The piece ends at a NUL a reference gave.
+// text's. Without the source (a tree includes changed) all of it goes. A
+// character data section is the text's own whole, white space included. The
+// piece ends at a NUL a reference gave.
 std::string_view TextWithoutLayout(const TiXmlText& text, const XMLDoc* doc);
 
 class XMLElement {
@@ -117,8 +118,9 @@ public:
 
     // The element's own text pieces joined with nothing between them, each
     // without the white space written around it: white space written as
-    // character references, and white space between other characters, is the
-    // text's own. The text ends at a NUL a character reference gave.
+    // character references, white space between other characters and a
+    // character data section whole are the text's own. The text ends at a NUL
+    // a character reference gave.
     String GetText() const;
     // The attribute's text, or null when it is absent.
     const char* GetAttribute(const char* name) const;
