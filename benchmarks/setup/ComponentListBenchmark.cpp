@@ -10,6 +10,11 @@
 // in each turn, its time per component at 16 times is at most twice that at
 // once; the goal is met only when each of at least 5 turns meets it, for both
 // lists and the fill.
+// The page fills once more from the update area's list as the update server
+// gives it, which tells no download size: the page asks the server for the
+// size of each ticked component, here one that answers each after 1 ms. The
+// wizard's thread waits for none of them: that fill takes, per component, at
+// most twice the fill with every size known, at each size and in each turn.
 //
 //   bench_component_list [repetitions] [base]
 
@@ -18,6 +23,7 @@
 #include "app/ProgramSandbox.h"
 #include "foundation/Exception.h"
 #include "setup/app/SetupApp.h"
+#include "setup/engine/DownloadClient.h"
 #include "setup/engine/InstallInfo.h"
 #include "setup/wizard/SetupSheet.h"
 #include "setup/wizard/StatusPage.h"
@@ -26,12 +32,15 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ComponentListBenchmark {
@@ -41,10 +50,33 @@ namespace {
 constexpr int kDefaultBase = 820;
 constexpr int kScales[] = {1, 4, 16};
 constexpr double kMaxGrowthPerComponent = 2.0;
+// The fill that asks the server for the sizes against the one that knows them.
+constexpr double kMaxAskingPerKnown = 2.0;
+constexpr auto kServerAnswer = std::chrono::milliseconds(1);
+
+// An update server that answers each size after a while, and counts them.
+class SlowServer : public Setup::IDownloadClient {
+public:
+    std::int64_t GetFileSize(const Util::String&, const Util::String&) override
+    {
+        std::this_thread::sleep_for(kServerAnswer);
+        ++sizesAsked;
+        return 1;
+    }
+    std::time_t GetLastModified(const Util::String&, const Util::String&) override { return 0; }
+    bool Download(const Util::String&, const Util::String&, const Util::FileName&, int,
+                  const Setup::DownloadLimits&) override
+    {
+        return false;
+    }
+
+    std::atomic<int> sizesAsked = 0;
+};
 
 // A list of count components in the folder, every one with the same file
-// beside it; build tells the versions of one list from the other's.
-std::filesystem::path WriteList(const std::filesystem::path& folder, int count, int build)
+// beside it, or on the update server each with a file of its own;
+// build tells the versions of one list from the other's.
+std::filesystem::path WriteList(const std::filesystem::path& folder, int count, int build, bool onServer = false)
 {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "x.txt") << "x";
@@ -53,7 +85,8 @@ std::filesystem::path WriteList(const std::filesystem::path& folder, int count, 
     out << "<components>\n<node name=\"Tools\">\n";
     for (int i = 0; i < count; ++i) {
         out << "  <component id=\"c" << i << "\" name=\"Component " << i << "\" version=\"1.0." << build << "." << i
-            << "\" href=\"x.txt\" selectifnewer=\"true\">\n"
+            << "\" href=\"" << (onServer ? "c" + std::to_string(i) + ".zip" : std::string("x.txt"))
+            << "\" selectifnewer=\"true\">\n"
             << "    <summary>Component " << i << "</summary>\n"
             << "    <description><p>What <b>" << i << "</b> brings: a <i>program</i>.</p></description>\n"
             << "  </component>\n";
@@ -64,9 +97,9 @@ std::filesystem::path WriteList(const std::filesystem::path& folder, int count, 
 
 struct Lists {
     int count = 0;
-    std::filesystem::path local, downloadable;
+    std::filesystem::path local, downloadable, onServer;
     // microseconds, a turn each
-    std::vector<double> localPerComponent, downloadablePerComponent, fillPerComponent;
+    std::vector<double> localPerComponent, downloadablePerComponent, fillPerComponent, fillAskingPerComponent;
 };
 
 // Whether each of the page's trees shows every component of its list.
@@ -98,6 +131,7 @@ int Main(int argc, char** argv)
         const std::filesystem::path folder = sandbox / std::to_string(lists.count);
         lists.local = WriteList(folder / "local", lists.count, 0);
         lists.downloadable = WriteList(folder / "update", lists.count, 1);
+        lists.onServer = WriteList(folder / "server", lists.count, 1, true);
         sizes.push_back(lists);
     }
 
@@ -114,6 +148,8 @@ int Main(int argc, char** argv)
         std::fprintf(stderr, "the wizard does not show \"Choose Components\"\n");
         return 1;
     }
+    SlowServer server;
+    engine.downloadClient = nullptr;
     bool read = true, shown = true;
     const auto load = [&](const std::filesystem::path& list, bool local) {
         try {
@@ -139,11 +175,28 @@ int Main(int argc, char** argv)
                 QApplication::processEvents();
             });
             shown = shown && ShowsAll(*page, lists.count);
+
+            // The update area's list as the server gives it: no size told.
+            page->OnKillActive();
+            Setup::ResetComponentTrees();
+            engine.localFolder.clear();
+            load(lists.local, true);
+            load(lists.onServer, false);
+            engine.downloadClient = &server;
+            const double fillAsking = Bench::Milliseconds([&] {
+                page->Refresh();
+                QApplication::processEvents();
+            });
+            shown = shown && ShowsAll(*page, lists.count) && page->IsAskingSizes();
+            // Nothing is asked for records about to go.
+            page->OnKillActive();
+            engine.downloadClient = nullptr;
             if (turn == 0)  // the first turn warms up
                 continue;
             lists.localPerComponent.push_back(local * 1000.0 / lists.count);
             lists.downloadablePerComponent.push_back(downloadable * 1000.0 / lists.count);
             lists.fillPerComponent.push_back(fill * 1000.0 / lists.count);
+            lists.fillAskingPerComponent.push_back(fillAsking * 1000.0 / lists.count);
         }
     sheet.hide();
     page->GetTree(true).clear();
@@ -152,13 +205,18 @@ int Main(int argc, char** argv)
     std::error_code ignored;
     std::filesystem::remove_all(sandbox, ignored);
 
-    std::printf("%12s %26s %26s %26s\n", "components", "local us per component", "update us per component",
-                "page fill us per component");
-    for (const Lists& lists : sizes)
-        std::printf("%12d %26s %26s %26s\n", lists.count,
+    std::printf("%12s %26s %26s %26s %26s\n", "components", "local us per component", "update us per component",
+                "page fill us per component", "fill asking us per comp.");
+    std::vector<double> askingPerKnown;
+    for (const Lists& lists : sizes) {
+        std::printf("%12d %26s %26s %26s %26s\n", lists.count,
                     Bench::MinMedianMax(Bench::Summarise(lists.localPerComponent), 2).c_str(),
                     Bench::MinMedianMax(Bench::Summarise(lists.downloadablePerComponent), 2).c_str(),
-                    Bench::MinMedianMax(Bench::Summarise(lists.fillPerComponent), 2).c_str());
+                    Bench::MinMedianMax(Bench::Summarise(lists.fillPerComponent), 2).c_str(),
+                    Bench::MinMedianMax(Bench::Summarise(lists.fillAskingPerComponent), 2).c_str());
+        const std::vector<double> ratios = Bench::Ratios(lists.fillAskingPerComponent, lists.fillPerComponent);
+        askingPerKnown.insert(askingPerKnown.end(), ratios.begin(), ratios.end());
+    }
     const std::vector<double> localGrowth = Bench::Ratios(sizes.back().localPerComponent, sizes.front().localPerComponent);
     const std::vector<double> downloadableGrowth =
         Bench::Ratios(sizes.back().downloadablePerComponent, sizes.front().downloadablePerComponent);
@@ -173,6 +231,12 @@ int Main(int argc, char** argv)
                 Bench::Verdict(downloadableGrowth, kMaxGrowthPerComponent).c_str(),
                 Bench::MinMedianMax(Bench::Summarise(fillGrowth), 2).c_str(),
                 Bench::Verdict(fillGrowth, kMaxGrowthPerComponent).c_str(), kMaxGrowthPerComponent, repetitions);
+    std::printf("the fill asking the server %lld ms a size against the fill knowing them, per component: %s "
+                "times: %s (goal at most %.1f; every size and turn); %d sizes asked in all\n",
+                static_cast<long long>(kServerAnswer.count()),
+                Bench::MinMedianMax(Bench::Summarise(askingPerKnown), 2).c_str(),
+                Bench::Verdict(askingPerKnown, kMaxAskingPerKnown).c_str(), kMaxAskingPerKnown,
+                server.sizesAsked.load());
     if (!read)
         std::printf("not every list was read whole\n");
     if (!shown)
@@ -180,7 +244,8 @@ int Main(int argc, char** argv)
     Bench::PrintMachine();
     const bool linear = read && shown && Bench::MetInEveryRun(localGrowth, kMaxGrowthPerComponent) &&
                         Bench::MetInEveryRun(downloadableGrowth, kMaxGrowthPerComponent) &&
-                        Bench::MetInEveryRun(fillGrowth, kMaxGrowthPerComponent);
+                        Bench::MetInEveryRun(fillGrowth, kMaxGrowthPerComponent) &&
+                        Bench::MetInEveryRun(askingPerKnown, kMaxAskingPerKnown);
     return linear ? 0 : 1;
 }
 

@@ -83,11 +83,13 @@ public:
     // greater than its installed version; null when there is none.
     CInstallInfo* FindNewerDownloadable() const;
     // The update server is asked the download size of a component of its
-    // list only when the size is needed: the selection shows it and an
-    // installation limits the download to it. Each asks once; the first
-    // asks for the record given, the second for every selected component.
+    // list only when a page shows it: the wizard's pages ask from a worker
+    // (Setup::DownloadSizeAsker) the file at ServerPath; the installation
+    // asks here, on its worker, for its "Downloading" line and the download's
+    // limit. Each record is asked once; a cancel of the thread's token ends
+    // the request with Util::CancelException and leaves the record unasked.
+    Util::String ServerPath(const CInstallInfo& record) const;
     void AskDownloadSize(CInstallInfo& record);
-    void AskSelectedDownloadSizes();
 
     // Installing.
     void InstallAll();
