@@ -12,6 +12,7 @@
 #include "uiframework/controls/LabelAccessible.h"
 #include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/controls/TabBarAccessible.h"
+#include "uiframework/controls/WidgetAccessible.h"
 #include "foundation/UserMessage.h"
 #include "foundation/WinUtil.h"
 #include "foundation/Stream.h"
@@ -182,6 +183,7 @@ CAppBase::CAppBase(int& argc, char** argv, int row)
     InstallEditAccessibility();
     InstallLabelAccessibility();
     InstallTabBarAccessibility();
+    InstallWidgetAccessibility();
     // Foundation code that shows a message box reaches the user (and the
     // tests' responder) through the framework.
     WinUtil::SetMessageBoxFunction([](const Util::String& text, const Util::String& caption, unsigned type) {

@@ -38,4 +38,9 @@ protected:
     virtual void SetText(QAccessible::Text, const QString&) {}
 };
 
+// Installs the accessibility factory for the toolkit's plain widgets (a
+// widget, a frame, a dialog, a splitter and its handles, a tool bar): each
+// reads as Qt's own reads it, through this door (once per application).
+void InstallWidgetAccessibility();
+
 }  // namespace MFCUtil

@@ -108,6 +108,14 @@ TEST_F(RoadNotShown, EveryWayAReaderActsOnAPageNotShownDoesNothing)
     const std::string saved = TestSupport::ReadFile(file);
     ASSERT_FALSE(saved.empty()) << ::testing::PrintToString(TakeAsked());
     TakeAsked();
+    // The window active and the keys on the page shown, as a user has them:
+    // a focus given to a control not shown would take them.
+    const auto keysOnThePage = [this](CPropertyPageInfo& page) {
+        QApplication::setActiveWindow(&Frame());
+        page.GetWnd()->setFocus();
+        ASSERT_TRUE(page.GetWnd()->isAncestorOf(QApplication::focusWidget()));
+    };
+    keysOnThePage(*pages.front());
     const Scene atFirst = Now(pages);
 
     // The Products page shown while every other page's routes are taken,
@@ -116,6 +124,7 @@ TEST_F(RoadNotShown, EveryWayAReaderActsOnAPageNotShownDoesNothing)
     for (CPropertyPageInfo* shown : {pages[1], pages[0]}) {
         ASSERT_TRUE(Frame().ShowPage(shown, true));
         Idle();
+        keysOnThePage(*shown);
         std::vector<CPropertyPageInfo*> hidden;
         for (CPropertyPageInfo* page : pages)
             if (page != shown && (shown == pages[1] || page == pages[1]))
