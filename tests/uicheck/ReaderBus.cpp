@@ -29,6 +29,21 @@ QString Launcher()
                                           {QStringLiteral("/usr/libexec"), QStringLiteral("/usr/lib/at-spi2-core")});
 }
 
+// The events a reader speaks: the focus, a state it reads out, a selection,
+// a new name.
+bool Spoken(const QDBusMessage& event)
+{
+    const QString member = event.member();
+    const QString detail = event.arguments().value(0).toString();
+    if (member == QLatin1String("StateChanged"))
+        return detail == QLatin1String("focused") || detail == QLatin1String("selected") ||
+               detail == QLatin1String("checked") || detail == QLatin1String("expanded");
+    if (member == QLatin1String("PropertyChange"))
+        return detail == QLatin1String("accessible-name") || detail == QLatin1String("accessible-value");
+    return member == QLatin1String("Focus") || member == QLatin1String("SelectionChanged") ||
+           member == QLatin1String("ActiveDescendantChanged") || member == QLatin1String("TextChanged");
+}
+
 // What an object that is gone answers: no such object, or nothing of the
 // kind there.
 bool SaysItIsGone(const QDBusMessage& reply)
@@ -157,13 +172,22 @@ void AskingReader::Heard(const QDBusMessage& event)
 {
     if (!event.path().startsWith(kAccessiblePaths))
         return;
-    heardOf.insert({event.service(), event.path()});
-    AskAbout(event.service(), event.path());
+    // Last heard, first asked again.
+    const std::pair<QString, QString> source(event.service(), event.path());
+    std::erase(heardOf, source);
+    heardOf.push_back(source);
+    // What a reader speaks it asks about at once; the tree's changes (shown,
+    // moved, made) wait for its next look round.
+    if (Spoken(event))
+        AskAbout(event.service(), event.path());
 }
 
 void AskingReader::AskAboutAll()
 {
-    const std::set<std::pair<QString, QString>> known = heardOf;
+    const std::vector<std::pair<QString, QString>> known(heardOf.rbegin(), heardOf.rend());
+    // Where each stands first, then the rest.
+    for (const auto& [program, path] : known)
+        Ask(program, path, kAccessible, QStringLiteral("GetIndexInParent"));
     for (const auto& [program, path] : known)
         AskAbout(program, path);
 }

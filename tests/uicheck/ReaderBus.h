@@ -5,7 +5,9 @@
 // which starts the readers' registry too), and on it a reader that asks back
 // about the source of every event it hears, as readers and inspection tools
 // do: its place among its parent's children, its parent, its children, its
-// name and its states. The program runs under Qt's own bridge on a display
+// name and its states. It asks at once about what a reader speaks (the
+// focus, a selection, a state or a name that changed), and about the rest
+// of what it heard of when it looks round again. The program runs under Qt's own bridge on a display
 // of the test's (the caller's), told where the bus is by ProgramEnvironment.
 //
 //     if (const std::string missing = UiCheck::ReaderBus::Missing(); !missing.empty())
@@ -65,8 +67,8 @@ public:
 
     // Whether the registry took the reader's wish to hear every event.
     bool Listening() const { return listening; }
-    // Asks again about every object it has heard of: a reader revisits what
-    // it keeps.
+    // Asks again about every object it has heard of, the last heard first:
+    // a reader revisits what it keeps.
     void AskAboutAll();
 
     // How many questions were answered, by an object there or gone.
@@ -86,7 +88,7 @@ private:
 
     QDBusConnection bus;
     bool listening = false;
-    std::set<std::pair<QString, QString>> heardOf;  // program, path
+    std::vector<std::pair<QString, QString>> heardOf;  // program, path, in the order last heard
     std::set<QString> silent;
 };
 

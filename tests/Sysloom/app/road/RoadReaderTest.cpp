@@ -168,7 +168,12 @@ TEST_F(RoadReaderChild, TheWalkAndTheFamilyChanges)
             types.setCurrentIndex(types.findText(QStringLiteral("9TV40"), Qt::MatchStartsWith));
             ClickId(dialog, MFCUtil::IDOK);
         }, true);
-        OnDialog<CInsertTavinDialog>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); }, true);
+        // The reader's turn comes too while the Tavin's own dialog is up, the
+        // controller in place and the palettes' tabs those of its family.
+        OnDialog<CInsertTavinDialog>([this](QWidget& dialog) {
+            ReadersTurn();
+            ClickId(dialog, MFCUtil::IDOK);
+        }, true);
         OnMessage("Fetch from Product", MFCUtil::IDNO);
         ClickMenu("InsertMenu", "&Controller...");
         ASSERT_EQ(SystemProducts().size(), 1u) << ::testing::PrintToString(TakeAsked());
