@@ -133,7 +133,7 @@ TEST_F(NotShownTest, EveryWayAReaderActsOnAPageNotShownDoesNothing)
         ASSERT_TRUE(sheet->SetActivePage(shown));
         QApplication::processEvents();
         // A reader reads each of them as not shown.
-        for (const UiCheck::ActionNode& control : UiCheck::ActionNodes(RootsBut(shown), {}, UiCheck::ReaderRoutes))
+        for (const UiCheck::ActionNode& control : UiCheck::ActionNodes(RootsBut(shown)))
             EXPECT_TRUE(control.node->state().invisible) << control.key;
         Scene before = Now();
         taken += UiCheck::TakeEveryRoute([&] { return RootsBut(shown); }, {}, [&](const std::string& what) {

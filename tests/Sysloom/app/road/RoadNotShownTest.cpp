@@ -130,10 +130,11 @@ TEST_F(RoadNotShown, EveryWayAReaderActsOnAPageNotShownDoesNothing)
             if (page != shown && (shown == pages[1] || page == pages[1]))
                 hidden.push_back(page);
         // A reader reads each of them as not shown (but the rows of a box's
-        // closed list, whose cells are Qt's own and read as shown even on
-        // a page that is shown).
-        for (const UiCheck::ActionNode& control : UiCheck::ActionNodes(Roots(hidden), {}, UiCheck::ReaderRoutes))
-            if (control.key.find("QComboBoxListView part") == std::string::npos) {
+        // closed list and the lines of a status list, whose cells are Qt's
+        // own and read as shown wherever their list has room for them).
+        for (const UiCheck::ActionNode& control : UiCheck::ActionNodes(Roots(hidden)))
+            if (control.key.find("QComboBoxListView part") == std::string::npos &&
+                control.key.find("CStatusListBox part") == std::string::npos) {
                 EXPECT_TRUE(control.node->state().invisible) << control.key;
             }
         Scene before = Now(pages);
