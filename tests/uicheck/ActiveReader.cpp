@@ -81,7 +81,7 @@ ActiveReader::ActiveReader()
             what += " \"" + widget->accessibleName().toStdString() + "\"";
         if (event.child() >= 0)
             what += " child " + std::to_string(event.child());
-        focus.push_back({object, HoldsTheKeys(object), what});
+        focus.push_back({object, HoldsTheKeys(object), what, node ? QAccessible::uniqueId(node) : 0});
     });
 }
 
@@ -137,6 +137,15 @@ std::vector<std::string> ActiveReader::HiddenFocus() const
         if (!heard.holdsTheKeys)
             hidden.push_back(heard.what);
     return hidden;
+}
+
+std::vector<std::string> ActiveReader::GoneFocus() const
+{
+    std::vector<std::string> gone;
+    for (const Focus& heard : focus)
+        if (heard.object && heard.id && !QAccessible::accessibleInterface(heard.id))
+            gone.push_back(heard.what);
+    return gone;
 }
 
 }  // namespace UiCheck

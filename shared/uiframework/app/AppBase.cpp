@@ -8,8 +8,11 @@
 #include "uiframework/app/FrameworkSettings.h"
 #include "uiframework/controls/ButtonAccessible.h"
 #include "uiframework/controls/ComboBoxAccessible.h"
+#include "uiframework/controls/EditAccessible.h"
+#include "uiframework/controls/LabelAccessible.h"
 #include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/controls/TabBarAccessible.h"
+#include "uiframework/controls/WidgetAccessible.h"
 #include "foundation/UserMessage.h"
 #include "foundation/WinUtil.h"
 #include "foundation/Stream.h"
@@ -174,10 +177,14 @@ CAppBase::CAppBase(int& argc, char** argv, int row)
         ShowMessageBox(QStringLiteral("Dismiss this message box when you are ready to continue."), QString(), MB_OK);
     WinUtil::CStaticObject::LoadAll();
     TellOnlyWhatHoldsTheKeys();
-    // A reader's press of a control acts only while the control is shown.
+    // Whatever a reader does to a control (an action, the focus, a text, a
+    // value) acts only while the control is shown (WidgetAccessible.h).
     InstallButtonAccessibility();
     InstallComboBoxAccessibility();
+    InstallEditAccessibility();
+    InstallLabelAccessibility();
     InstallTabBarAccessibility();
+    InstallWidgetAccessibility();
     // Foundation code that shows a message box reaches the user (and the
     // tests' responder) through the framework.
     WinUtil::SetMessageBoxFunction([](const Util::String& text, const Util::String& caption, unsigned type) {
