@@ -6,7 +6,6 @@
 // and closed, and answers the model's questions through the document seam.
 // Exactly one exists at a time; it is the program's current document.
 
-#include "platform/BoundedFile.h"
 #include "document/MeasurementCards.h"
 #include "document/ReportCollector.h"
 #include "document/SettingsNotTaken.h"
@@ -199,9 +198,6 @@ public:
     void ApplySettings(const Util::XMLElement& root, const ProductIdMap& products,
                        const std::function<bool(const CItem&)>& only = {});
 
-    // The largest file the document reads.
-    static constexpr long long kMaxFileSize = 64LL * 1024 * 1024;
-    static constexpr Platform::FileKind kDocumentFile{"document", kMaxFileSize};
     // The most connectors one product element may add.
     static constexpr int kMaxConnectors = 512;
 
