@@ -6,9 +6,9 @@
 // turns: read and parsed raw (one read, the XML parser itself), opened by the
 // document alone (the model without windows, as the conversion run opens it)
 // and opened in the program with the main window's product windows and pages
-// and the idle pass after it. The bounds: the document alone at most 2 times
-// the parse, the program at most 3 times the document alone, and at 1x at
-// most 300 ms. At each size File > Save is chosen from its menu action while
+// and the idle pass after it. The bounds, in the main thread's processor
+// time: the document alone at most 2 times the parse, the program at most 3
+// times the document alone, and at 1x at most 300 ms. At each size File > Save is chosen from its menu action while
 // a timer ticks in the event loop (at 16x the window may stand still at most
 // 50 ms), and so is the open File > Open makes once a file is chosen (the
 // same bound), with whether its progress window is shown and how often its
@@ -17,7 +17,7 @@
 // caret blinks (from 64x up a key may wait at most 50 ms), and the main
 // thread's share of the time while the caret only blinks is at most 5%. At
 // each size a first open in the process (the definition caches emptied
-// before each) is set against the raw parse (bound 2.5). With 16x and 64x
+// before each) is set against the raw parse (bound 2.5, in processor time). With 16x and 64x
 // both measured, the program's open and close of the two (the document's
 // windows taken away) are timed in turns, in the main thread's processor
 // time (goal: each grows at most 1.5 times the growth in products). Then the
@@ -26,9 +26,9 @@
 // main thread's processor time, a 5 ms tick wait at most 50 ms and the main
 // thread be busy at most 5% of the time; a step of a resize of the main
 // window is printed, and keys are typed into a page's edit as above. At 1x
-// the system is also saved (bound 100 ms) and every page shown after the one
-// before it, the first time and again (bound 50 ms a switch, the idle pass
-// included). Each time is printed fastest / median / slowest, with the main
+// the system is also saved (bound 100 ms, synced) and every page shown after
+// the one before it, the first time and again (bound 50 ms of processor time
+// a switch, the idle pass included). Each time is printed fastest / median / slowest, with the main
 // thread's processor time beside the wall time where the goal is the
 // program's own work; every goal is judged on the fastest of at least 5
 // rounds (Bench::Judge).
@@ -379,10 +379,10 @@ int Main(int argc, char** argv)
             SetModelShell(&windows);
             return 0;
         }
-        std::vector<double> parses;
+        std::vector<Bench::WallAndCpu> parses;
         std::vector<Bench::WallAndCpu> alones, programs, closes;
         for (int turn = 0; turn <= repetitions; ++turn) {
-            const double parse = Bench::RawParseMilliseconds({file});
+            const Bench::WallAndCpu parse = Bench::RawParseTimes({file});
             // The close of the turn before's open in the program: its windows
             // and pages taken away.
             const Bench::WallAndCpu close = Bench::MeasureWallAndCpu([&] {
@@ -413,12 +413,12 @@ int Main(int argc, char** argv)
                          SystemProducts().size(), products);
             return 2;
         }
-        const Bench::Spread parse = Bench::Summarise(parses), alone = Bench::Summarise(WallOf(alones)),
+        const Bench::Spread parse = Bench::Summarise(WallOf(parses)), alone = Bench::Summarise(WallOf(alones)),
                             program = Bench::Summarise(WallOf(programs)), close = Bench::Summarise(WallOf(closes));
         const Bench::Spread aloneCpu = Bench::Summarise(CpuOf(alones)), programCpu = Bench::Summarise(CpuOf(programs)),
                             closeCpu = Bench::Summarise(CpuOf(closes));
         // Each turn's ratios: the work timed in turns meets the same load.
-        const std::vector<double> aloneRatios = Bench::Ratios(WallOf(alones), parses);
+        const std::vector<double> aloneRatios = Bench::Ratios(WallOf(alones), WallOf(parses));
         const std::vector<double> programRatios = Bench::Ratios(WallOf(programs), WallOf(alones));
         const Bench::Spread aloneRatio = Bench::Summarise(aloneRatios), programRatio = Bench::Summarise(programRatios);
         const Bench::Spread programCpuRatio = Bench::Summarise(Bench::Ratios(CpuOf(programs), CpuOf(alones)));
@@ -427,7 +427,8 @@ int Main(int argc, char** argv)
                     "%s (bound %.1f)\n",
                     size, Bench::MinMedianMax(parse).c_str(), Bench::MinMedianMax(alone).c_str(),
                     Bench::MinMedianMax(aloneCpu).c_str(), Bench::MinMedianMax(aloneRatio, 2).c_str(),
-                    Bench::Judge("the document alone against the parse" + at, WallOf(alones), parses,
+                    Bench::Judge("the document alone against the parse, in processor time" + at, CpuOf(alones),
+                                 CpuOf(parses),
                                  kAloneToParseBound)
                         .text.c_str(),
                     kAloneToParseBound);
@@ -435,7 +436,8 @@ int Main(int argc, char** argv)
                     "alone %s (processor %s): %s (bound %.1f); its close %s ms (processor %s ms)\n",
                     size, Bench::MinMedianMax(program).c_str(), Bench::MinMedianMax(programCpu).c_str(),
                     Bench::MinMedianMax(programRatio, 2).c_str(), Bench::MinMedianMax(programCpuRatio, 2).c_str(),
-                    Bench::Judge("the program against the document alone" + at, WallOf(programs), WallOf(alones),
+                    Bench::Judge("the program against the document alone, in processor time" + at, CpuOf(programs),
+                                 CpuOf(alones),
                                  kProgramToAloneBound)
                         .text.c_str(),
                     kProgramToAloneBound,
@@ -443,7 +445,9 @@ int Main(int argc, char** argv)
         std::fflush(stdout);
         if (size == 1)
             std::printf("1x: the open in the program: %s (bound %.0f ms)\n",
-                        Bench::Judge("the open in the program at 1x", WallOf(programs), kOpenBoundMs).text.c_str(),
+                        Bench::Judge("the open in the program at 1x, in processor time", CpuOf(programs),
+                                     kOpenBoundMs)
+                            .text.c_str(),
                         kOpenBoundMs);
 
         // The document opened from its file: File > Save writes it there.
@@ -488,12 +492,12 @@ int Main(int argc, char** argv)
         // A first open in a process: the definition files are read and parsed
         // too, the model alone, against the raw parse of the document.
         {
-            std::vector<double> raws;
+            std::vector<Bench::WallAndCpu> raws;
             std::vector<Bench::WallAndCpu> firsts;
             document.OnNewDocument();
             SetModelShell(nullptr);
             for (int turn = 0; turn <= repetitions; ++turn) {
-                const double raw = Bench::RawParseMilliseconds({file});
+                const Bench::WallAndCpu raw = Bench::RawParseTimes({file});
                 document.OnNewDocument();
                 ParsedDefinitions::Forget();
                 DefinitionRecordings::Forget();
@@ -509,14 +513,15 @@ int Main(int argc, char** argv)
             SetModelShell(&windows);
             document.OnOpenDocument(Util::String(file.string()));
             Bench::Idle(frame);
-            const Bench::Spread raw = Bench::Summarise(raws), first = Bench::Summarise(WallOf(firsts)),
+            const Bench::Spread raw = Bench::Summarise(WallOf(raws)), first = Bench::Summarise(WallOf(firsts)),
                                 firstCpu = Bench::Summarise(CpuOf(firsts));
-            const std::vector<double> firstRatios = Bench::Ratios(WallOf(firsts), raws);
+            const std::vector<double> firstRatios = Bench::Ratios(WallOf(firsts), WallOf(raws));
             std::printf("%dx: a first open in the process (the document alone) %s ms (processor %s ms), raw read and "
                         "parse %s ms: %s, %s (goal %.1f)\n",
                         size, Bench::MinMedianMax(first).c_str(), Bench::MinMedianMax(firstCpu).c_str(),
                         Bench::MinMedianMax(raw).c_str(), Bench::MinMedianMax(Bench::Summarise(firstRatios), 2).c_str(),
-                        Bench::Judge("a first open against the raw parse" + at, WallOf(firsts), raws,
+                        Bench::Judge("a first open against the raw parse, in processor time" + at, CpuOf(firsts),
+                                     CpuOf(raws),
                                      kFirstOpenToParseBound)
                             .text.c_str(),
                         kFirstOpenToParseBound);
@@ -554,7 +559,7 @@ int Main(int argc, char** argv)
         Bench::Idle(frame);
         for (std::vector<std::vector<double>>* times : {&firstSwitches, &switches})
             for (std::size_t index = 0; index < pages && index < frame.GetListedPages().size(); ++index)
-                (*times)[index].push_back(Bench::Milliseconds([&] {
+                (*times)[index].push_back(Bench::CpuMilliseconds([&] {
                     frame.ShowPage(frame.GetListedPages()[index], true);
                     Bench::Idle(frame);
                 }));
@@ -567,7 +572,8 @@ int Main(int argc, char** argv)
     };
     std::printf("save %s ms: %s (bound %.0f)\n", Bench::MinMedianMax(Bench::Summarise(saves)).c_str(),
                 Bench::Judge("the save at 1x", saves, kSaveBoundMs).text.c_str(), kSaveBoundMs);
-    std::printf("%zu pages, a switch the first time %s ms, again %s ms; the slowest page's fastest switch the first "
+    std::printf("%zu pages, a switch the first time %s ms processor time, again %s ms; the slowest page's fastest "
+                "switch the first "
                 "time: %s, again: %s (bound %.0f)\n",
                 pages, every(firstSwitches).c_str(), every(switches).c_str(),
                 Bench::JudgeEach("each page's switch the first time", firstSwitches, kSwitchBoundMs).text.c_str(),

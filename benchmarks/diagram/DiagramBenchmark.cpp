@@ -5,7 +5,8 @@
 // full repaint of the canvas into an offscreen image (bound 8 ms up to 4 times
 // the system; 16 times is printed), the first of them, which draws every
 // window (printed), and a window moved by 10 pixels with the repaint of what
-// the move invalidated (bound 2 ms); each bound on the fastest run.
+// the move invalidated (bound 2 ms); each bound on the fastest run, in
+// processor time.
 // Usage: bench_diagram [repetitions]
 
 #include "support/FullSystem.h"
@@ -135,7 +136,7 @@ int Main(int argc, char** argv)
             QImage image(canvas.size() * scale, QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(scale);
             // What filling the image alone costs, for comparison on a busy machine.
-            Report("(filling the image alone)", size, scale, Bench::Time(repetitions, [&] {
+            Report("(filling the image alone)", size, scale, Bench::ProcessorTime(repetitions, [&] {
                        QPainter painter(&image);
                        painter.fillRect(QRect(QPoint(0, 0), canvas.size()), Qt::white);
                    }),
@@ -149,12 +150,12 @@ int Main(int argc, char** argv)
             for (const CWndProduct* window : canvas.GetProductWindows())
                 faceBytes += 4.0 * window->width() * window->height() * scale * scale;
             std::printf("%-40s %dx %gx  %8.1f MB\n", "(the windows' faces kept drawn)", size, scale, faceBytes / 1e6);
-            Report("full repaint", size, scale, Bench::Time(repetitions, [&] { canvas.render(&image); }),
+            Report("full repaint", size, scale, Bench::ProcessorTime(repetitions, [&] { canvas.render(&image); }),
                    size <= 4 ? kMaxRepaintMs : 0.0);
 
             CWndProduct* moved = canvas.GetProductWindow(SystemProducts()[1]);
             int step = 10;
-            Report("window move and its repaint", size, scale, Bench::Time(repetitions, [&] {
+            Report("window move and its repaint", size, scale, Bench::ProcessorTime(repetitions, [&] {
                        QRegion area = MoveArea(canvas, *moved);
                        canvas.MoveProductWindow(*moved, moved->x(), moved->y() + step);
                        step = -step;

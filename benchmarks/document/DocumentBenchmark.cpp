@@ -12,9 +12,10 @@
 // allocator keeping the memory freed for the process (no trimming, no
 // separate mappings below 32 MB), so that neither side pays page faults for
 // memory the other's last run handed back; the bounds are 2 times, 1.5 for
-// the save, on the fastest turn of each against the fastest of the other. A
-// document saved after an open must save to the same bytes once opened
-// again.
+// the save, on the fastest turn of each against the fastest of the other (the
+// opens and their parses in processor time, the saves and the plain writes,
+// which wait for the disk, on the clock). A document saved after an open must
+// save to the same bytes once opened again.
 //
 //   bench_document [repetitions]
 //   PROFILE_OPENS=n bench_document   opens the document again n times and
@@ -251,9 +252,11 @@ int Main(int argc, char** argv)
         std::printf("document: %d products, %d links, %ju bytes; %d repetitions\n", products, links,
                     static_cast<std::uintmax_t>(std::filesystem::file_size(document)), repetitions);
 
-        const auto bareParse = [&] { return Bench::RawParseMilliseconds({document}); };
+        // The opens and their parses are the program's own work: timed in
+        // processor time. The saves wait for the disk: on the clock.
+        const auto bareParse = [&] { return Bench::RawParseTimes({document}).cpu; };
         const auto timed = [](const std::function<void()>& work) {
-            return [work] { return Bench::Milliseconds(work); };
+            return [work] { return Bench::CpuMilliseconds(work); };
         };
         // "fastest / median / slowest ms" of a piece of work, and of the ratios
         // of its turns with another, with the verdict on the ratios.
@@ -310,17 +313,18 @@ int Main(int argc, char** argv)
             definitionBytes += std::filesystem::file_size(file);
         std::vector<std::filesystem::path> everyFile{document};
         everyFile.insert(everyFile.end(), definitions.begin(), definitions.end());
-        const auto bareParseAll = [&] { return Bench::RawParseMilliseconds(everyFile); };
+        const auto bareParseAll = [&] { return Bench::RawParseTimes(everyFile).cpu; };
         const std::vector<std::vector<double>> first = Bench::RunsInTurns(repetitions, {timed([&] {
                                                                               ParsedDefinitions::Forget();
                                                                               doc.OnOpenDocument(document.string());
                                                                           }),
                                                                           bareParse, bareParseAll});
-        std::printf("open again %s ms, bare parse %s ms: %s (bound %.1f)\n", spread(open[0]).c_str(),
+        std::printf("open again %s ms processor time, bare parse %s ms: %s (bound %.1f)\n", spread(open[0]).c_str(),
                     spread(open[1]).c_str(),
                     ratios("the open again against the bare parse", open[0], open[1], kOpenToParseBound).c_str(),
                     kOpenToParseBound);
-        std::printf("first open %s ms, bare parse %s ms: %s; with the %zu definition files it reads (%ju bytes) %s ms: "
+        std::printf("first open %s ms processor time, bare parse %s ms: %s; with the %zu definition files it reads "
+                    "(%ju bytes) %s ms: "
                     "%s (bound %.1f)\n",
                     spread(first[0]).c_str(), spread(first[1]).c_str(),
                     Bench::MinMedianMax(Bench::Summarise(Bench::Ratios(first[0], first[1])), 2).c_str(),
@@ -349,9 +353,10 @@ int Main(int argc, char** argv)
                                              {"once re-saved", goldenSaved}}) {
                 const std::vector<std::vector<double>> golden = Bench::RunsInTurns(
                     repetitions, {timed([&, &file = file] { doc.OnOpenDocument(file.string()); }),
-                                  [&file = file] { return Bench::RawParseMilliseconds({file}); }});
+                                  [&file = file] { return Bench::RawParseTimes({file}).cpu; }});
                 const bool goal = std::string_view(what) == "once re-saved";
-                std::printf("golden cards-and-speakers.ovl %s (%ju bytes): open again %s ms, bare parse %s ms: %s%s\n",
+                std::printf("golden cards-and-speakers.ovl %s (%ju bytes): open again %s ms processor time, bare parse "
+                            "%s ms: %s%s\n",
                             what, static_cast<std::uintmax_t>(std::filesystem::file_size(file)),
                             spread(golden[0]).c_str(), spread(golden[1]).c_str(),
                             goal ? ratios("the golden document once re-saved, opened again against its bare "

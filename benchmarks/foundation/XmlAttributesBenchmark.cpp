@@ -1,7 +1,7 @@
 // What an element's attributes cost the XML reader: the parse of one element of
 // 250 to 1,000 attributes (the most an element may hold), and the refusal of
 // one of 2,000 to 200,000. Each is timed per attribute; the reader is linear
-// when the time per attribute of an element of 200,000 is at most 4 times that
+// when the processor time per attribute of an element of 200,000 is at most 4 times that
 // of one of 20,000 (the parser alone takes the square of the count, 10 times),
 // each the fastest of its rounds, every size timed in each round.
 // The allocator keeps the memory a parse frees (Bench::KeepFreedMemory), so
@@ -36,11 +36,11 @@ std::string ElementOf(int attributes)
     return text + "/></r>";
 }
 
-// The milliseconds of parsing text; whether it was refused.
+// The processor time of parsing text, in milliseconds; whether it was refused.
 double ParseMilliseconds(const std::string& text, bool& refused)
 {
     refused = false;
-    return Bench::Milliseconds([&] {
+    return Bench::CpuMilliseconds([&] {
         Util::XMLDoc document;
         try {
             document.Parse(text.c_str());
@@ -57,7 +57,7 @@ int Main(int argc, char** argv)
     const int repetitions = std::max(static_cast<int>(Bench::kVerdictRounds), argc > 1 ? std::atoi(argv[1]) : 5);
     Bench::KeepFreedMemory();
     Bench::PrintMachine();
-    std::printf("%12s %10s %12s %16s\n", "attributes", "outcome", "fastest ms", "ns per attribute");
+    std::printf("%12s %10s %12s %16s\n", "attributes", "outcome", "fastest CPU ms", "ns per attribute");
     const int counts[] = {250, 500, 1000, 2000, 20'000, 200'000};
     std::vector<std::string> texts;
     std::vector<bool> refused(std::size(counts));

@@ -2,7 +2,7 @@
 // definition and preset files all go through: for each construct that could
 // hide nesting or attributes from the reader's limits, the refusal of a text
 // of 300 KB, 1 MB and 3 MB, the three timed in each round. Each is timed per
-// byte, the allocator keeping what a read frees (Bench::KeepFreedMemory); the
+// byte in processor time, the allocator keeping what a read frees (Bench::KeepFreedMemory); the
 // refusal is linear when the time per byte of 3 MB is at most 4 times that of
 // 300 KB, each the fastest of its rounds.
 //
@@ -35,7 +35,7 @@ int Main(int argc, char** argv)
     const int repetitions = std::max(static_cast<int>(Bench::kVerdictRounds), argc > 1 ? std::atoi(argv[1]) : 5);
     Bench::KeepFreedMemory();
     Bench::PrintMachine();
-    std::printf("%-58s %10s %10s %12s %12s\n", "construct", "bytes", "outcome", "fastest ms", "ns per byte");
+    std::printf("%-58s %10s %10s %12s %12s\n", "construct", "bytes", "outcome", "fastest CPU ms", "ns per byte");
     const std::size_t sizes[] = {std::size_t{300} << 10, std::size_t{1} << 20, std::size_t{3} << 20};
     for (const HostileXml::Construct& construct : HostileXml::Constructs()) {
         std::vector<std::string> texts;
@@ -46,7 +46,7 @@ int Main(int argc, char** argv)
         for (const std::string& text : texts)
             refusals.push_back([&] {
                 bool wasRefused = false;
-                const double milliseconds = Bench::Milliseconds([&] {
+                const double milliseconds = Bench::CpuMilliseconds([&] {
                     Util::XMLDoc document;
                     try {
                         document.LoadText(text, "hostile.xml");

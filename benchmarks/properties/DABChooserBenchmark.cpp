@@ -1,7 +1,8 @@
 // Measures opening the DAB station chooser on a station list with one region
 // of 8,000, 16,000 and 50,000 stations: the list read, the three lists filled
 // and sorted, the dialog shown. Prints the figures and exits non-zero when the
-// largest list takes more than a second to open in its fastest run.
+// largest list takes more than a second to open in its fastest run
+// (processor time).
 //
 //   bench_dab_chooser [repetitions]
 
@@ -68,10 +69,10 @@ int Main(int argc, char** argv)
     const std::filesystem::path folder = Platform::TempFolder() / "dab-chooser-benchmark";
     std::filesystem::create_directories(folder);
     DefinitionFiles::SetDataFolder(folder);
-    std::printf("DAB station chooser, one region (%d runs, fastest / median)\n", repetitions);
+    std::printf("DAB station chooser, one region (%d runs, fastest / median, processor time)\n", repetitions);
     for (const int size : kSizes) {
         WriteList(folder / "dab.xml", size);
-        const std::vector<double> opens = Bench::Time(repetitions, [&] { Open(size); });
+        const std::vector<double> opens = Bench::ProcessorTime(repetitions, [&] { Open(size); });
         const Bench::Spread spread = Bench::Summarise(opens);
         std::printf("  open with %6d stations: %8.1f / %8.1f ms (%.1f us a station)", size, spread.fastest,
                     spread.median, spread.fastest * 1000.0 / size);

@@ -2,7 +2,7 @@
 // folder (rows, column widths, the first page drawn) and scrolling it from top
 // to bottom a page at a time, each page drawn. Prints the figures and exits
 // non-zero when showing takes more than 50 ms, or a page more than 16 ms on
-// average, in the fastest run.
+// average, in the fastest run (processor time).
 //
 //   bench_properties [repetitions]
 
@@ -97,23 +97,25 @@ int Main(int argc, char** argv)
         list.resize(600, 800);
         list.show();
         QApplication::processEvents();
-        const Clock::time_point start = Clock::now();
-        list.SetFolder(large);
-        Draw(list);
-        shows.push_back(MillisecondsSince(start));
+        shows.push_back(Bench::CpuMilliseconds([&] {
+            list.SetFolder(large);
+            Draw(list);
+        }));
 
         QScrollBar* bar = list.verticalScrollBar();
         pageCount = 0;
-        const Clock::time_point scrolling = Clock::now();
-        while (bar->value() < bar->maximum()) {
-            bar->setValue(bar->value() + bar->pageStep());
-            Draw(list);
-            ++pageCount;
-        }
-        pages.push_back(MillisecondsSince(scrolling) / std::max(pageCount, 1));
+        const double scrolling = Bench::CpuMilliseconds([&] {
+            while (bar->value() < bar->maximum()) {
+                bar->setValue(bar->value() + bar->pageStep());
+                Draw(list);
+                ++pageCount;
+            }
+        });
+        pages.push_back(scrolling / std::max(pageCount, 1));
     }
     const Bench::Spread show = Bench::Summarise(shows), page = Bench::Summarise(pages);
-    std::printf("property list, folder of %d items (%d runs, fastest / median)\n", kItems, repetitions);
+    std::printf("property list, folder of %d items (%d runs, fastest / median, processor time)\n", kItems,
+                repetitions);
     std::printf("  show the folder:   %8.2f / %8.2f ms (bound %.0f ms): %s\n", show.fastest, show.median,
                 kShowBoundMilliseconds,
                 Bench::Judge("showing the folder", shows, kShowBoundMilliseconds).text.c_str());

@@ -1,7 +1,7 @@
 // What reading the registry costs: 10,000 value reads spread over a hive of 500
 // values in 50 keys, and a walk of all its keys by index, as the programs walk
 // them. A read of a hive whose file has not changed must not parse it again, so
-// a read costs far less than one parse of the file. The first read of a large
+// a read costs far less than one parse of the file (in processor time). The first read of a large
 // hive (50,000 values in one key, 50,000 keys) is linear in the file: it must
 // take at most 2 times reading the file and splitting its lines into their
 // names, in place (the same file, timed in turns with the first read; the
@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -166,18 +167,19 @@ int Main(int argc, char** argv)
     // in the same time stamp step would go unseen; programs read long after.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
-    // The reads and the walk, each timed once a round.
+    // The reads and the walk, each once a round, in processor time.
     long found = 0;
     long walked = 0;
-    const std::vector<std::vector<double>> rounds = Bench::TimeInTurns(
-        repetitions, {[&] {
+    const auto cpu = [](const std::function<void()>& work) { return [work] { return Bench::CpuMilliseconds(work); }; };
+    const std::vector<std::vector<double>> rounds = Bench::RunsInTurns(
+        repetitions, {cpu([&] {
                           found = 0;
                           for (int i = 0; i < kReads; ++i) {
                               int key = (i * 7) % kKeys;
                               found += keys[key].GetValue("Value " + std::to_string(i % kValuesPerKey)).has_value();
                           }
-                      },
-                      [&] {
+                      }),
+                      cpu([&] {
                           walked = 0;
                           std::vector<RegistryKey> pending{RegistryKey::Root(RegistryHive::CurrentUser)};
                           while (!pending.empty()) {
@@ -187,17 +189,17 @@ int Main(int argc, char** argv)
                               for (std::size_t index = 0; auto name = key.SubKeyName(index); ++index)
                                   pending.push_back(*key.Open(*name));
                           }
-                      }});
+                      })});
     std::vector<double> perRead;
     for (const double ms : rounds[0])
         perRead.push_back(ms * 1000.0 / kReads);
     const Bench::Spread reads = Bench::Summarise(rounds[0]);
-    std::printf("%d reads: %.1f / %.1f ms, %s us per read (%ld found); a read that parses the unchanged hive takes "
+    std::printf("%d reads: %.1f / %.1f ms processor time, %s us per read (%ld found); a read that parses the unchanged hive takes "
                 "far more than %.0f us\n",
                 kReads, reads.fastest, reads.median,
                 Bench::Judge("a read of an unchanged hive", perRead, kMaxMicrosecondsPerRead).text.c_str(), found,
                 kMaxMicrosecondsPerRead);
-    std::printf("walk of all %ld keys: %.2f ms\n", walked, Bench::Summarise(rounds[1]).fastest);
+    std::printf("walk of all %ld keys: %.2f ms processor time\n", walked, Bench::Summarise(rounds[1]).fastest);
     Bench::Require("every value read and every key walked", found == kReads && walked == kKeys + 4);
     LargeHive("50,000 values in one key", [](int i) { return "\"v" + std::to_string(i) + "\"=dword:1\n"; },
               "[HKEY_CURRENT_USER\\Large]\n", repetitions);

@@ -4,7 +4,7 @@
 // computes (bound 50 ms, each); and one step of a handle drag in the filter
 // graph of a channel with twenty filters (the drag, the response over the
 // graph's columns and the whole picture redrawn, at 1x and 2x; bound 8 ms),
-// each bound on the fastest run.
+// each bound on the fastest run, in processor time.
 //
 //   bench_roomcorrection_plots [repetitions]
 
@@ -73,14 +73,14 @@ int Main(int argc, char** argv)
     const int bins = Tulme::PlotResponses::Bins(N, kFs);
     std::vector<double> filtered, spectrum, waterfall;
 
-    const std::vector<double> filter = Bench::Time(repetitions, [&] {
+    const std::vector<double> filter = Bench::ProcessorTime(repetitions, [&] {
         Tulme::PlotResponses::Filter(filtered, raw.data(), n, kFs, &profile, 0);
     });
-    const std::vector<double> lowFrequency = Bench::Time(repetitions, [&] {
+    const std::vector<double> lowFrequency = Bench::ProcessorTime(repetitions, [&] {
         Tulme::PlotResponses::Filter(filtered, raw.data(), n, kFs, &profile, 0);
         Tulme::PlotResponses::LowFrequencyResponse(spectrum, filtered, N);
     });
-    const std::vector<double> spectra = Bench::Time(repetitions, [&] {
+    const std::vector<double> spectra = Bench::ProcessorTime(repetitions, [&] {
         Tulme::PlotResponses::Filter(filtered, raw.data(), n, kFs, &profile, 0);
         Tulme::PlotResponses::Waterfall(waterfall, filtered, N, kFs, bins);
     });
@@ -88,7 +88,7 @@ int Main(int argc, char** argv)
         const Bench::Spread spread = Bench::Summarise(ms);
         std::printf("  %-23s fastest %7.2f ms, median %7.2f ms", what, spread.fastest, spread.median);
     };
-    std::printf("plot of one channel (%d samples, %d-point spectra, %d bins, 7 cuts):\n", n, N, bins);
+    std::printf("plot of one channel (%d samples, %d-point spectra, %d bins, 7 cuts), processor time:\n", n, N, bins);
     print("the cuts alone", filter);
     std::printf("\n");
     print("low-frequency response", lowFrequency);
@@ -115,7 +115,7 @@ int Main(int argc, char** argv)
         const Tulme::CFilterGraph graph(client);
         std::vector<double> response(std::size_t(client.width() - 77));
         int step = 0;
-        const std::vector<double> redraws = Bench::Time(repetitions, [&] {
+        const std::vector<double> redraws = Bench::ProcessorTime(repetitions, [&] {
             Tulme::CBiquad& dragged = *shown[10];
             const Tulme::CFilterGraph::HandleRect rect = graph.PlotRect(dragged);
             graph.DragEdge(dragged, rect.right + (step++ % 2 ? -3 : 3));

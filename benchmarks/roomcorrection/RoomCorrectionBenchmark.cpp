@@ -13,7 +13,7 @@
 // full transform per frame, and the default target decay over the seven main
 // channels on one thread and on all of them.
 //
-//   bench_roomcorrection [repetitions [threads]]   (threads: one per core, at most 8)
+//   bench_roomcorrection [repetitions [threads]]   (threads: one per core the run may use, at most 8)
 
 #include "SyntheticRoom.h"
 #include "Timing.h"
@@ -40,6 +40,8 @@
 #include <functional>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace RoomCorrectionBenchmark {
 
@@ -119,7 +121,12 @@ int Main(int argc, char** argv)
     }));
     const Bench::Spread fullWaterfall =
         Bench::Summarise(Bench::Time(std::min(repetitions, 3), [&] { ReferenceWaterfall(channel); }));
-    const int cores = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    // The cores the run may use (a run pinned to some has only those).
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                                          : int(std::thread::hardware_concurrency());
+    const int cores = std::clamp(usable, 1, 8);
     const int threads = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 8) : cores;
     const auto buildOn = [&](int used) { return [&, used] { room->BuildFilters(*profile, 0, 2, running, 0.4, used); }; };
     const double oneThread = Bench::Summarise(Bench::Time(3, buildOn(1))).median;

@@ -6,9 +6,10 @@
 // each time it is shown. Lists of 1, 4 and 16 times a base of 820 components
 // unless told (820, 3,280 and 13,120; the largest within the size a list may
 // have) in one group, each component with a summary and a description of
-// marked-up text, read and shown in turns. A reading or a fill is linear when
-// its time per component at 16 times is at most twice that at once, the
-// fastest of at least 5 turns of each, for both lists and the fill.
+// marked-up text, read and shown in turns, in the main thread's processor
+// time. A reading or a fill is linear when its time per component at 16
+// times is at most twice that at once, the fastest of at least 5 turns of
+// each, for both lists and the fill.
 //
 //   bench_component_list [repetitions] [base]
 
@@ -64,7 +65,7 @@ std::filesystem::path WriteList(const std::filesystem::path& folder, int count, 
 struct Lists {
     int count = 0;
     std::filesystem::path local, downloadable;
-    // microseconds, a turn each
+    // microseconds of processor time, a turn each
     std::vector<double> localPerComponent, downloadablePerComponent, fillPerComponent;
 };
 
@@ -126,14 +127,14 @@ int Main(int argc, char** argv)
         for (Lists& lists : sizes) {
             Setup::ResetComponentTrees();
             engine.localFolder.clear();
-            const double local = Bench::Milliseconds([&] { load(lists.local, true); });
+            const double local = Bench::CpuMilliseconds([&] { load(lists.local, true); });
             engine.localFolder = lists.downloadable.parent_path().c_str();
-            const double downloadable = Bench::Milliseconds([&] { load(lists.downloadable, false); });
+            const double downloadable = Bench::CpuMilliseconds([&] { load(lists.downloadable, false); });
             read = read && engine.CountLocalComponents() == lists.count &&
                    engine.CountDownloadableComponents() == lists.count;
             // The fill as the user waits for it: the events it leaves
             // (the trees laid out again) handled too.
-            const double fill = Bench::Milliseconds([&] {
+            const double fill = Bench::CpuMilliseconds([&] {
                 page->Refresh();
                 QApplication::processEvents();
             });
@@ -151,8 +152,8 @@ int Main(int argc, char** argv)
     std::error_code ignored;
     std::filesystem::remove_all(sandbox, ignored);
 
-    std::printf("%12s %26s %26s %26s\n", "components", "local us per component", "update us per component",
-                "page fill us per component");
+    std::printf("%12s %26s %26s %26s\n", "components", "local CPU us per component", "update CPU us per component",
+                "fill CPU us per component");
     for (const Lists& lists : sizes)
         std::printf("%12d %26s %26s %26s\n", lists.count,
                     Bench::MinMedianMax(Bench::Summarise(lists.localPerComponent), 2).c_str(),

@@ -5,7 +5,8 @@
 // rewiring without a change (free: bound 1 us), and a rebuild of the
 // insertable loudspeaker lists, which runs a trial wiring and a rewiring for
 // every placement question that reaches the trial (bound 100 ms), on the full
-// system and on one with only the front pair and the centre placed.
+// system and on one with only the front pair and the centre placed; each
+// bound on the fastest run, in processor time.
 // Usage: bench_speakers [repetitions]
 
 #include "support/FullSystem.h"
@@ -58,13 +59,13 @@ void RemoveSpeakers()
     GetSystemState().autoWiringDone = false;
 }
 
-// Each run's milliseconds of the work, prepared (untimed) before each.
+// Each run's processor time of the work, prepared (untimed) before each.
 std::vector<double> Measure(int repetitions, const std::function<void()>& prepare, const std::function<void()>& work)
 {
     std::vector<double> ms;
     for (int i = 0; i < repetitions; ++i) {
         prepare();
-        ms.push_back(Bench::Milliseconds(work));
+        ms.push_back(Bench::CpuMilliseconds(work));
     }
     return ms;
 }

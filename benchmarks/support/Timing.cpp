@@ -174,6 +174,14 @@ std::vector<double> Time(int repetitions, const std::function<void()>& work)
     return times;
 }
 
+std::vector<double> ProcessorTime(int repetitions, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < repetitions; ++i)
+        times.push_back(CpuMilliseconds(work));
+    return times;
+}
+
 std::vector<std::vector<double>> TimeInTurns(int repetitions, const std::vector<std::function<void()>>& works)
 {
     std::vector<std::function<double()>> timed;

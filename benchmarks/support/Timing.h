@@ -43,9 +43,15 @@ std::string MinMedianMax(const Spread& spread, int decimals = 1);
 // load does at a moment falls on all of them alike. The load only ever adds
 // to a time: the fastest round of each figure stands for it. A goal on one
 // figure compares its fastest round with the bound; a goal on a ratio, the
-// fastest round of the figure with the fastest round of its baseline. Each
-// judgement is kept, and a benchmark program ends with the verdict of all it
-// judged (Finish, which every benchmark's main calls).
+// fastest round of the figure with the fastest round of its baseline. A goal
+// on the program's own work on one thread is measured in that thread's
+// processor time, which a busy machine does not stretch as it stretches the
+// clock (no number of rounds gives back the share of a core a lasting load
+// takes, and the clock's slices cut long work more often than short); a goal
+// on what a user waits for across processes, threads or the disk (a start, an
+// end, the window standing still, a transfer, a save that syncs) on the
+// clock. Each judgement is kept, and a benchmark program ends with the
+// verdict of all it judged (Finish, which every benchmark's main calls).
 constexpr std::size_t kVerdictRounds = 5;
 struct Judgement {
     bool met = false;
@@ -71,6 +77,8 @@ int Finish(int status);
 std::vector<double> Ratios(const std::vector<double>& a, const std::vector<double>& b);
 // The milliseconds of each of repetitions runs of work, one after the other.
 std::vector<double> Time(int repetitions, const std::function<void()>& work);
+// The same in the calling thread's processor time.
+std::vector<double> ProcessorTime(int repetitions, const std::function<void()>& work);
 
 // Each piece of work, repetitions times, in turns: each round's milliseconds
 // of each, in the order given.
