@@ -70,6 +70,20 @@ std::vector<double> Measure(int repetitions, const std::function<void()>& prepar
     return ms;
 }
 
+// Work too short to time once: each run's processor time of a batch of it,
+// divided by the batch (reading the thread's processor time costs more than
+// the work itself).
+std::vector<double> MeasureBatched(int repetitions, int batch, const std::function<void()>& work)
+{
+    std::vector<double> ms = Measure(repetitions, [] {}, [&] {
+        for (int i = 0; i < batch; ++i)
+            work();
+    });
+    for (double& each : ms)
+        each /= batch;
+    return ms;
+}
+
 void Report(const char* what, const std::vector<double>& ms, double bound)
 {
     const Bench::Spread t = Bench::Summarise(ms);
@@ -106,7 +120,7 @@ int Main(int argc, char** argv)
     Report("RewireAllSpeakers after a change", Measure(repetitions, [] { GetSystemState().autoWiringDone = false; },
                                                              [] { RewireAllSpeakers(); }),
                  kMaxRewireMs);
-    Report("RewireAllSpeakers without a change", Measure(repetitions, [] {}, [] { RewireAllSpeakers(); }),
+    Report("RewireAllSpeakers without a change", MeasureBatched(repetitions, 1000, [] { RewireAllSpeakers(); }),
                  kMaxUnchangedRewireMs);
     Report("UpdateInsertableSpeakerTypes, 20 places taken",
                  Measure(repetitions, [] {}, [] { UpdateInsertableSpeakerTypes(); }), kMaxInsertableListsMs);
