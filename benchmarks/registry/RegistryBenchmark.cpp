@@ -5,7 +5,7 @@
 // hive (50,000 values in one key, 50,000 keys) is linear in the file: it must
 // take at most 2 times reading the file and splitting its lines into their
 // names, in place (the same file, timed in turns with the first read; the
-// fastest of each).
+// fastest of each, in processor time).
 //
 //   bench_registry [repetitions]
 
@@ -118,11 +118,11 @@ void LargeHive(const char* what, Line line, std::string text, int repetitions)
     std::vector<double> lines;
     for (int i = 0; i < repetitions; ++i) {
         write();
-        fresh.push_back(Bench::Milliseconds(firstRead));
+        fresh.push_back(Bench::CpuMilliseconds(firstRead));
         write();
         std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::seconds(10));
-        settled.push_back(Bench::Milliseconds(firstRead));
-        lines.push_back(Bench::Milliseconds([&] { names = ReadLinesAndSplit(file); }));
+        settled.push_back(Bench::CpuMilliseconds(firstRead));
+        lines.push_back(Bench::CpuMilliseconds([&] { names = ReadLinesAndSplit(file); }));
     }
     const Bench::Spread justWritten = Bench::Summarise(fresh);
     const Bench::Spread old = Bench::Summarise(settled);
@@ -132,7 +132,7 @@ void LargeHive(const char* what, Line line, std::string text, int repetitions)
                      kMaxLargeReadToLines);
     const Bench::Judgement oldRatio = Bench::Judge(std::string(what) + ", first read written before against its lines",
                                                    settled, lines, kMaxLargeReadToLines);
-    std::printf("%s (%zu bytes): first read %.1f / %.1f ms just written, %.1f / %.1f ms written before; "
+    std::printf("%s (%zu bytes), processor time: first read %.1f / %.1f ms just written, %.1f / %.1f ms written before; "
                 "reading it and splitting its lines in place (%zu names) %.1f / %.1f ms; against it %s and %s (bound "
                 "%.1f)\n",
                 what, text.size(), justWritten.fastest, justWritten.median, old.fastest, old.median, names,
