@@ -16,6 +16,7 @@
 #include "foundation/FileName.h"
 #include "foundation/String.h"
 #include "foundation/Vector.h"
+#include "foundation/XMLLimits.h"
 #include "platform/BoundedFile.h"
 
 #include <array>
@@ -267,6 +268,9 @@ public:
     // Take a file's whole text read beforehand as Load takes the file's: the
     // document and its messages name the file.
     void LoadText(std::string_view text, const FileName& sourceName);
+    // The limits the loads and parses that follow hold their text to; the
+    // XML reader's own unless set.
+    void SetLimits(const XmlLimits& kept) { limits = kept; }
 
     XMLElement GetRoot() const;
     const FileName& GetFileName() const { return name; }
@@ -333,6 +337,7 @@ private:
 
     FileName name;
     String source;
+    XmlLimits limits;
     Vector<String> unreadTexts;
     // Where a text piece with white space at an end starts in the source, by
     // the parser's place of it; in the order of the source.
