@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 ORVANE_WINDOWED_PROGRAM();
@@ -26,10 +27,12 @@ int main(int argc, char** argv)
     if (!MFCUtil::DisplayNamed(argc, argv))
         return MFCUtil::RefuseWithoutDisplay("setup");
     MFCUtil::TellUnattendedMessagesOnStandardError();
-    return MFCUtil::RunWhereFoldersCanBeMade("setup", [&] {
-        std::optional<MFCUtil::UnansweredDisplayGuard> displayAnswers(std::in_place, "setup");
-        CSetupApp app(argc, argv);
-        displayAnswers.reset();
-        return app.Run();
-    });
+    std::unique_ptr<CSetupApp> app;
+    return MFCUtil::RunWhereFoldersCanBeMade(
+        "setup",
+        [&] {
+            std::optional<MFCUtil::UnansweredDisplayGuard> displayAnswers(std::in_place, "setup");
+            app = std::make_unique<CSetupApp>(argc, argv);
+        },
+        [&] { return app->Run(); });
 }

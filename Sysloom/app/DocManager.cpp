@@ -7,16 +7,18 @@
 
 bool CConfigDocManager::SaveAllModified()
 {
-    if (settle)
-        settle();
     CConfigDoc* doc = document();
-    if (!doc || !doc->IsModified())
-        return true;
+    // A fatal error is being told: the document goes to its recovery copy as
+    // it stands, without the settling, which may be what failed.
     if (MFCUtil::CAppBase* app = MFCUtil::CAppBase::GetApp(); app && app->IsReportingFatal()) {
-        if (!doc->GetPathName().empty())
+        if (doc && !doc->GetPathName().empty() && doc->IsModified())
             doc->OnSaveDocument(MFCUtil::RecoveryCopyName(doc->GetPathName()));
         return true;
     }
+    if (settle)
+        settle();
+    if (!doc || !doc->IsModified())
+        return true;
     const Util::String question = Util::String::Format("Save changes to %s?", doc->GetTitle().c_str());
     switch (MFCUtil::ShowMessageBox(MFCUtil::ShownText(question), QString(),
                                     MFCUtil::MB_YESNOCANCEL | MFCUtil::MB_ICONEXCLAMATION)) {

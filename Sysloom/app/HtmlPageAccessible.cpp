@@ -2,13 +2,13 @@
 
 #include "app/HtmlPages.h"
 #include "uiframework/controls/LeafAccessible.h"
-#include "uiframework/controls/PressRule.h"
+#include "uiframework/controls/WidgetAccessible.h"
 
-#include <QAccessibleWidget>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -19,7 +19,6 @@ struct PageLink {
     QString text;
     int start = 0;
     int end = 0;
-    bool operator==(const PageLink&) const = default;
 };
 
 // The links in document order; pieces of one link that follow one another
@@ -64,98 +63,114 @@ int FocusedLink(const CConfigHtmlView& page)
     return -1;
 }
 
+// The link at its place among the page's links, read as the page gives it
+// now.
 class PageLinkAccessible : public MFCUtil::CLeafAccessible {
 public:
-    PageLinkAccessible(CConfigHtmlView* page, PageLink link) : CLeafAccessible(page), link(std::move(link)) {}
+    PageLinkAccessible(CConfigHtmlView* page, int index) : CLeafAccessible(page), index(index) {}
 
-    bool isValid() const override { return owner != nullptr; }
+    bool isValid() const override { return Link().has_value(); }
     QAccessible::Role role() const override { return QAccessible::Link; }
     QString text(QAccessible::Text kind) const override
     {
+        const std::optional<PageLink> link = Link();
+        if (!link)
+            return {};
         if (kind == QAccessible::Name)
-            return link.text.simplified();
+            return link->text.simplified();
         if (kind == QAccessible::Value)
-            return link.href;
+            return link->href;
         return {};
     }
     QRect rect() const override
     {
-        if (!owner)
+        const std::optional<PageLink> link = Link();
+        if (!link)
             return {};
-        auto* page = static_cast<CConfigHtmlView*>(owner.data());
-        QTextCursor cursor(page->document());
-        cursor.setPosition(link.start);
-        QRect united = page->cursorRect(cursor);
-        cursor.setPosition(link.end);
-        united |= page->cursorRect(cursor);
-        return QRect(page->viewport()->mapToGlobal(united.topLeft()), united.size());
+        QTextCursor cursor(Page().document());
+        cursor.setPosition(link->start);
+        QRect united = Page().cursorRect(cursor);
+        cursor.setPosition(link->end);
+        united |= Page().cursorRect(cursor);
+        return QRect(Page().viewport()->mapToGlobal(united.topLeft()), united.size());
     }
     QAccessible::State state() const override
     {
         QAccessible::State state;
+        const std::optional<PageLink> link = Link();
         state.linked = true;
         state.focusable = true;
-        state.invisible = !owner || !owner->isVisible();
-        state.focused = owner && HasFocus(*static_cast<CConfigHtmlView*>(owner.data()), link);
+        state.invisible = !link || !owner->isVisible();
+        state.focused = link && HasFocus(Page(), *link);
         return state;
     }
-    void doAction(const QString& action) override
+
+private:
+    void Act(const QString& action) override
     {
-        if (action != pressAction() || !owner || !MFCUtil::TakesPress(*owner))
+        const std::optional<PageLink> link = Link();
+        if (action != pressAction() || !link)
             return;
         // As a click: the reader's call returns before a dialog can open.
         QMetaObject::invokeMethod(
             owner.data(),
-            [page = QPointer<QWidget>(owner), href = link.href] {
+            [page = QPointer<QWidget>(owner), href = link->href] {
                 if (page && MFCUtil::TakesPress(*page))
                     static_cast<CConfigHtmlView*>(page.data())->FollowLink(QUrl(href));
             },
             Qt::QueuedConnection);
     }
 
-private:
-    PageLink link;
+    CConfigHtmlView& Page() const { return *static_cast<CConfigHtmlView*>(owner.data()); }
+    std::optional<PageLink> Link() const
+    {
+        if (!owner)
+            return std::nullopt;
+        std::vector<PageLink> links = LinksOf(*Page().document());
+        if (index >= static_cast<int>(links.size()))
+            return std::nullopt;
+        return std::move(links[static_cast<std::size_t>(index)]);
+    }
+
+    int index;
 };
 
-class HtmlPageAccessible : public QAccessibleWidget {
+// The page; its links are children, each kept for its place among them.
+class HtmlPageAccessible : public MFCUtil::CWidgetAccessible {
 public:
-    explicit HtmlPageAccessible(CConfigHtmlView* page) : QAccessibleWidget(page, QAccessible::StaticText) {}
+    explicit HtmlPageAccessible(CConfigHtmlView* page) : CWidgetAccessible(page, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name) {
-            const QString name = QAccessibleWidget::text(kind);
+            const QString name = CWidgetAccessible::text(kind);
             return name.isEmpty() ? Page().document()->toPlainText().simplified() : name;
         }
-        return QAccessibleWidget::text(kind);
+        return CWidgetAccessible::text(kind);
     }
-    int childCount() const override { return Links().Count(); }
-    QAccessibleInterface* child(int index) const override { return Links().At(index); }
+    int childCount() const override { return static_cast<int>(LinksOf(*Page().document()).size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        return links.Get(index, [this, index] { return new PageLinkAccessible(&Page(), index); });
+    }
     QAccessibleInterface* focusChild() const override
     {
         const int focused = FocusedLink(Page());
         return focused < 0 ? nullptr : child(focused);
     }
-    int indexOfChild(const QAccessibleInterface* child) const override { return Links().IndexOf(child); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const int* index = links.KeyOf(child);
+        return index && *index < childCount() ? *index : -1;
+    }
     QAccessibleInterface* childAt(int x, int y) const override { return MFCUtil::ChildContaining(*this, x, y); }
 
 private:
     CConfigHtmlView& Page() const { return *static_cast<CConfigHtmlView*>(widget()); }
 
-    const MFCUtil::CLeafChildren& Links() const
-    {
-        std::vector<PageLink> found = LinksOf(*Page().document());
-        if (found != made) {
-            links.Remake(static_cast<int>(found.size()), [this, &found](int index) {
-                return new PageLinkAccessible(&Page(), found[static_cast<std::size_t>(index)]);
-            });
-            made = std::move(found);
-        }
-        return links;
-    }
-
-    mutable std::vector<PageLink> made;
-    mutable MFCUtil::CLeafChildren links;
+    MFCUtil::CAccessibleParts<int> links;
 };
 
 QAccessibleInterface* HtmlPageFactory(const QString&, QObject* object)

@@ -314,10 +314,14 @@ void CMainFrame::OnIdleUpdate()
     // dialog is open.
     if (!QApplication::activeModalWidget())
         RememberSpeakerLinksShown();
+    // A window that answers the page's status query answers for the windows
+    // inside it (the diagram for its product windows): a pass asks no more
+    // windows for a larger system.
     if (icon < 0 && currentPage && currentPage->GetWnd()) {
         icon = static_cast<int>(MFCUtil::SendMessageToTree(currentPage->GetWnd(), MFCUtil::WM_APP + 25,
                                                            reinterpret_cast<MFCUtil::WPARAM>(&text), 0,
-                                                           MFCUtil::SMT_STOP_AT_NONZERO | MFCUtil::SMT_VISIBLE_ONLY));
+                                                           MFCUtil::SMT_STOP_AT_NONZERO | MFCUtil::SMT_VISIBLE_ONLY |
+                                                               MFCUtil::SMT_STOP_AT_HANDLER));
         if (icon == 0 && text.empty())
             icon = -1;
     }

@@ -48,7 +48,7 @@ CConfigDoc::ChangeStamp CConfigDoc::CurrentChanges() const
 bool CConfigDoc::CompareText() const
 {
     const auto start = std::chrono::steady_clock::now();
-    comparedChanges = CurrentChanges();
+    comparedChanges = CurrentMarkChanges();
     const std::optional<Util::Buffer> text = ComparedText();
     textDiffers = !text || !savedText || *text != *savedText;
     // The title compares a later change after twenty times as long as this
@@ -72,7 +72,7 @@ bool CConfigDoc::ShowsModified() const
 
 std::optional<std::chrono::steady_clock::time_point> CConfigDoc::PendingMarkComparison() const
 {
-    if (comparedChanges == CurrentChanges())
+    if (comparedChanges == CurrentMarkChanges())
         return std::nullopt;
     return textRecheck;
 }
@@ -80,7 +80,7 @@ std::optional<std::chrono::steady_clock::time_point> CConfigDoc::PendingMarkComp
 void CConfigDoc::SetModifiedFlag(bool on)
 {
     if (!on) {
-        comparedChanges = CurrentChanges();
+        comparedChanges = CurrentMarkChanges();
         savedText = ComparedText();
         textDiffers = !savedText;
         return;

@@ -6,7 +6,6 @@
 // and closed, and answers the model's questions through the document seam.
 // Exactly one exists at a time; it is the program's current document.
 
-#include "platform/BoundedFile.h"
 #include "document/MeasurementCards.h"
 #include "document/ReportCollector.h"
 #include "document/SettingsNotTaken.h"
@@ -64,9 +63,20 @@ public:
     bool IsModified() const;
     // The title's mark: the answer of the last comparison, compared again
     // only once something changed since (a change noted, an item's value
-    // written); a large document at most once in a while (its writing takes
-    // a moment), so the mark may follow a change a little later.
+    // written, a window's place); a large document at most once in a while
+    // (its writing takes a moment), so the mark may follow a change a little
+    // later.
     bool ShowsModified() const;
+    // What changed since: the changes noted (SetModifiedFlag, a change of the
+    // system), and the items' values written. A window that shows what it
+    // works out from the system keeps the stamp it worked it out at: the same
+    // stamp, nothing changed.
+    struct ChangeStamp {
+        std::uint64_t noted = 0;
+        std::uint64_t valueWrites = 0;
+        bool operator==(const ChangeStamp&) const = default;
+    };
+    ChangeStamp CurrentChanges() const;
     // When ShowsModified compares a change it has not compared yet; none when
     // nothing changed since its last comparison.
     std::optional<std::chrono::steady_clock::time_point> PendingMarkComparison() const;
@@ -74,6 +84,7 @@ public:
     // On: something changed that a save may write: the next settling brings
     // the document up to date and the title compares it again.
     void SetModifiedFlag(bool modified = true) override;
+    void NotePlacesChanged() override { ++placesChanged; }
     Util::String GetPathName() const override { return pathName; }
     const Util::String& GetTitle() const { return title; }
     void SetTitle(const Util::String& text) { title = text; }
@@ -199,9 +210,6 @@ public:
     void ApplySettings(const Util::XMLElement& root, const ProductIdMap& products,
                        const std::function<bool(const CItem&)>& only = {});
 
-    // The largest file the document reads.
-    static constexpr long long kMaxFileSize = 64LL * 1024 * 1024;
-    static constexpr Platform::FileKind kDocumentFile{"document", kMaxFileSize};
     // The most connectors one product element may add.
     static constexpr int kMaxConnectors = 512;
 
@@ -275,8 +283,9 @@ private:
         bool kept;
     };
     // A value set on a page changes no product: the user presets set in use
-    // are made at every settling pass, as the open makes them.
-    void MakeUsedUserPresets();
+    // are made at the settling that follows, as the open makes them. Whether
+    // any was made.
+    bool MakeUsedUserPresets();
     // keyHeld: the element's source key is another product's; it is made without one.
     CProduct* ReadProductElement(const Util::XMLElement& element, bool keyHeld = false);
     // The products of unknownTypes, a line each, after a line that says what
@@ -317,13 +326,13 @@ private:
     void ApplyProductElement(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
                              const Util::String& fileName, bool keyHeld = false);
     void WriteFile(const Util::String& path);
-    // What changed since: the changes noted, and the items' values written.
-    struct ChangeStamp {
-        std::uint64_t noted = 0;
-        std::uint64_t valueWrites = 0;
-        bool operator==(const ChangeStamp&) const = default;
+    // What the title's mark compares: the changes, and the places changed.
+    struct MarkStamp {
+        ChangeStamp changes;
+        std::uint64_t places = 0;
+        bool operator==(const MarkStamp&) const = default;
     };
-    ChangeStamp CurrentChanges() const;
+    MarkStamp CurrentMarkChanges() const { return {CurrentChanges(), placesChanged}; }
     // The "tulme" element with the room-correction records, for a controller
     // that has room correction; nothing otherwise.
     void WriteRoomCorrection(Util::XHTML::Writer& writer) const;
@@ -361,12 +370,14 @@ private:
     // until which the title leaves a later change for the next comparison.
     std::optional<Util::Buffer> savedText;
     mutable bool textDiffers = false;
-    mutable std::optional<ChangeStamp> comparedChanges;
+    mutable std::optional<MarkStamp> comparedChanges;
     mutable std::chrono::steady_clock::time_point textRecheck{};
     // The changes noted (SetModifiedFlag, a change of the system), and those
     // the last settling saw (none: the next settling is due).
     std::uint64_t changesNoted = 0;
     std::optional<ChangeStamp> settledChanges;
+    // The windows' places changed (NotePlacesChanged): the mark's alone.
+    std::uint64_t placesChanged = 0;
     bool autoWiringDone = false;
     bool autoWiringRunning = false;
     bool settlingProducts = false;

@@ -2,6 +2,7 @@
 // when complete, the Save As name, and the question before a store.
 
 #include "document/ConfigDoc.h"
+#include "document/DocumentBounds.h"
 #include "document/DocumentIds.h"
 #include "document/DocumentParts.h"
 #include "document/ReportCollector.h"
@@ -67,6 +68,18 @@ std::size_t ExpectedTextSize(const Util::String& path)
     return static_cast<std::size_t>(error ? kNewDocument : size + size / 8);
 }
 
+// A text the document's reader would refuse is not written: the file that
+// was there stays as it was.
+void RefuseUnreadable(Util::Buffer& bytes, bool existed)
+{
+    const Util::String refusal = DocumentBounds::Current().Refusal(bytes);
+    if (refusal.empty())
+        return;
+    throw Util::Exception(Util::String::Format("The program would not open the document again: %s %s", refusal.c_str(),
+                                               existed ? "The file is left as it was." : "No file was written.")
+                              .c_str());
+}
+
 void SaveRevertValues()
 {
     for (CItem* item = CItem::GetRoot(); item; item = item->Next())
@@ -126,6 +139,7 @@ void CConfigDoc::WriteFile(const Util::String& path)
         // An error met while writing keeps the old file: it is not opened.
         if (reports.HasErrors())
             throw Util::Exception(JoinErrors(reports).c_str());
+        RefuseUnreadable(bytes, existed);
         // Making the file beside it first removes the temporary files that
         // killed saves left there, also where the document itself is gone.
         if (existed) {

@@ -215,7 +215,7 @@ bool CConfigDoc::AutoWire()
 
 void CConfigDoc::SettleProductValues()
 {
-    MakeUsedUserPresets();
+    // Nothing changed since the last settling: nothing is walked either.
     if (settledChanges == CurrentChanges() || settlingProducts || !GetFirstProduct())
         return;
     const Util::Push<bool> settling(settlingProducts, true);
@@ -226,6 +226,7 @@ void CConfigDoc::SettleProductValues()
         CConfigDoc& doc;
         ~Settled() { doc.settledChanges = doc.CurrentChanges(); }
     } settled{*this};
+    MakeUsedUserPresets();
     // The values the first settling after an open makes are the document's.
     const OpenedKept opened(*this, settleOpenedValues);
     // Paths, not items: the settling may make a preset's folder again.
@@ -235,16 +236,21 @@ void CConfigDoc::SettleProductValues()
             if (!item->IsModified())
                 unchanged.insert(item->GetPath().c_str());
     UpdateProducts(true, true);
+    // A page's data the settling took may have set a user preset in use: it
+    // is made, and settled, now rather than at the next change.
+    if (MakeUsedUserPresets())
+        UpdateProducts(true, true);
     if (std::exchange(settleOpenedValues, false))
         for (CItem* item = CItem::GetRoot(); item; item = item->Next())
             if (unchanged.count(item->GetPath().c_str()))
                 item->SaveRevertValue();
 }
 
-void CConfigDoc::MakeUsedUserPresets()
+bool CConfigDoc::MakeUsedUserPresets()
 {
     IItemTreeView& tree = GetItemTreeView();
     const bool shown = GetMainWindow().HasMainWindow();
+    bool madeAny = false;
     for (CProduct* product : SystemProducts()) {
         auto* presets = dynamic_cast<CPresetProduct*>(product);
         if (!presets)
@@ -254,9 +260,13 @@ void CConfigDoc::MakeUsedUserPresets()
             if (shown)
                 tree.ShowFolder(nullptr);
         };
-        if (presets->MakeUsedUserPresets(letGo) && shown)
+        if (!presets->MakeUsedUserPresets(letGo))
+            continue;
+        madeAny = true;
+        if (shown)
             tree.RefreshPropertyTree();
     }
+    return madeAny;
 }
 
 void CConfigDoc::ConnectCommsBus()

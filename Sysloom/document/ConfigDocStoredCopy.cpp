@@ -4,6 +4,7 @@
 // length. It is made in memory, so nothing is left behind when it fails.
 
 #include "document/ConfigDoc.h"
+#include "document/DocumentBounds.h"
 #include "document/DocumentIds.h"
 #include "document/DocumentParts.h"
 #include "document/ReportCollector.h"
@@ -14,6 +15,7 @@
 #include "document/WriterVersion.h"
 #include "foundation/XHTML.h"
 #include "model/products/MainWindowPages.h"
+#include "model/products/MemoryAreas.h"
 #include "model/products/Product.h"
 
 namespace {
@@ -56,6 +58,11 @@ void CConfigDoc::WriteToBuffer(Util::Buffer& buffer)
     text.Close();
     if (reports.HasErrors())
         ThrowFirstError(reports);
+    // A fetch reads the copy back as a document, no larger than it inflates.
+    if (const Util::String refusal = DocumentBounds::Current().Refusal(text, kLargestInflatedDocument);
+        !refusal.empty())
+        throw Util::Exception(
+            Util::String::Format("The stored copy of the document would not be read back: %s", refusal.c_str()).c_str());
     Util::Buffer compressed;
     Util::CompressBuffer(text, compressed, true);
     buffer = std::move(compressed);

@@ -2,6 +2,7 @@
 // writers need before the parser takes them. The file itself never changes.
 
 #include "document/ConfigDoc.h"
+#include "document/DocumentBounds.h"
 #include "document/DocumentRepairs.h"
 
 #include "foundation/Exception.h"
@@ -74,7 +75,8 @@ bool IsWideText(const Util::String& text)
 
 void CConfigDoc::LoadXMLFile(Util::XMLDoc& document, const Util::String& fileName)
 {
-    Util::String text = Util::ReadFileText(fileName, kDocumentFile);
+    const DocumentBounds& bounds = DocumentBounds::Current();
+    Util::String text = Util::ReadFileText(fileName, bounds.FileKind());
     if (IsWideText(text))
         throw Util::Exception(Util::String::Format("The document %s is written in UTF-16 or UTF-32; only UTF-8 and "
                                                    "ISO-8859-1 documents can be read.",
@@ -87,6 +89,7 @@ void CConfigDoc::LoadXMLFile(Util::XMLDoc& document, const Util::String& fileNam
     // The line end the parser is given after a file's text, added in place
     // (the byte past the size holds it) and taken away again for the repairs.
     text += '\n';
+    document.SetLimits(bounds.xml);
     try {
         document.LoadText(text, name);
         return;

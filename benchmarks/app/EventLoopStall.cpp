@@ -82,4 +82,18 @@ Stalls MeasureStalls(int repetitions, const std::function<void()>& work)
     return stalls;
 }
 
+Ticking MeasureTicking(int milliseconds)
+{
+    QEventLoop loop;
+    LoopTicks ticks;
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = ThreadCpuMilliseconds();
+    ticks.Start();
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double wallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    return {ticks.LongestGapMs(), (ThreadCpuMilliseconds() - cpuBefore) / wallMs};
+}
+
 }  // namespace Bench

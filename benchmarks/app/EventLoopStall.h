@@ -44,4 +44,14 @@ struct Stalls {
 // in turns with the same wait without it.
 Stalls MeasureStalls(int repetitions, const std::function<void()>& work);
 
+// The loop left alone for `milliseconds` but for its 5 ms tick (an event that
+// wakes the window each time, as a blinking caret or a timer does): the
+// longest gap between two ticks, and the main thread's processor time over
+// the time on the clock.
+struct Ticking {
+    double longestGapMs = 0;
+    double cpuShare = 0;
+};
+Ticking MeasureTicking(int milliseconds);
+
 }  // namespace Bench

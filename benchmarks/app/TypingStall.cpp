@@ -76,7 +76,7 @@ Typing MeasureTyping(int repetitions, QLineEdit& edit)
         edit.setText(before);
     }
     typing.typingCpuShare = Summarise(std::move(typingShares));
-    typing.waitingCpuShare = Summarise(std::move(waitingShares));
+    typing.waitingCpuShares = std::move(waitingShares);
     return typing;
 }
 

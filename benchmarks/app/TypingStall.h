@@ -17,7 +17,7 @@ namespace Bench {
 struct Typing {
     std::vector<double> longestGaps;  // each run's longest gap while typing, ms
     Spread typingCpuShare;            // the main thread's processor time / wall time, typing
-    Spread waitingCpuShare;           // the same with the caret blinking and no key
+    std::vector<double> waitingCpuShares;  // the same with the caret blinking and no key, each run
     int keys = 0;                     // keys typed in each run
 };
 

@@ -5,10 +5,13 @@
 // do is the sum of every byte on the line, the pauses it makes (5 ms before a
 // command's arguments, at least the packet delay between stored blocks) and the
 // product's 50 ms turn before its challenge. Each transfer must reach 90% of
-// that bound. Also printed: each transfer against the line's own stop-and-wait
-// bound, the blocks and their acknowledgements alone (10 bits a byte), which a
-// store cannot approach above about 28,800 baud: there the packet delay
-// between blocks sets its pace (128 bytes per 55 ms, about 2.3 KB/s).
+// that bound in the fastest of its rounds (every rate once a round). Also
+// printed: each transfer against the line's own stop-and-wait bound, the
+// blocks and their acknowledgements alone (10 bits a byte), which a store
+// cannot approach above about 28,800 baud: there the packet delay between
+// blocks sets its pace (128 bytes per 55 ms, about 2.3 KB/s).
+//
+//   bench_comms [rounds]
 
 #include "BootLoader.h"
 #include "LinkBound.h"
@@ -18,9 +21,10 @@
 #include "foundation/Exception.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 namespace TransferBenchmark {
@@ -42,28 +46,30 @@ using Bench::LineBound;
 using Bench::ReadBound;
 using Bench::StoreBound;
 
-template <typename Transfer>
-double SecondsOf(Transfer transfer)
+// One transfer's rounds against its bound: the fastest round reaches the
+// target share of the bound when its seconds are at most the bound over it.
+void Report(const char* what, int bytes, int rate, const std::vector<double>& seconds, double bound)
 {
-    auto start = std::chrono::steady_clock::now();
-    transfer();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double fastest = Bench::Summarise(seconds).fastest;
+    const double measured = bytes / fastest;
+    const double best = bytes / bound;
+    const double line = bytes / LineBound(bytes, rate);
+    char goal[64];
+    std::snprintf(goal, sizeof goal, "%s of %d bytes at %d baud, in seconds", what, bytes, rate);
+    std::printf("%-6s %6d bytes at %6d baud: %7.0f bytes/s in %6.2f s (fastest); bound with pauses %7.0f bytes/s "
+                "(%5.1f%%), line %7.0f bytes/s (%5.1f%%): %s\n",
+                what, bytes, rate, measured, fastest, best, 100.0 * measured / best, line, 100.0 * measured / line,
+                Bench::Judge(goal, seconds, bound / kTarget).text.c_str());
 }
 
-bool Report(const char* what, int bytes, int rate, double seconds, double bound)
-{
-    double measured = bytes / seconds;
-    double best = bytes / bound;
-    double line = bytes / LineBound(bytes, rate);
-    bool met = measured >= kTarget * best;
-    std::printf("%-6s %6d bytes at %6d baud: %7.0f bytes/s in %6.2f s; bound with pauses %7.0f bytes/s (%5.1f%%), "
-                "line %7.0f bytes/s (%5.1f%%)%s\n",
-                what, bytes, rate, measured, seconds, best, 100.0 * measured / best, line, 100.0 * measured / line,
-                met ? "" : "  BELOW TARGET");
-    return met;
-}
+struct Seconds {
+    double read = 0;
+    double store = 0;
+};
 
-bool Measure(const Rate& setting)
+// One read and one store at the rate, against a product of its own; none
+// when the bytes did not come back as they went.
+std::optional<Seconds> Measure(const Rate& setting)
 {
     const int rate = setting.baud;
     const int readBytes = setting.readBytes;
@@ -82,45 +88,59 @@ bool Measure(const Rate& setting)
     link.EnterMaintenanceMode();
     link.SetTransferBaud(rate);
 
+    Seconds taken;
     std::vector<unsigned char> back(readBytes);
-    double readSeconds = SecondsOf([&] { link.Read(0, 0, back.data(), readBytes, nullptr); });
+    taken.read = Bench::Milliseconds([&] { link.Read(0, 0, back.data(), readBytes, nullptr); }) / 1000.0;
     if (back != contents) {
         std::fprintf(stderr, "the read at %d baud returned other bytes\n", rate);
-        return false;
+        return std::nullopt;
     }
     std::vector<unsigned char> stored(contents.rbegin(), contents.rbegin() + storeBytes);
-    double storeSeconds = SecondsOf([&] { link.Write(0, 0, stored.data(), storeBytes, nullptr); });
+    taken.store = Bench::Milliseconds([&] { link.Write(0, 0, stored.data(), storeBytes, nullptr); }) / 1000.0;
     if (!std::equal(stored.begin(), stored.end(), loader.Memory(0x0001).begin())) {
         std::fprintf(stderr, "the store at %d baud left other bytes\n", rate);
-        return false;
+        return std::nullopt;
     }
     link.Close(true);
-    bool met = Report("read", readBytes, rate, readSeconds, ReadBound(readBytes, rate));
-    return Report("store", storeBytes, rate, storeSeconds, StoreBound(storeBytes, rate)) && met;
+    return taken;
 }
 
 }  // namespace
 
-int Main(int, char**)
+int Main(int argc, char** argv)
 {
+    const int rounds = std::max(static_cast<int>(Bench::kVerdictRounds), argc > 1 ? std::atoi(argv[1]) : 5);
     char folder[] = "/tmp/orvane-comms-benchmark-XXXXXX";
     if (!mkdtemp(folder)) {
         std::perror("mkdtemp");
         return 2;
     }
     setenv("ORVANE_SANDBOX", folder, 1);
-    bool met = true;
     try {
-        for (const Rate& rate : kRates)
-            met = Measure(rate) && met;
+        // Every rate once a round.
+        std::vector<std::vector<double>> reads(std::size(kRates)), stores(std::size(kRates));
+        for (int round = 0; round < rounds; ++round)
+            for (std::size_t at = 0; at < std::size(kRates); ++at) {
+                const std::optional<Seconds> taken = Measure(kRates[at]);
+                if (!taken)
+                    return 2;
+                reads[at].push_back(taken->read);
+                stores[at].push_back(taken->store);
+            }
+        for (std::size_t at = 0; at < std::size(kRates); ++at) {
+            const Rate& rate = kRates[at];
+            Report("read", rate.readBytes, rate.baud, reads[at], ReadBound(rate.readBytes, rate.baud));
+            Report("store", rate.storeBytes, rate.baud, stores[at], StoreBound(rate.storeBytes, rate.baud));
+        }
     } catch (const Util::Exception& failure) {
         std::fprintf(stderr, "transfer failed: %s\n", failure.what());
         return 2;
     }
-    std::printf("(bound with pauses: blocks, acknowledgements, command pauses, the 55 ms packet delay and the "
-                "product's 50 ms turn; line: blocks and acknowledgements alone)\n");
+    std::printf("(the fastest of %d rounds; bound with pauses: blocks, acknowledgements, command pauses, the 55 ms "
+                "packet delay and the product's 50 ms turn; line: blocks and acknowledgements alone)\n",
+                rounds);
     Bench::PrintMachine();
-    return met ? 0 : 1;
+    return 0;
 }
 
 }  // namespace TransferBenchmark

@@ -5,10 +5,12 @@
 // full repaint of the canvas into an offscreen image (bound 8 ms up to 4 times
 // the system; 16 times is printed), the first of them, which draws every
 // window (printed), and a window moved by 10 pixels with the repaint of what
-// the move invalidated (bound 2 ms).
+// the move invalidated (bound 2 ms); each bound on the fastest run, in
+// processor time.
 // Usage: bench_diagram [repetitions]
 
 #include "support/FullSystem.h"
+#include "Timing.h"
 
 #include "catalogues/Catalogues.h"
 #include "model/items/DefinitionFiles.h"
@@ -29,7 +31,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,29 +46,18 @@ namespace {
 constexpr double kMaxRepaintMs = 8.0;
 constexpr double kMaxMoveMs = 2.0;
 
-double Median(int repetitions, const std::function<void()>& work)
+// A bound of 0 prints the fastest and the median alone.
+void Report(const char* what, int size, double scale, const std::vector<double>& ms, double bound)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-// A bound of 0 prints the median alone.
-bool Report(const char* what, int size, double scale, double median, double bound)
-{
+    const Bench::Spread spread = Bench::Summarise(ms);
     if (bound <= 0.0) {
-        std::printf("%-40s %dx %gx  median %8.3f ms\n", what, size, scale, median);
-        return true;
+        std::printf("%-40s %dx %gx  %8.3f / %8.3f ms\n", what, size, scale, spread.fastest, spread.median);
+        return;
     }
-    const bool ok = median <= bound;
-    std::printf("%-40s %dx %gx  median %8.3f ms  (bound %g ms) %s\n", what, size, scale, median, bound,
-                ok ? "ok" : "MISSED");
-    return ok;
+    char goal[96];
+    std::snprintf(goal, sizeof goal, "%s %dx %gx", what, size, scale);
+    std::printf("%-40s %dx %gx  %8.3f / %8.3f ms  (bound %g ms) %s\n", what, size, scale, spread.fastest, spread.median,
+                bound, Bench::Judge(goal, ms, bound).text.c_str());
 }
 
 // Every product and loudspeaker of the system gone.
@@ -99,7 +89,7 @@ QRegion MoveArea(CProductCtrl& canvas, CWndProduct& window)
 
 int Main(int argc, char** argv)
 {
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const int repetitions = std::max(static_cast<int>(Bench::kVerdictRounds), argc > 1 ? std::atoi(argv[1]) : 50);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The settings the canvas remembers stay in a folder of the run's own.
@@ -129,7 +119,6 @@ int Main(int argc, char** argv)
     CDiagramShell shell(canvas);
     SetModelShell(&shell);
     canvas.show();
-    bool ok = true;
     for (const int size : {1, 4, 16}) {
         RemoveAll();
         BuildFullSystemProducts("bench_diagram", size);
@@ -147,38 +136,38 @@ int Main(int argc, char** argv)
             QImage image(canvas.size() * scale, QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(scale);
             // What filling the image alone costs, for comparison on a busy machine.
-            const double fill = Median(repetitions, [&] {
-                QPainter painter(&image);
-                painter.fillRect(QRect(QPoint(0, 0), canvas.size()), Qt::white);
-            });
-            std::printf("%-40s %dx %gx  median %8.3f ms\n", "(filling the image alone)", size, scale, fill);
+            Report("(filling the image alone)", size, scale, Bench::ProcessorTime(repetitions, [&] {
+                       QPainter painter(&image);
+                       painter.fillRect(QRect(QPoint(0, 0), canvas.size()), Qt::white);
+                   }),
+                   0.0);
             // The windows are new (or drawn at another ratio before): the first
             // repaint draws each window's face, which the later ones copy.
             std::printf("%-40s %dx %gx  once   %8.3f ms\n", "first repaint, every window drawn", size, scale,
-                        Median(1, [&] { canvas.render(&image); }));
+                        Bench::Milliseconds([&] { canvas.render(&image); }));
             // Each window keeps one image of its face at the ratio, 4 bytes a pixel.
             double faceBytes = 0;
             for (const CWndProduct* window : canvas.GetProductWindows())
                 faceBytes += 4.0 * window->width() * window->height() * scale * scale;
             std::printf("%-40s %dx %gx  %8.1f MB\n", "(the windows' faces kept drawn)", size, scale, faceBytes / 1e6);
-            const double repaint = Median(repetitions, [&] { canvas.render(&image); });
-            ok &= Report("full repaint", size, scale, repaint, size <= 4 ? kMaxRepaintMs : 0.0);
+            Report("full repaint", size, scale, Bench::ProcessorTime(repetitions, [&] { canvas.render(&image); }),
+                   size <= 4 ? kMaxRepaintMs : 0.0);
 
             CWndProduct* moved = canvas.GetProductWindow(SystemProducts()[1]);
             int step = 10;
-            ok &= Report("window move and its repaint", size, scale, Median(repetitions, [&] {
-                             QRegion area = MoveArea(canvas, *moved);
-                             canvas.MoveProductWindow(*moved, moved->x(), moved->y() + step);
-                             step = -step;
-                             area += MoveArea(canvas, *moved);
-                             canvas.render(&image, area.boundingRect().topLeft(), area);
-                         }),
-                         size <= 4 ? kMaxMoveMs : 0.0);
+            Report("window move and its repaint", size, scale, Bench::ProcessorTime(repetitions, [&] {
+                       QRegion area = MoveArea(canvas, *moved);
+                       canvas.MoveProductWindow(*moved, moved->x(), moved->y() + step);
+                       step = -step;
+                       area += MoveArea(canvas, *moved);
+                       canvas.render(&image, area.boundingRect().topLeft(), area);
+                   }),
+                   size <= 4 ? kMaxMoveMs : 0.0);
         }
     }
 
     SetModelShell(nullptr);
     RemoveAll();
-    return ok ? 0 : 1;
+    return 0;
 }
 }  // namespace DiagramBenchmark

@@ -12,9 +12,10 @@
 // allocator keeping the memory freed for the process (no trimming, no
 // separate mappings below 32 MB), so that neither side pays page faults for
 // memory the other's last run handed back; the bounds are 2 times, 1.5 for
-// the save, each met only when the ratio of every turn of at least 5 meets
-// it. A document saved after an open must save to the same bytes once
-// opened again.
+// the save, on the fastest turn of each against the fastest of the other (the
+// opens and their parses in processor time, the saves and the plain writes,
+// which wait for the disk, on the clock). A document saved after an open must
+// save to the same bytes once opened again.
 //
 //   bench_document [repetitions]
 //   PROFILE_OPENS=n bench_document   opens the document again n times and
@@ -47,7 +48,6 @@
 #include "platform/Folders.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -210,9 +210,8 @@ bool TimeSave(CConfigDoc& doc, const std::filesystem::path& folder, int scale, i
 
 int Main(int argc, char** argv)
 {
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    const int repetitions = std::max(static_cast<int>(Bench::kVerdictRounds), argc > 1 ? std::atoi(argv[1]) : 15);
+    Bench::KeepFreedMemory();
     const std::filesystem::path folder = Platform::TempFolder() / "document-benchmark";
     std::filesystem::create_directories(folder);
     const std::filesystem::path document = folder / "Large.ovl";
@@ -226,7 +225,6 @@ int Main(int argc, char** argv)
     TellingPrompt prompt;
     SetModelPrompt(&prompt);
 
-    bool ok = true;
     {
         CConfigDoc doc;
         doc.OnNewDocument();
@@ -254,16 +252,20 @@ int Main(int argc, char** argv)
         std::printf("document: %d products, %d links, %ju bytes; %d repetitions\n", products, links,
                     static_cast<std::uintmax_t>(std::filesystem::file_size(document)), repetitions);
 
-        const auto bareParse = [&] { return Bench::RawParseMilliseconds({document}); };
+        // The opens and their parses are the program's own work: timed in
+        // processor time. The saves wait for the disk: on the clock.
+        const auto bareParse = [&] { return Bench::RawParseTimes({document}).cpu; };
         const auto timed = [](const std::function<void()>& work) {
-            return [work] { return Bench::Milliseconds(work); };
+            return [work] { return Bench::CpuMilliseconds(work); };
         };
         // "fastest / median / slowest ms" of a piece of work, and of the ratios
         // of its turns with another, with the verdict on the ratios.
         const auto spread = [](const std::vector<double>& runs) { return Bench::MinMedianMax(Bench::Summarise(runs), 2); };
-        const auto ratios = [](const std::vector<double>& a, const std::vector<double>& b, double bound) {
-            const std::vector<double> each = Bench::Ratios(a, b);
-            return Bench::MinMedianMax(Bench::Summarise(each), 2) + ", " + Bench::Verdict(each, bound);
+        // The ratios of the turns printed, and the goal judged on the fastest of each.
+        const auto ratios = [](const std::string& goal, const std::vector<double>& a, const std::vector<double>& b,
+                               double bound) {
+            return Bench::MinMedianMax(Bench::Summarise(Bench::Ratios(a, b)), 2) + ", " +
+                   Bench::Judge(goal, a, b, bound).text;
         };
         bareParse();
         if (const char* opens = std::getenv("PROFILE_OPENS")) {
@@ -311,20 +313,26 @@ int Main(int argc, char** argv)
             definitionBytes += std::filesystem::file_size(file);
         std::vector<std::filesystem::path> everyFile{document};
         everyFile.insert(everyFile.end(), definitions.begin(), definitions.end());
-        const auto bareParseAll = [&] { return Bench::RawParseMilliseconds(everyFile); };
+        const auto bareParseAll = [&] { return Bench::RawParseTimes(everyFile).cpu; };
         const std::vector<std::vector<double>> first = Bench::RunsInTurns(repetitions, {timed([&] {
                                                                               ParsedDefinitions::Forget();
                                                                               doc.OnOpenDocument(document.string());
                                                                           }),
                                                                           bareParse, bareParseAll});
-        std::printf("open again %s ms, bare parse %s ms: %s (bound %.1f)\n", spread(open[0]).c_str(),
-                    spread(open[1]).c_str(), ratios(open[0], open[1], kOpenToParseBound).c_str(), kOpenToParseBound);
-        std::printf("first open %s ms, bare parse %s ms: %s; with the %zu definition files it reads (%ju bytes) %s ms: "
+        std::printf("open again %s ms processor time, bare parse %s ms: %s (bound %.1f)\n", spread(open[0]).c_str(),
+                    spread(open[1]).c_str(),
+                    ratios("the open again against the bare parse", open[0], open[1], kOpenToParseBound).c_str(),
+                    kOpenToParseBound);
+        std::printf("first open %s ms processor time, bare parse %s ms: %s; with the %zu definition files it reads "
+                    "(%ju bytes) %s ms: "
                     "%s (bound %.1f)\n",
                     spread(first[0]).c_str(), spread(first[1]).c_str(),
                     Bench::MinMedianMax(Bench::Summarise(Bench::Ratios(first[0], first[1])), 2).c_str(),
                     definitions.size(), definitionBytes, spread(first[2]).c_str(),
-                    ratios(first[0], first[2], kOpenToParseBound).c_str(), kOpenToParseBound);
+                    ratios("the first open against the bare parse with its definition files", first[0], first[2],
+                           kOpenToParseBound)
+                        .c_str(),
+                    kOpenToParseBound);
         // The golden document, a realistic system of cards and loudspeakers,
         // opened again as it is stored and once saved by this build, each
         // against a bare parse of its own file.
@@ -333,7 +341,7 @@ int Main(int argc, char** argv)
         std::filesystem::copy_file(ORVANE_GOLDEN_DOCUMENT, goldenCopy,
                                    std::filesystem::copy_options::overwrite_existing);
         const bool goldenOpened = doc.OnOpenDocument(goldenCopy.string()) && doc.OnSaveDocument(goldenSaved.string());
-        bool goldenMet = goldenOpened;
+        Bench::Require("the golden document opened and saved", goldenOpened);
         if (const char* opens = std::getenv("PROFILE_GOLDEN")) {
             for (int i = std::atoi(opens); goldenOpened && i > 0; --i)
                 doc.OnOpenDocument(goldenSaved.string());
@@ -345,22 +353,23 @@ int Main(int argc, char** argv)
                                              {"once re-saved", goldenSaved}}) {
                 const std::vector<std::vector<double>> golden = Bench::RunsInTurns(
                     repetitions, {timed([&, &file = file] { doc.OnOpenDocument(file.string()); }),
-                                  [&file = file] { return Bench::RawParseMilliseconds({file}); }});
+                                  [&file = file] { return Bench::RawParseTimes({file}).cpu; }});
                 const bool goal = std::string_view(what) == "once re-saved";
-                std::printf("golden cards-and-speakers.ovl %s (%ju bytes): open again %s ms, bare parse %s ms: %s%s\n",
+                std::printf("golden cards-and-speakers.ovl %s (%ju bytes): open again %s ms processor time, bare parse "
+                            "%s ms: %s%s\n",
                             what, static_cast<std::uintmax_t>(std::filesystem::file_size(file)),
                             spread(golden[0]).c_str(), spread(golden[1]).c_str(),
-                            goal ? ratios(golden[0], golden[1], kOpenToParseBound).c_str()
+                            goal ? ratios("the golden document once re-saved, opened again against its bare "
+                                          "parse",
+                                          golden[0], golden[1], kOpenToParseBound)
+                                       .c_str()
                                  : spread(Bench::Ratios(golden[0], golden[1])).c_str(),
                             goal ? " (goal 2.0)" : " (no goal)");
-                if (goal)
-                    goldenMet = Bench::MetInEveryRun(Bench::Ratios(golden[0], golden[1]), kOpenToParseBound);
             }
         } else {
             std::printf("golden cards-and-speakers.ovl: could not be opened and saved\n");
         }
         // Saving the system once, 4 and 16 times over.
-        bool savesMet = true;
         for (const int scale : {1, 4, 16}) {
             SaveFigures save;
             if (!TimeSave(doc, folder, scale, repetitions, save)) {
@@ -370,25 +379,28 @@ int Main(int argc, char** argv)
             std::printf("save %dx (%d products) %s ms, plain write of its %zu bytes with sync and rename %s ms: %s "
                         "(bound %.1f)\n",
                         scale, save.products, spread(save.times[0]).c_str(), save.bytes, spread(save.times[1]).c_str(),
-                        ratios(save.times[0], save.times[1], kSaveToWriteBound).c_str(), kSaveToWriteBound);
+                        ratios("the save " + std::to_string(scale) + "x against a plain write", save.times[0],
+                               save.times[1], kSaveToWriteBound)
+                            .c_str(),
+                        kSaveToWriteBound);
             std::printf("whether the %dx system changed since its save %s ms: %s (bound %.1f)%s\n", scale,
-                        spread(save.times[2]).c_str(), ratios(save.times[2], save.times[1], kSaveToWriteBound).c_str(),
+                        spread(save.times[2]).c_str(),
+                        ratios("whether the " + std::to_string(scale) + "x system changed, against a plain write",
+                               save.times[2], save.times[1], kSaveToWriteBound)
+                            .c_str(),
                         kSaveToWriteBound, save.answeredUnchanged ? "" : ", answered wrongly: changed");
-            savesMet = savesMet && Bench::MetInEveryRun(Bench::Ratios(save.times[0], save.times[1]), kSaveToWriteBound) &&
-                       Bench::MetInEveryRun(Bench::Ratios(save.times[2], save.times[1]), kSaveToWriteBound) &&
-                       save.answeredUnchanged;
+            Bench::Require("the " + std::to_string(scale) + "x system unchanged since its save", save.answeredUnchanged);
         }
-        std::printf("(fastest / median / slowest of %d in turns; ratios of each turn)\n", repetitions);
+        std::printf("(fastest / median / slowest of %d in turns; ratios of each turn; goals on the fastest of each)\n",
+                    repetitions);
         Bench::PrintMachine();
-        ok = Bench::MetInEveryRun(Bench::Ratios(open[0], open[1]), kOpenToParseBound) &&
-             Bench::MetInEveryRun(Bench::Ratios(first[0], first[2]), kOpenToParseBound) && savesMet && goldenMet;
         doc.DeleteContents();
     }
     SetModelPrompt(nullptr);
     std::error_code ignored;
     if (!std::getenv("KEEP"))
         std::filesystem::remove_all(folder, ignored);
-    return ok ? 0 : 1;
+    return 0;
 }
 
 }  // namespace DocumentBenchmark

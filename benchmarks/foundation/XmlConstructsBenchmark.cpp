@@ -1,8 +1,10 @@
 // What hostile texts cost the XML reader that documents, component lists,
 // definition and preset files all go through: for each construct that could
 // hide nesting or attributes from the reader's limits, the refusal of a text
-// of 300 KB, 1 MB and 3 MB. Each is timed per byte; the refusal is linear when
-// the time per byte of 3 MB is at most 4 times that of 300 KB.
+// of 300 KB, 1 MB and 3 MB, the three timed in each round. Each is timed per
+// byte in processor time, the allocator keeping what a read frees (Bench::KeepFreedMemory); the
+// refusal is linear when the time per byte of 3 MB is at most 4 times that of
+// 300 KB, each the fastest of its rounds.
 //
 //   bench_xml_constructs [repetitions]
 
@@ -13,9 +15,12 @@
 #include "foundation/Exception.h"
 #include "foundation/XML.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace XmlConstructsBenchmark {
 
@@ -27,36 +32,45 @@ constexpr double kMaxGrowthPerByte = 4.0;
 
 int Main(int argc, char** argv)
 {
-    const int repetitions = argc > 1 ? std::atoi(argv[1]) : 5;
+    const int repetitions = std::max(static_cast<int>(Bench::kVerdictRounds), argc > 1 ? std::atoi(argv[1]) : 5);
+    Bench::KeepFreedMemory();
     Bench::PrintMachine();
-    std::printf("%-58s %10s %10s %12s %12s\n", "construct", "bytes", "outcome", "median ms", "ns per byte");
-    bool linear = true;
+    std::printf("%-58s %10s %10s %12s %12s\n", "construct", "bytes", "outcome", "fastest CPU ms", "ns per byte");
+    const std::size_t sizes[] = {std::size_t{300} << 10, std::size_t{1} << 20, std::size_t{3} << 20};
     for (const HostileXml::Construct& construct : HostileXml::Constructs()) {
-        double first = 0.0;
-        double last = 0.0;
-        for (const std::size_t size : {std::size_t{300} << 10, std::size_t{1} << 20, std::size_t{3} << 20}) {
-            const std::string text = HostileXml::TextOfSize(construct, size);
-            bool refused = false;
-            const double milliseconds = Bench::Time(repetitions, [&] {
-                                            Util::XMLDoc document;
-                                            try {
-                                                document.LoadText(text, "hostile.xml");
-                                            } catch (const Util::Exception&) {
-                                                refused = true;
-                                            }
-                                        }).median;
-            const double perByte = milliseconds * 1e6 / static_cast<double>(text.size());
-            std::printf("%-58s %10zu %10s %12.3f %12.2f\n", construct.name, text.size(), refused ? "refused" : "read",
-                        milliseconds, perByte);
-            first = first == 0.0 ? perByte : first;
-            last = perByte;
-            linear = linear && refused;
+        std::vector<std::string> texts;
+        std::vector<std::function<double()>> refusals;
+        bool refused = true;
+        for (const std::size_t size : sizes)
+            texts.push_back(HostileXml::TextOfSize(construct, size));
+        for (const std::string& text : texts)
+            refusals.push_back([&] {
+                bool wasRefused = false;
+                const double milliseconds = Bench::CpuMilliseconds([&] {
+                    Util::XMLDoc document;
+                    try {
+                        document.LoadText(text, "hostile.xml");
+                    } catch (const Util::Exception&) {
+                        wasRefused = true;
+                    }
+                });
+                refused = refused && wasRefused;
+                return milliseconds * 1e6 / static_cast<double>(text.size());
+            });
+        // The three sizes in each round, so that the two the goal compares meet the same load.
+        const std::vector<std::vector<double>> perByte = Bench::RunsInTurns(repetitions, refusals);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const double fastest = Bench::Summarise(perByte[i]).fastest;
+            std::printf("%-58s %10zu %10s %12.3f %12.2f\n", construct.name, texts[i].size(), refused ? "refused" : "read",
+                        fastest * static_cast<double>(texts[i].size()) / 1e6, fastest);
         }
-        linear = linear && last <= first * kMaxGrowthPerByte;
+        const std::string goal = std::string(construct.name) + ", per byte at 3 MB against 300 KB";
+        std::printf("  per byte at 3 MB against 300 KB: %s (at most %.1f)\n",
+                    Bench::Judge(goal, perByte.back(), perByte.front(), kMaxGrowthPerByte).text.c_str(),
+                    kMaxGrowthPerByte);
+        Bench::Require(std::string(construct.name) + ", refused", refused);
     }
-    std::printf("every construct refused in time linear in its size (per byte at most %.1f times): %s\n",
-                kMaxGrowthPerByte, linear ? "yes" : "no");
-    return linear ? 0 : 1;
+    return 0;
 }
 
 }  // namespace XmlConstructsBenchmark

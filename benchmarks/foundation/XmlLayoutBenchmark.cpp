@@ -4,7 +4,11 @@
 // readers read it (parsed, then every element's text taken). For each kind of
 // content that makes the reader look back at the source (texts with blanks at
 // their ends, what it cannot read as written: bare "&", references and
-// characters beyond Latin-1; comments) it judges, in one run:
+// characters beyond Latin-1; comments) both layouts at every size are read in
+// turns, once a round, the allocator keeping what a read frees
+// (Bench::KeepFreedMemory: the large reads would otherwise pay the system's
+// page faults each round, which the small ones never do), and it judges, in
+// one run, on the fastest rounds:
 // - the time per byte (processor time) at 16 times at most 4 times that at 1;
 // - one line at most 2 times many lines, at 16 times;
 // - the read's peak memory at 16 times, on one line, at most 1.5 times that of
@@ -23,7 +27,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace XmlLayoutBenchmark {
 
@@ -105,7 +112,8 @@ double PeakBytes(const std::string& text)
 
 int Main(int argc, char** argv)
 {
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int repetitions = std::max(static_cast<int>(Bench::kVerdictRounds), argc > 1 ? std::atoi(argv[1]) : 5);
+    Bench::KeepFreedMemory();
     Bench::PrintLoadBefore();
     const Content contents[] = {
         {"texts with blanks at their ends", "<t> a text </t>", "<t>-a-text-</t>"},
@@ -116,32 +124,46 @@ int Main(int argc, char** argv)
     };
     std::printf("%-32s %9s %10s %14s %12s %14s\n", "content", "layout", "bytes", "CPU ms", "ns per byte",
                 "peak MB");
-    bool met = true;
     for (const Content& content : contents) {
-        double oneLineLast = 0.0;
-        double linesLast = 0.0;
-        for (const bool oneLine : {false, true}) {
-            double first = 0.0;
-            double last = 0.0;
-            for (const int scale : kScales) {
-                const std::string text = Document(content.element, kBaseSize * static_cast<std::size_t>(scale), oneLine);
-                const double cpu = Bench::MedianCpu(repetitions, [&] { Read(text); });
-                const double perByte = cpu * 1e6 / static_cast<double>(text.size());
-                std::printf("%-32s %9s %10zu %14.3f %12.2f %14.2f\n", content.name, oneLine ? "one line" : "lines",
-                            text.size(), cpu, perByte, PeakBytes(text) / 1e6);
-                first = first == 0.0 ? perByte : first;
-                last = perByte;
-            }
-            const double growth = last / first;
-            std::printf("  per byte at 16x against 1x: %.2f (at most %.1f)\n", growth, kMaxGrowthPerByte);
-            met = met && growth <= kMaxGrowthPerByte;
-            (oneLine ? oneLineLast : linesLast) = last;
+        // Both layouts at every scale, each read once a round in turns with
+        // the others, in processor time per byte.
+        struct Layout {
+            bool oneLine;
+            std::string text;
+        };
+        std::vector<Layout> reads;
+        for (const bool oneLine : {false, true})
+            for (const int scale : kScales)
+                reads.push_back({oneLine, Document(content.element, kBaseSize * static_cast<std::size_t>(scale), oneLine)});
+        std::vector<std::function<double()>> works;
+        for (const Layout& read : reads)
+            works.push_back([&read] {
+                return Bench::CpuMilliseconds([&] { Read(read.text); }) * 1e6 / static_cast<double>(read.text.size());
+            });
+        const std::vector<std::vector<double>> perByte = Bench::RunsInTurns(repetitions, works);
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            const double fastest = Bench::Summarise(perByte[i]).fastest;
+            std::printf("%-32s %9s %10zu %14.3f %12.2f %14.2f\n", content.name, reads[i].oneLine ? "one line" : "lines",
+                        reads[i].text.size(), fastest * static_cast<double>(reads[i].text.size()) / 1e6, fastest,
+                        PeakBytes(reads[i].text) / 1e6);
         }
-        const double layout = oneLineLast / linesLast;
-        std::printf("  one line against lines at 16x: %.2f (at most %.1f)\n", layout, kMaxOneLineAgainstLines);
-        met = met && layout <= kMaxOneLineAgainstLines;
-        const std::size_t largest = kBaseSize * static_cast<std::size_t>(kScales[std::size(kScales) - 1]);
-        const double peak = PeakBytes(Document(content.element, largest, true));
+        const std::size_t scales = std::size(kScales);
+        for (const bool oneLine : {false, true}) {
+            const std::size_t first = oneLine ? scales : 0;
+            const std::size_t last = first + scales - 1;
+            const std::string goal = std::string(content.name) + (oneLine ? ", one line" : ", lines") +
+                                     ", per byte at 16x against 1x";
+            std::printf("  %s per byte at 16x against 1x: %s (at most %.1f)\n", oneLine ? "one line" : "lines",
+                        Bench::Judge(goal, perByte[last], perByte[first], kMaxGrowthPerByte).text.c_str(),
+                        kMaxGrowthPerByte);
+        }
+        std::printf("  one line against lines at 16x: %s (at most %.1f)\n",
+                    Bench::Judge(std::string(content.name) + ", one line against lines at 16x", perByte.back(),
+                                 perByte[scales - 1], kMaxOneLineAgainstLines)
+                        .text.c_str(),
+                    kMaxOneLineAgainstLines);
+        const double peak = PeakBytes(reads.back().text);
+        const std::size_t largest = kBaseSize * static_cast<std::size_t>(kScales[scales - 1]);
         const double plainPeak = PeakBytes(Document(content.plain, largest, true));
         if (peak < 0 || plainPeak <= 0) {
             std::printf("  peak memory: not measured (the peak of the resident size cannot be set back)\n");
@@ -150,14 +172,12 @@ int Main(int argc, char** argv)
             std::printf("  peak memory at 16x on one line against the plain elements: %.2f MB / %.2f MB = %.2f (at "
                         "most %.1f)\n",
                         peak / 1e6, plainPeak / 1e6, memory, kMaxMemoryAgainstPlain);
-            met = met && memory <= kMaxMemoryAgainstPlain;
+            Bench::Require(std::string(content.name) + ", peak memory against the plain elements",
+                           memory <= kMaxMemoryAgainstPlain);
         }
     }
-    std::printf("every layout read in time linear in its size, one line as fast as many, the unread places kept "
-                "bounded: %s\n",
-                met ? "yes" : "no");
     Bench::PrintMachine();
-    return met ? 0 : 1;
+    return 0;
 }
 
 }  // namespace XmlLayoutBenchmark

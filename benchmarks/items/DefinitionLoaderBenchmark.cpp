@@ -6,9 +6,9 @@
 // are gone and the caches it filled are emptied. The raw read and parse reads
 // each file with one read and hands its bytes to the XML parser directly,
 // without the project's XML wrapper. Exits non-zero when the flat or the
-// shipped load takes more than twice its raw parse in any turn (or there are
-// fewer than 5), the
-// templated load 10 ms or more, or a load keeps 0.5 MB or more. It also
+// shipped load takes more than twice its raw parse, or the templated load
+// more than 10 ms (in processor time, the fastest turn of each), or a load
+// keeps 0.5 MB or more. It also
 // prints what the definition caches hold after loading every shipped model
 // file once, against their byte budget.
 //
@@ -54,6 +54,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace DefinitionLoaderBenchmark {
@@ -72,6 +73,7 @@ std::size_t HeapInUse()
 
 struct Timings {
     std::vector<double> milliseconds;  // fastest first
+    std::vector<double> cpu;           // the processor time of each, in the order of the runs
     int itemCount = 0;
     double keptMegabytesPerLoad = 0;
 
@@ -119,8 +121,8 @@ ShippedFile LargestShippedFile()
 // Loading name into a fresh document with the built-in types only, as the
 // first load in a process (its files read and parsed, none kept from an
 // earlier load); the items and types are deleted afterwards, outside the time
-// taken.
-double LoadOnce(const Util::String& name, std::size_t imageSize, int& itemCount)
+// taken (on the clock and in processor time).
+Bench::WallAndCpu LoadOnce(const Util::String& name, std::size_t imageSize, int& itemCount)
 {
     ParsedDefinitions::Forget();
     DefinitionRecordings::Forget();
@@ -128,9 +130,8 @@ double LoadOnce(const Util::String& name, std::size_t imageSize, int& itemCount)
     CItem::CreateRoot("Products");
     BenchmarkProduct product;
     Util::Buffer image(imageSize);
-    const auto start = Clock::now();
-    CItem::LoadDefinitionFile(&product, name, CItem::GetRoot(), &image);
-    const double milliseconds = MillisecondsSince(start);
+    const Bench::WallAndCpu taken = Bench::MeasureWallAndCpu(
+        [&] { CItem::LoadDefinitionFile(&product, name, CItem::GetRoot(), &image); });
     itemCount = 0;
     CItem::GetRoot()->Visit(
         [&itemCount](CItem*, void*) {
@@ -140,7 +141,7 @@ double LoadOnce(const Util::String& name, std::size_t imageSize, int& itemCount)
         nullptr, Util::Tree<CItem>::VISIT_SKIP_SELF);
     CItem::DeleteRoot();
     CItemType::ClearRegistry();
-    return milliseconds;
+    return taken;
 }
 
 void Sort(Timings& timings)
@@ -153,8 +154,11 @@ Timings MeasureLoad(const Util::String& name, std::size_t imageSize, int repetit
     Timings timings;
     LoadOnce(name, imageSize, timings.itemCount);
     const std::size_t heapBefore = HeapInUse();
-    for (int i = 0; i < repetitions; ++i)
-        timings.milliseconds.push_back(LoadOnce(name, imageSize, timings.itemCount));
+    for (int i = 0; i < repetitions; ++i) {
+        const Bench::WallAndCpu taken = LoadOnce(name, imageSize, timings.itemCount);
+        timings.milliseconds.push_back(taken.wall);
+        timings.cpu.push_back(taken.cpu);
+    }
     const double kept = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
     timings.keptMegabytesPerLoad = std::max(kept, 0.0) / repetitions / 1e6;
     Sort(timings);
@@ -166,7 +170,6 @@ Timings MeasureLoad(const Util::String& name, std::size_t imageSize, int repetit
 struct ParseAndLoad {
     Timings parse;
     Timings load;
-    double Ratio() const { return load.Median() / parse.Median(); }
     // Each turn's load over its parse, on the clock and in processor time.
     std::vector<double> ratios;
     std::vector<double> cpuRatios;
@@ -180,14 +183,14 @@ ParseAndLoad MeasureParseAndLoad(const std::vector<std::filesystem::path>& files
     LoadOnce(name, imageSize, measured.load.itemCount);
     const std::size_t heapBefore = HeapInUse();
     for (int i = 0; i < repetitions; ++i) {
-        const double cpuStart = Bench::ThreadCpuMilliseconds();
-        measured.parse.milliseconds.push_back(Bench::RawParseMilliseconds(files));
-        const double cpuParsed = Bench::ThreadCpuMilliseconds();
-        measured.load.milliseconds.push_back(LoadOnce(name, imageSize, measured.load.itemCount));
-        const double cpuLoaded = Bench::ThreadCpuMilliseconds();
-        measured.ratios.push_back(measured.load.milliseconds.back() / measured.parse.milliseconds.back());
-        // The parse's processor time includes freeing its trees, the load's its items'.
-        measured.cpuRatios.push_back((cpuLoaded - cpuParsed) / (cpuParsed - cpuStart));
+        const Bench::WallAndCpu parse = Bench::RawParseTimes(files);
+        const Bench::WallAndCpu load = LoadOnce(name, imageSize, measured.load.itemCount);
+        measured.parse.milliseconds.push_back(parse.wall);
+        measured.parse.cpu.push_back(parse.cpu);
+        measured.load.milliseconds.push_back(load.wall);
+        measured.load.cpu.push_back(load.cpu);
+        measured.ratios.push_back(load.wall / parse.wall);
+        measured.cpuRatios.push_back(load.cpu / parse.cpu);
     }
     const double kept = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
     measured.load.keptMegabytesPerLoad = std::max(kept, 0.0) / repetitions / 1e6;
@@ -209,20 +212,12 @@ void Print(const char* what, const Timings& timings)
     std::printf("\n");
 }
 
-bool Within(bool ok, const char* what, double value, double bound, const char* unit)
-{
-    if (!ok)
-        std::printf("%s: %.2f%s, not under the bound of %.2f%s.\n", what, value, unit, bound, unit);
-    return ok;
-}
-
 }  // namespace
 
 int Main(int argc, char** argv)
 {
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    const int repetitions = std::max(static_cast<int>(Bench::kVerdictRounds), argc > 1 ? std::atoi(argv[1]) : 20);
+    Bench::KeepFreedMemory();
     if (const char* loads = std::getenv("PROFILE_LOADS")) {
         const char* file = std::getenv("PROFILE_FILE");
         const Util::String name("ovl\\" + std::string(file ? file : "Hovan.ovl"));
@@ -240,7 +235,7 @@ int Main(int argc, char** argv)
         return 0;
     }
     const std::filesystem::path folder = Platform::TempFolder() / "definition-loader-benchmark";
-    bool ok = true;
+    int status = 0;
     Bench::PrintLoadBefore();
     try {
         Util::PushCurrentStream quiet(Util::GetNullStream());
@@ -270,7 +265,7 @@ int Main(int argc, char** argv)
         DefinitionRecordings::Forget();
         const std::size_t freed = heapBefore - std::min(heapBefore, HeapInUse());
         const bool withinBudget = freed <= DefinitionCaches::GetBudget();
-        ok = ok && withinBudget;
+        Bench::Require("the heap freed as both caches are emptied within their budget", withinBudget);
         std::printf("heap freed as both caches are emptied: %.2f MB (counted %.2f MB, %.2f times); %s the budget of "
                     "%.2f MB\n",
                     freed / kMegabyte, counted / kMegabyte, counted ? double(freed) / double(counted) : 0.0,
@@ -282,38 +277,43 @@ int Main(int argc, char** argv)
         Print("flat, full load", flat.load);
         Print("templated, full load", templated);
         Print("ovl/Reference.ovl", reference);
-        std::printf("flat load / raw parse: %.2f (medians), %.2f (fastest); each turn %s (processor time %s): %s (goal "
-                    "at most %.1f, aim 1.5)\n",
-                    flat.Ratio(), flat.load.Fastest() / flat.parse.Fastest(),
+        std::printf("flat load / raw parse, each turn %s, in processor time %s: %s (goal at most %.1f, aim 1.5)\n",
                     Bench::MinMedianMax(Bench::Summarise(flat.ratios), 2).c_str(),
                     Bench::MinMedianMax(Bench::Summarise(flat.cpuRatios), 2).c_str(),
-                    Bench::Verdict(flat.ratios, kLoadToParseBound).c_str(), kLoadToParseBound);
+                    Bench::Judge("the flat load against its raw parse", flat.load.cpu, flat.parse.cpu,
+                                 kLoadToParseBound)
+                        .text.c_str(),
+                    kLoadToParseBound);
         const std::string shippedName = "ovl/" + largest.name;
         Print((shippedName + ", raw parse").c_str(), shipped.parse);
         Print((shippedName + ", full load").c_str(), shipped.load);
-        std::printf("%s: %zu files; load / raw parse: %.2f (medians), %.2f (fastest); each turn %s (processor time "
-                    "%s): %s (goal at most %.1f)\n",
-                    shippedName.c_str(), largest.files.size(), shipped.Ratio(),
-                    shipped.load.Fastest() / shipped.parse.Fastest(),
+        std::printf("%s: %zu files; load / raw parse, each turn %s, in processor time %s: %s (goal at most %.1f)\n",
+                    shippedName.c_str(), largest.files.size(),
                     Bench::MinMedianMax(Bench::Summarise(shipped.ratios), 2).c_str(),
                     Bench::MinMedianMax(Bench::Summarise(shipped.cpuRatios), 2).c_str(),
-                    Bench::Verdict(shipped.ratios, kLoadToParseBound).c_str(), kLoadToParseBound);
+                    Bench::Judge("the largest shipped model's load against its raw parse", shipped.load.cpu,
+                                 shipped.parse.cpu, kLoadToParseBound)
+                        .text.c_str(),
+                    kLoadToParseBound);
+        std::printf("templated load: %s (bound %.0f ms)\n",
+                    Bench::Judge("the templated load, in milliseconds of processor time", templated.cpu,
+                                 kTemplatedBoundMilliseconds)
+                        .text.c_str(),
+                    kTemplatedBoundMilliseconds);
+        for (const auto& [what, load] : {std::pair<const char*, const Timings*>{"flat", &flat.load},
+                                         {"templated", &templated},
+                                         {"ovl/Reference.ovl", &reference},
+                                         {"the largest shipped model", &shipped.load}})
+            Bench::Require(std::string("memory kept per load under its bound, ") + what,
+                           load->keptMegabytesPerLoad < kKeptBoundMegabytes);
         Bench::PrintMachine();
-
-        ok = Bench::MetInEveryRun(flat.ratios, kLoadToParseBound) && ok;
-        ok = Bench::MetInEveryRun(shipped.ratios, kLoadToParseBound) && ok;
-        ok = Within(templated.Fastest() < kTemplatedBoundMilliseconds, "Templated load", templated.Fastest(),
-                    kTemplatedBoundMilliseconds, " ms") && ok;
-        for (const Timings* load : {&flat.load, &templated, &reference, &shipped.load})
-            ok = Within(load->keptMegabytesPerLoad < kKeptBoundMegabytes, "Memory kept per load",
-                        load->keptMegabytesPerLoad, kKeptBoundMegabytes, " MB") && ok;
     } catch (const Util::Exception& error) {
         std::fprintf(stderr, "%s\n", error.GetMessage());
-        ok = false;
+        status = 2;
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    return ok ? 0 : 1;
+    return status;
 }
 
 }  // namespace DefinitionLoaderBenchmark

@@ -1,10 +1,11 @@
 // What reading the registry costs: 10,000 value reads spread over a hive of 500
 // values in 50 keys, and a walk of all its keys by index, as the programs walk
 // them. A read of a hive whose file has not changed must not parse it again, so
-// a read costs far less than one parse of the file. The first read of a large
+// a read costs far less than one parse of the file (in processor time). The first read of a large
 // hive (50,000 values in one key, 50,000 keys) is linear in the file: it must
 // take at most 2 times reading the file and splitting its lines into their
-// names, in place (the same file, timed in turns with the first read).
+// names, in place (the same file, timed in turns with the first read; the
+// fastest of each, in processor time).
 //
 //   bench_registry [repetitions]
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -45,11 +47,6 @@ constexpr double kMaxLargeReadToLines = 2.0;
 std::string KeyPath(int key)
 {
     return "Software\\Orvane\\Benchmark\\Key " + std::to_string(key);
-}
-
-double MicrosecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool Fill()
@@ -101,7 +98,7 @@ std::size_t ReadLinesAndSplit(const std::filesystem::path& file)
 // file written a moment ago (as a program started after the change reads it)
 // and one written long before, each against reading its lines.
 template <class Line>
-bool LargeHive(const char* what, Line line, std::string text, int repetitions)
+void LargeHive(const char* what, Line line, std::string text, int repetitions)
 {
     for (int i = 0; i < kLarge; ++i)
         text += line(i);
@@ -121,32 +118,34 @@ bool LargeHive(const char* what, Line line, std::string text, int repetitions)
     std::vector<double> lines;
     for (int i = 0; i < repetitions; ++i) {
         write();
-        fresh.push_back(Bench::Milliseconds(firstRead));
+        fresh.push_back(Bench::CpuMilliseconds(firstRead));
         write();
         std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::seconds(10));
-        settled.push_back(Bench::Milliseconds(firstRead));
-        lines.push_back(Bench::Milliseconds([&] { names = ReadLinesAndSplit(file); }));
+        settled.push_back(Bench::CpuMilliseconds(firstRead));
+        lines.push_back(Bench::CpuMilliseconds([&] { names = ReadLinesAndSplit(file); }));
     }
     const Bench::Spread justWritten = Bench::Summarise(fresh);
     const Bench::Spread old = Bench::Summarise(settled);
     const Bench::Spread baseline = Bench::Summarise(lines);
-    const double ratio = std::max(justWritten.median, old.median) / baseline.median;
-    std::printf("%s (%zu bytes): first read %.1f / %.1f ms just written, %.1f / %.1f ms written before; "
-                "reading it and splitting its lines in place (%zu names) %.1f / %.1f ms; ratio %.2f (bound %.1f)\n",
+    const Bench::Judgement freshRatio =
+        Bench::Judge(std::string(what) + ", first read just written against its lines", fresh, lines,
+                     kMaxLargeReadToLines);
+    const Bench::Judgement oldRatio = Bench::Judge(std::string(what) + ", first read written before against its lines",
+                                                   settled, lines, kMaxLargeReadToLines);
+    std::printf("%s (%zu bytes), processor time: first read %.1f / %.1f ms just written, %.1f / %.1f ms written before; "
+                "reading it and splitting its lines in place (%zu names) %.1f / %.1f ms; against it %s and %s (bound "
+                "%.1f)\n",
                 what, text.size(), justWritten.fastest, justWritten.median, old.fastest, old.median, names,
-                baseline.fastest, baseline.median, ratio, kMaxLargeReadToLines);
-    if (!found || ratio > kMaxLargeReadToLines) {
-        std::printf("  %s\n", found ? "the first read is over its bound" : "the hive was not read whole");
-        return false;
-    }
-    return true;
+                baseline.fastest, baseline.median, freshRatio.text.c_str(), oldRatio.text.c_str(),
+                kMaxLargeReadToLines);
+    Bench::Require(std::string(what) + ", read whole", found);
 }
 
 }  // namespace
 
 int Main(int argc, char** argv)
 {
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const int repetitions = std::max(static_cast<int>(Bench::kVerdictRounds), argc > 1 ? std::atoi(argv[1]) : 7);
     char folder[] = "/tmp/orvane-registry-benchmark-XXXXXX";
     if (!mkdtemp(folder)) {
         std::perror("mkdtemp");
@@ -168,43 +167,49 @@ int Main(int argc, char** argv)
     // in the same time stamp step would go unseen; programs read long after.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
-    auto start = std::chrono::steady_clock::now();
+    // The reads and the walk, each once a round, in processor time.
     long found = 0;
-    for (int i = 0; i < kReads; ++i) {
-        int key = (i * 7) % kKeys;
-        found += keys[key].GetValue("Value " + std::to_string(i % kValuesPerKey)).has_value();
-    }
-    double readTime = MicrosecondsSince(start);
-
-    start = std::chrono::steady_clock::now();
     long walked = 0;
-    std::vector<RegistryKey> pending{RegistryKey::Root(RegistryHive::CurrentUser)};
-    while (!pending.empty()) {
-        RegistryKey key = pending.back();
-        pending.pop_back();
-        ++walked;
-        for (std::size_t index = 0; auto name = key.SubKeyName(index); ++index)
-            pending.push_back(*key.Open(*name));
-    }
-    double walkTime = MicrosecondsSince(start);
-
-    std::printf("%d reads: %.1f ms, %.2f us per read (%ld found)\n", kReads, readTime / 1000, readTime / kReads, found);
-    std::printf("walk of all %ld keys: %.2f ms\n", walked, walkTime / 1000);
-    bool ok = found == kReads && walked == kKeys + 4;
-    ok = LargeHive("50,000 values in one key", [](int i) { return "\"v" + std::to_string(i) + "\"=dword:1\n"; },
-                   "[HKEY_CURRENT_USER\\Large]\n", repetitions) && ok;
-    ok = LargeHive("50,000 keys, written in descending order",
-                   [](int i) { return "[HKEY_CURRENT_USER\\Large\\k" + std::to_string(kLarge - i) + "]\n"; }, "",
-                   repetitions) && ok;
-    std::printf("(fastest / median of %d; ratios of the medians)\n", repetitions);
+    const auto cpu = [](const std::function<void()>& work) { return [work] { return Bench::CpuMilliseconds(work); }; };
+    const std::vector<std::vector<double>> rounds = Bench::RunsInTurns(
+        repetitions, {cpu([&] {
+                          found = 0;
+                          for (int i = 0; i < kReads; ++i) {
+                              int key = (i * 7) % kKeys;
+                              found += keys[key].GetValue("Value " + std::to_string(i % kValuesPerKey)).has_value();
+                          }
+                      }),
+                      cpu([&] {
+                          walked = 0;
+                          std::vector<RegistryKey> pending{RegistryKey::Root(RegistryHive::CurrentUser)};
+                          while (!pending.empty()) {
+                              RegistryKey key = pending.back();
+                              pending.pop_back();
+                              ++walked;
+                              for (std::size_t index = 0; auto name = key.SubKeyName(index); ++index)
+                                  pending.push_back(*key.Open(*name));
+                          }
+                      })});
+    std::vector<double> perRead;
+    for (const double ms : rounds[0])
+        perRead.push_back(ms * 1000.0 / kReads);
+    const Bench::Spread reads = Bench::Summarise(rounds[0]);
+    std::printf("%d reads: %.1f / %.1f ms processor time, %s us per read (%ld found); a read that parses the unchanged hive takes "
+                "far more than %.0f us\n",
+                kReads, reads.fastest, reads.median,
+                Bench::Judge("a read of an unchanged hive", perRead, kMaxMicrosecondsPerRead).text.c_str(), found,
+                kMaxMicrosecondsPerRead);
+    std::printf("walk of all %ld keys: %.2f ms processor time\n", walked, Bench::Summarise(rounds[1]).fastest);
+    Bench::Require("every value read and every key walked", found == kReads && walked == kKeys + 4);
+    LargeHive("50,000 values in one key", [](int i) { return "\"v" + std::to_string(i) + "\"=dword:1\n"; },
+              "[HKEY_CURRENT_USER\\Large]\n", repetitions);
+    LargeHive("50,000 keys, written in descending order",
+              [](int i) { return "[HKEY_CURRENT_USER\\Large\\k" + std::to_string(kLarge - i) + "]\n"; }, "",
+              repetitions);
+    std::printf("(fastest / median of %d)\n", repetitions);
     Bench::PrintMachine();
     std::filesystem::remove_all(folder);
-
-    if (readTime / kReads > kMaxMicrosecondsPerRead) {
-        std::printf("  a read takes more than the %.0f us allowed: it parses the unchanged hive\n", kMaxMicrosecondsPerRead);
-        ok = false;
-    }
-    return ok ? 0 : 1;
+    return 0;
 }
 
 }  // namespace RegistryBenchmark

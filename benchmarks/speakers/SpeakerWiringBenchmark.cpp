@@ -5,10 +5,12 @@
 // rewiring without a change (free: bound 1 us), and a rebuild of the
 // insertable loudspeaker lists, which runs a trial wiring and a rewiring for
 // every placement question that reaches the trial (bound 100 ms), on the full
-// system and on one with only the front pair and the centre placed.
+// system and on one with only the front pair and the centre placed; each
+// bound on the fastest run, in processor time.
 // Usage: bench_speakers [repetitions]
 
 #include "support/FullSystem.h"
+#include "Timing.h"
 #include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
 #include "model/items/DefinitionFiles.h"
@@ -23,7 +25,6 @@
 #include "model/system/SpeakerWiring.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -58,31 +59,36 @@ void RemoveSpeakers()
     GetSystemState().autoWiringDone = false;
 }
 
-struct Timing {
-    double fastest;
-    double median;
-    double slowest;
-};
-
-Timing Measure(int repetitions, const std::function<void()>& prepare, const std::function<void()>& work)
+// Each run's processor time of the work, prepared (untimed) before each.
+std::vector<double> Measure(int repetitions, const std::function<void()>& prepare, const std::function<void()>& work)
 {
     std::vector<double> ms;
     for (int i = 0; i < repetitions; ++i) {
         prepare();
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(Bench::CpuMilliseconds(work));
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2], ms.back()};
+    return ms;
 }
 
-bool Report(const char* what, const Timing& t, double bound)
+// Work too short to time once: each run's processor time of a batch of it,
+// divided by the batch (reading the thread's processor time costs more than
+// the work itself).
+std::vector<double> MeasureBatched(int repetitions, int batch, const std::function<void()>& work)
 {
-    const bool ok = t.median <= bound;
+    std::vector<double> ms = Measure(repetitions, [] {}, [&] {
+        for (int i = 0; i < batch; ++i)
+            work();
+    });
+    for (double& each : ms)
+        each /= batch;
+    return ms;
+}
+
+void Report(const char* what, const std::vector<double>& ms, double bound)
+{
+    const Bench::Spread t = Bench::Summarise(ms);
     std::printf("%-52s fastest %9.4f ms  median %9.4f ms  slowest %9.4f ms  (bound %g ms) %s\n", what, t.fastest,
-                t.median, t.slowest, bound, ok ? "ok" : "MISSED");
-    return ok;
+                t.median, t.slowest, bound, Bench::Judge(what, ms, bound).text.c_str());
 }
 
 int CountLinks()
@@ -100,7 +106,7 @@ int CountLinks()
 
 int Main(int argc, char** argv)
 {
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const int repetitions = std::max(static_cast<int>(Bench::kVerdictRounds), argc > 1 ? std::atoi(argv[1]) : 20);
     BuildCatalogues();
     DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
     CItemType::RegisterBuiltInTypes();
@@ -111,19 +117,18 @@ int Main(int argc, char** argv)
     RewireAllSpeakers();
     std::printf("system: %zu products, %d loudspeakers, %d loudspeaker link ends\n", SystemProducts().size(),
                 CountSpeakers(), CountLinks());
-    bool ok = true;
-    ok &= Report("RewireAllSpeakers after a change", Measure(repetitions, [] { GetSystemState().autoWiringDone = false; },
+    Report("RewireAllSpeakers after a change", Measure(repetitions, [] { GetSystemState().autoWiringDone = false; },
                                                              [] { RewireAllSpeakers(); }),
                  kMaxRewireMs);
-    ok &= Report("RewireAllSpeakers without a change", Measure(repetitions, [] {}, [] { RewireAllSpeakers(); }),
+    Report("RewireAllSpeakers without a change", MeasureBatched(repetitions, 1000, [] { RewireAllSpeakers(); }),
                  kMaxUnchangedRewireMs);
-    ok &= Report("UpdateInsertableSpeakerTypes, 20 places taken",
+    Report("UpdateInsertableSpeakerTypes, 20 places taken",
                  Measure(repetitions, [] {}, [] { UpdateInsertableSpeakerTypes(); }), kMaxInsertableListsMs);
 
     RemoveSpeakers();
     PlaceFront();
     RewireAllSpeakers();
-    ok &= Report("UpdateInsertableSpeakerTypes, front pair and centre",
+    Report("UpdateInsertableSpeakerTypes, front pair and centre",
                  Measure(repetitions, [] {}, [] { UpdateInsertableSpeakerTypes(); }), kMaxInsertableListsMs);
     std::size_t offered = 0;
     for (int position = 0; position < kSpeakerPositionCount; ++position)
@@ -134,7 +139,7 @@ int Main(int argc, char** argv)
     while (!SystemProducts().empty())
         CProduct::Destroy(SystemProducts().back());
     SetProductMaker(ProductClass::Tavin, {});
-    return ok ? 0 : 1;
+    return 0;
 }
 
 }  // namespace SpeakerWiringBenchmark

@@ -11,8 +11,8 @@
 
 namespace Bench {
 
-// How many times the baseline's start a program's may take (medians), unless
-// its start says otherwise.
+// How many times the baseline's start a program's may take (the fastest of
+// each), unless its start says otherwise.
 constexpr double kMaxStartRatio = 3.0;
 
 struct ProgramStart {
@@ -21,7 +21,7 @@ struct ProgramStart {
     std::vector<std::string> arguments;
     double maxRatio = kMaxStartRatio;
     // Timed and printed beside the others with no goal of its own; the other
-    // programs' medians are also printed against it.
+    // programs' fastest starts are also printed against it.
     bool forComparison = false;
 };
 
@@ -36,10 +36,10 @@ ProgramStart ComparableQtWindow();
 
 // The whole benchmark "name [runs]" (9 runs unless given): in a sandbox folder
 // of the run's own (ORVANE_SANDBOX), starts the baseline and each program once
-// (warm), then `runs` times each in turns, prints the medians and each
-// program's ratio to the baseline, and answers the exit status: 0 when every
-// ratio is at most its program's maxRatio (a start for comparison has none), 1
-// when one is over, 2 when a start failed.
+// (warm), then `runs` times each in turns, prints the fastest and the medians
+// and judges each program's fastest start against the baseline's with its
+// maxRatio (a start for comparison has none); answers 2 when a start failed,
+// else 0.
 int CompareWithEmptyWindow(const char* name, const std::vector<ProgramStart>& programs, int argc, char** argv);
 
 }  // namespace Bench

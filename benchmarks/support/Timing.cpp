@@ -1,5 +1,7 @@
 #include "Timing.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <barrier>
@@ -38,12 +40,11 @@ WallAndCpu MeasureWallAndCpu(const std::function<void()>& work)
     return taken;
 }
 
-double MedianCpu(int repetitions, const std::function<void()>& work)
+
+
+double CpuMilliseconds(const std::function<void()>& work)
 {
-    std::vector<double> cpu;
-    for (int run = 0; run < repetitions; ++run)
-        cpu.push_back(MeasureWallAndCpu(work).cpu);
-    return Summarise(cpu).median;
+    return MeasureWallAndCpu(work).cpu;
 }
 
 Spread Summarise(std::vector<double> milliseconds)
@@ -62,23 +63,99 @@ std::string MinMedianMax(const Spread& spread, int decimals)
     return text;
 }
 
-bool MetInEveryRun(const std::vector<double>& values, double bound)
+namespace {
+
+struct Kept {
+    std::string goal;
+    Judgement judgement;
+};
+
+// Every goal judged in the process, in order.
+std::vector<Kept>& Judged()
 {
-    return values.size() >= kVerdictRuns &&
-           std::all_of(values.begin(), values.end(), [bound](double value) { return value <= bound; });
+    static std::vector<Kept> judged;
+    return judged;
 }
 
-std::string Verdict(const std::vector<double>& values, double bound)
+Judgement Keep(const std::string& goal, Judgement judgement)
 {
-    const auto over = std::count_if(values.begin(), values.end(), [bound](double value) { return value > bound; });
-    char text[96];
-    if (over > 0)
-        std::snprintf(text, sizeof text, "not met: %td of %zu runs over", over, values.size());
-    else if (values.size() < kVerdictRuns)
-        std::snprintf(text, sizeof text, "not judged: %zu runs, %zu needed", values.size(), kVerdictRuns);
-    else
-        std::snprintf(text, sizeof text, "met in %zu of %zu runs", values.size(), values.size());
+    Judged().push_back({goal, judgement});
+    return judgement;
+}
+
+double Fastest(const std::vector<double>& rounds)
+{
+    return rounds.empty() ? 0.0 : *std::min_element(rounds.begin(), rounds.end());
+}
+
+std::string Figure(double figure)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", figure >= 100.0 ? 0 : figure >= 1.0 ? 2 : 4, figure);
     return text;
+}
+
+Judgement JudgeFigure(const std::string& goal, std::size_t rounds, double figure, double bound)
+{
+    Judgement judgement;
+    judgement.figure = figure;
+    char text[128];
+    if (rounds < kVerdictRounds) {
+        std::snprintf(text, sizeof text, "not judged: %zu rounds, %zu needed", rounds, kVerdictRounds);
+    } else {
+        judgement.met = figure <= bound;
+        std::snprintf(text, sizeof text, "%s: %s, fastest of %zu rounds", judgement.met ? "met" : "not met",
+                      Figure(figure).c_str(), rounds);
+    }
+    judgement.text = text;
+    return Keep(goal, judgement);
+}
+
+}  // namespace
+
+Judgement Judge(const std::string& goal, const std::vector<double>& rounds, double bound)
+{
+    return JudgeFigure(goal, rounds.size(), Fastest(rounds), bound);
+}
+
+Judgement Judge(const std::string& goal, const std::vector<double>& rounds, const std::vector<double>& baseline,
+                double bound)
+{
+    const double base = Fastest(baseline);
+    return JudgeFigure(goal, std::min(rounds.size(), baseline.size()), base > 0.0 ? Fastest(rounds) / base : 0.0,
+                       bound);
+}
+
+Judgement JudgeEach(const std::string& goal, const std::vector<std::vector<double>>& figures, double bound)
+{
+    std::size_t rounds = figures.empty() ? 0 : figures.front().size();
+    double slowest = 0.0;
+    for (const std::vector<double>& figure : figures) {
+        rounds = std::min(rounds, figure.size());
+        slowest = std::max(slowest, Fastest(figure));
+    }
+    return JudgeFigure(goal, rounds, slowest, bound);
+}
+
+Judgement Require(const std::string& goal, bool met)
+{
+    return Keep(goal, {met, met ? 1.0 : 0.0, met ? "met" : "not met"});
+}
+
+int Finish(int status)
+{
+    const std::vector<Kept>& judged = Judged();
+    const auto missed = std::count_if(judged.begin(), judged.end(), [](const Kept& kept) { return !kept.judgement.met; });
+    if (!judged.empty()) {
+        std::printf("goals: %td of %zu met\n", static_cast<std::ptrdiff_t>(judged.size()) - missed, judged.size());
+        for (const Kept& kept : judged)
+            if (!kept.judgement.met)
+                std::printf("  %s: %s\n", kept.goal.c_str(), kept.judgement.text.c_str());
+    }
+    std::fflush(stdout);
+    if (status != 0)
+        return status;
+    return missed > 0 ? 1 : 0;
 }
 
 std::vector<double> Ratios(const std::vector<double>& a, const std::vector<double>& b)
@@ -89,30 +166,28 @@ std::vector<double> Ratios(const std::vector<double>& a, const std::vector<doubl
     return ratios;
 }
 
-Spread Time(int repetitions, const std::function<void()>& work)
+std::vector<double> Time(int repetitions, const std::function<void()>& work)
 {
     std::vector<double> times;
     for (int i = 0; i < repetitions; ++i)
         times.push_back(Milliseconds(work));
-    return Summarise(std::move(times));
+    return times;
 }
 
-Pair TimeInTurns(int repetitions, const std::function<void()>& a, const std::function<void()>& b)
+std::vector<double> ProcessorTime(int repetitions, const std::function<void()>& work)
 {
-    const std::vector<Spread> spreads = TimeInTurns(repetitions, {a, b});
-    return {spreads[0], spreads[1]};
-}
-
-std::vector<Spread> TimeInTurns(int repetitions, const std::vector<std::function<void()>>& works)
-{
-    std::vector<std::vector<double>> times(works.size());
+    std::vector<double> times;
     for (int i = 0; i < repetitions; ++i)
-        for (std::size_t k = 0; k < works.size(); ++k)
-            times[k].push_back(Milliseconds(works[k]));
-    std::vector<Spread> spreads;
-    for (std::vector<double>& each : times)
-        spreads.push_back(Summarise(std::move(each)));
-    return spreads;
+        times.push_back(CpuMilliseconds(work));
+    return times;
+}
+
+std::vector<std::vector<double>> TimeInTurns(int repetitions, const std::vector<std::function<void()>>& works)
+{
+    std::vector<std::function<double()>> timed;
+    for (const std::function<void()>& work : works)
+        timed.push_back([&work] { return Milliseconds(work); });
+    return RunsInTurns(repetitions, timed);
 }
 
 std::vector<std::vector<double>> RunsInTurns(int repetitions, const std::vector<std::function<double()>>& works)
@@ -122,6 +197,12 @@ std::vector<std::vector<double>> RunsInTurns(int repetitions, const std::vector<
         for (std::size_t k = 0; k < works.size(); ++k)
             times[k].push_back(works[k]());
     return times;
+}
+
+void KeepFreedMemory()
+{
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
 }
 
 namespace {

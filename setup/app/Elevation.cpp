@@ -4,6 +4,7 @@
 #include "platform/InstallFolders.h"
 #include "platform/Process.h"
 #include "setup/engine/DesktopIntegration.h"
+#include "uiframework/app/AppBase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -92,22 +93,27 @@ std::vector<std::string> AbsoluteArguments(const std::vector<std::string>& argum
     const auto absolute = [&workingFolder](const std::string& value) {
         return value.empty() ? value : (workingFolder / value).lexically_normal().string();
     };
-    // As setup reads its switches: "/x" is one, "/srv/x" a value.
+    // As setup reads its switches: "/x" is one, "/srv/x" a value, and so is
+    // "/x" after a switch that takes a path.
     const auto isSwitch = [](const std::string& text) {
         return !text.empty() && (text[0] == '-' || (text[0] == '/' && text.find('/', 1) == std::string::npos));
     };
+    const auto takesFolder = [&isSwitch](const std::string& text) {
+        return isSwitch(text) && text.size() >= 2 &&
+               std::any_of(pathSwitches.begin(), pathSwitches.end(), [&text](const std::string& name) {
+                   return std::tolower(static_cast<unsigned char>(text[1])) == name[0];
+               });
+    };
+    const std::vector<std::string> joined = MFCUtil::JoinedPathSwitches(arguments, pathSwitches);
     std::vector<std::string> result;
-    for (std::size_t at = 0; at < arguments.size(); ++at) {
-        const std::string& argument = arguments[at];
-        const bool takesFolder = isSwitch(argument) && argument.size() >= 2 &&
-                                 (std::tolower(static_cast<unsigned char>(argument[1])) == 'l' ||
-                                  std::tolower(static_cast<unsigned char>(argument[1])) == 'w');
-        if (!takesFolder) {
+    for (std::size_t at = 0; at < joined.size(); ++at) {
+        const std::string& argument = joined[at];
+        if (!takesFolder(argument)) {
             result.push_back(argument);
         } else if (argument.size() > 2) {
             result.push_back(argument.substr(0, 2) + absolute(argument.substr(2)));
-        } else if (at + 1 < arguments.size() && !isSwitch(arguments[at + 1])) {
-            result.push_back(argument + absolute(arguments[++at]));
+        } else if (at + 1 < joined.size() && !isSwitch(joined[at + 1])) {
+            result.push_back(argument + absolute(joined[++at]));
         } else {
             result.push_back(argument);
         }

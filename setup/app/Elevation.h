@@ -25,9 +25,12 @@ std::vector<std::string> ElevationCommand(const std::string& program, const std:
 // Whether the installed polkit action names program as the program it starts.
 bool PolicyNamesProgram(const std::string& program);
 
+// setup's switches whose value is a path of this computer: the component
+// list ("-l") and the folder of downloadable components ("-w").
+inline const std::vector<std::string> pathSwitches = {"l", "w"};
+
 // The arguments as setup reads them when started from another folder: "-l"
-// and "-w" values made absolute and joined to their switch ("-l/srv/release"),
-// so that no value reads as a switch ("/srv" standing alone would).
+// and "-w" values made absolute and joined to their switch ("-l/srv/release").
 std::vector<std::string> AbsoluteArguments(const std::vector<std::string>& arguments,
                                            const std::filesystem::path& workingFolder);
 

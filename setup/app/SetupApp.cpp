@@ -4,6 +4,7 @@
 #include "foundation/Exception.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/RestartOperations.h"
+#include "foundation/Stream.h"
 #include "foundation/TimeStamp.h"
 #include "platform/AdministrativeRights.h"
 #include "platform/Folders.h"
@@ -57,6 +58,20 @@ constexpr unsigned newVersionsStyle = MFCUtil::MB_YESNO | MFCUtil::MB_ICONINFORM
 // Only No may be remembered: bit n set keeps answer n from being remembered.
 constexpr unsigned rememberOnlyNo = 1u << MFCUtil::IDYES;
 
+// The warnings and errors of work done behind the start window, kept to be
+// shown once it is done: its thread has no window to show them in.
+class KeptReports : public Util::Stream {
+public:
+    bool IsOpen() const override { return true; }
+    void WriteAt(std::uint64_t, const void*, std::size_t) override {}
+    void Report(const char* text, int level) override
+    {
+        if (level == LEVEL_WARNING || level == LEVEL_ERROR)
+            texts.push_back(text);
+    }
+    std::vector<Util::String> texts;
+};
+
 // Setup's own per-user settings.
 Util::String SettingsKeyName()
 {
@@ -104,6 +119,8 @@ bool CSetupApp::ActivateRunningInstance() const
 
 CSetupApp::Switches CSetupApp::TakeSwitches()
 {
+    // "-l /srv/list.xml", "-w /mirror": a path, whatever its first word.
+    MFCUtil::JoinPathSwitches(Setup::pathSwitches);
     Switches found;
     if (MFCUtil::FindSwitch("u", nullptr, true))
         found.mode = MODE_REMOVE;
@@ -121,7 +138,7 @@ CSetupApp::Switches CSetupApp::TakeSwitches()
     value.clear();
     if (MFCUtil::FindSwitch("l", &value, true)) {
         found.manifest = value;
-        // "-l /x": a word of one "/" is a switch of its own, not the list.
+        // "-l" last, or before another switch.
         found.listNotNamed = value.empty();
     }
     value.clear();
@@ -248,7 +265,7 @@ bool CSetupApp::Elevate(const std::vector<std::string>& arguments)
 
 int CSetupApp::UsageStatus(const std::vector<std::string>& rest, bool listNotNamed)
 {
-    // "-l /folder": the list the user meant stands apart; ChooseManifest says so.
+    // "-l" without its list: ChooseManifest says so.
     if (rest.empty() || listNotNamed)
         return -1;
     if (rest == std::vector<std::string>{"--help"}) {
@@ -389,8 +406,12 @@ bool CSetupApp::LoadLocalManifest()
         return true;
     bool loaded = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    KeptReports reports;
     try {
-        Setup::CStartWindow::RunBehind([this] { LoadManifest(manifest, true); });
+        Setup::CStartWindow::RunBehind([this, &reports] {
+            const Util::PushCurrentStream keep(reports);
+            LoadManifest(manifest, true);
+        });
         loaded = true;
     } catch (const Util::Exception& exception) {
         MFCUtil::ShowMessageBox(MFCUtil::ShownText(Util::String::Format("Failed to load information from %s:\n%s",
@@ -402,6 +423,8 @@ bool CSetupApp::LoadLocalManifest()
             QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
     }
     QApplication::restoreOverrideCursor();
+    for (const Util::String& text : reports.texts)
+        MFCUtil::ShowMessageBox(MFCUtil::ShownText(text), QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
     return loaded;
 }
 
@@ -433,6 +456,10 @@ std::vector<CSetupApp::Page> CSetupApp::PagesForMode() const
     default:
         break;
     }
+    // A check with nothing installed offers a first installation: its folder
+    // is chosen as an installation's is.
+    if ((mode == MODE_HIDDEN_CHECK || mode == MODE_CHECK_NOW) && installFolder.empty())
+        pages.insert(std::find(pages.begin(), pages.end(), Page::InstallProgress), Page::Folder);
     return pages;
 }
 

@@ -199,6 +199,5 @@ public:
     static constexpr const char* anotherRunningText =
         "Another setup is running: its window has been brought to the front, and this one has done nothing.\n";
     static constexpr const char* listNotNamedText =
-        "No component list follows \"-l\". A name of one \"/\" alone is read as a switch: give the list or its "
-        "release folder with more of its path, or joined to the switch (-l/folder).";
+        "No component list follows \"-l\": give the list or its release folder after it.";
 };

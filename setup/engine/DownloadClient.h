@@ -25,6 +25,8 @@ class IDownloadClient {
 public:
     virtual ~IDownloadClient() = default;
     // The size the server reports for path on host; -1 when it reports none.
+    // A cancel of the calling thread's token ends it, as it ends a download,
+    // with Util::CancelException.
     virtual std::int64_t GetFileSize(const Util::String& host, const Util::String& path) = 0;
     // The Last-Modified time of path on host; 0 when unknown.
     virtual std::time_t GetLastModified(const Util::String& host, const Util::String& path) = 0;

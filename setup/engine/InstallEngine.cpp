@@ -100,6 +100,8 @@ void CSetupEngine::InstallAll()
 {
     restartNeeded = false;
     installationChanged = false;
+    if (installFolder.empty())
+        throw Util::Exception("No installation folder was chosen.");
     if (!IsUsableInstallFolder(installFolder))
         throw Util::Exception(
             Util::String::Format("The folder %s cannot be used as an installation folder.", installFolder.c_str())

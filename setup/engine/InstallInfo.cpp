@@ -216,15 +216,23 @@ bool CInstallInfo::AnySelected() const
     return false;
 }
 
-std::optional<std::int64_t> CInstallInfo::GetDownloadSize() const
+Setup::DownloadSize CInstallInfo::GetDownloadSize() const
 {
     // A total with a part not known is not known: it is not the sum of the rest.
-    std::optional<std::int64_t> total = selected ? KnownDownloadSize() : 0;
-    for (const CInstallInfo* child = GetFirstChild(); child && total; child = child->GetNextSibling()) {
-        const std::optional<std::int64_t> part = child->GetDownloadSize();
-        total = part ? std::optional(*total + *part) : std::nullopt;
+    Setup::DownloadSize total = selected ? OwnDownloadSize() : Setup::DownloadSize{};
+    for (const CInstallInfo* child = GetFirstChild(); child; child = child->GetNextSibling()) {
+        const Setup::DownloadSize part = child->GetDownloadSize();
+        total.bytes = total.bytes && part.bytes ? std::optional(*total.bytes + *part.bytes) : std::nullopt;
+        total.toAsk += part.toAsk;
     }
     return total;
+}
+
+Setup::DownloadSize CInstallInfo::OwnDownloadSize() const
+{
+    if (!downloadSizeAsked)
+        return {.bytes = 0, .toAsk = 1};
+    return {.bytes = KnownDownloadSize(), .toAsk = 0};
 }
 
 std::optional<std::int64_t> CInstallInfo::KnownDownloadSize() const
@@ -409,6 +417,15 @@ Util::String SizeText(std::optional<std::int64_t> bytes)
 {
     return bytes && *bytes >= 0 ? Util::FormatByteSize(static_cast<unsigned long long>(*bytes), 1)
                                 : Util::String("Unknown");
+}
+
+Util::String DownloadSizeText(const DownloadSize& size)
+{
+    if (size.bytes && size.toAsk == 1)
+        return "Asking the server...";
+    if (size.bytes && size.toAsk > 1)
+        return Util::String::Format("Asking the server for %d sizes...", size.toAsk);
+    return SizeText(size.bytes);
 }
 
 CInstallInfo& GetLocalRoot()

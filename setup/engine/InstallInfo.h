@@ -20,7 +20,15 @@
 class CSetupEngine;
 namespace Setup {
 class ListReading;
-}
+
+// A download size as far as the update server has told it: the bytes, none
+// when the server does not give one of the sizes they add up; and how many
+// of those sizes the server has not been asked yet.
+struct DownloadSize {
+    std::optional<std::int64_t> bytes = 0;
+    int toAsk = 0;
+};
+}  // namespace Setup
 
 class CInstallInfo : public Util::Tree<CInstallInfo> {
 public:
@@ -39,8 +47,11 @@ public:
     bool AllSelected() const;
     bool AnySelected() const;
     // The download size of this record when selected plus that of every
-    // descendant; none when any of them is selected with its size not known.
-    std::optional<std::int64_t> GetDownloadSize() const;
+    // descendant: no bytes when any of them is selected with a size the
+    // server does not give.
+    Setup::DownloadSize GetDownloadSize() const;
+    // This record's own download size, whether selected or not.
+    Setup::DownloadSize OwnDownloadSize() const;
     // This record's own download size, none while it is not known; the
     // installed size, none when the list gives none.
     std::optional<std::int64_t> KnownDownloadSize() const;
@@ -122,6 +133,10 @@ private:
 // A size as setup shows it: with one decimal in the largest unit that fits,
 // "Unknown" for a size not known.
 Util::String SizeText(std::optional<std::int64_t> bytes);
+// A download size as setup shows it: as SizeText once known; while the server
+// is still to be asked for a part of it, that it is being asked (a page that
+// shows it asks it), with how many sizes when more than one.
+Util::String DownloadSizeText(const DownloadSize& size);
 
 // The process-wide tree roots.
 CInstallInfo& GetLocalRoot();

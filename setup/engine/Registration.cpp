@@ -31,12 +31,15 @@ HKEY RootNamed(const Util::String& name)
     return nullptr;
 }
 
-// Decimal digits alone that fit 32 bits are a DWORD, anything else a string.
+// Decimal digits alone that fit 32 bits are a DWORD, anything else a string;
+// digits that would not read back as written ("007", a number that reads
+// back negative) stay a string, so that every value reads back byte for byte.
 void WriteValue(WinUtil::CRegistryKey& key, const Util::String& name, const Util::String& text)
 {
     unsigned long number = 0;
     const bool isNumber = !text.empty() && text.find_first_not_of("0123456789") == Util::String::npos &&
-                          text.ToULong(number) && number <= 0xFFFFFFFFul;
+                          text.ToULong(number) && number <= 0xFFFFFFFFul &&
+                          WinUtil::CRegistryKey::NumberText(static_cast<std::uint32_t>(number)) == text;
     const bool written = isNumber ? key.WriteInt(name, static_cast<std::uint32_t>(number)) : key.WriteString(name, text);
     if (!written)
         Util::GetCurrentStream().Warning(

@@ -107,7 +107,7 @@ void CSetupEngine::RemoveFilesWithoutRecord()
     // Without a record, only the folder the Uninstall entry registered is emptied.
     const auto entry = WinUtil::CRegistryKey::OpenExisting(
         HKEY_LOCAL_MACHINE, Util::String(Setup::uninstallKey) + "\\" + Setup::uninstallEntryName);
-    const Util::FileName registered(entry.IsOpen() ? entry.ReadString("InstallLocation") : Util::String());
+    const Util::FileName registered(entry.IsOpen() ? RegisteredFolder(entry) : Util::String());
     if (registered.empty() || registered.GetFullPath() != installFolder.GetFullPath()) {
         // What stays there is named after this.
         Util::Warning("No installation record was found in %s; no file was removed from it.", installFolder.c_str());

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -84,8 +85,14 @@ void CSetupEngine::ExpandMacrosForXml(Util::String& text) const { ReplaceMacros(
 
 void CSetupEngine::ReplaceMacros(Util::String& text, bool escape) const
 {
+    // Parsed as XML, a value reads back byte for byte: its blanks at either
+    // end are no layout, its line breaks none of the file's.
     auto value = [escape](const Util::String& plain) {
-        return escape ? Util::XHTML::Escape(plain.c_str(), '"') : plain;
+        if (!escape)
+            return plain;
+        Util::String escaped;
+        Util::XHTML::AppendExactXmlText(escaped, plain, '"');
+        return escaped;
     };
     std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -120,7 +127,7 @@ void CSetupEngine::FindInstallation()
             continue;
         allUsers = 1;
         mode = MODE_MAINTENANCE;
-        installFolder = entry.Current().ReadString("InstallLocation");
+        installFolder = RegisteredFolder(entry.Current());
         const Util::FileName container = installFolder.GetDirectory();
         for (bool common : {false, true}) {
             const Util::FileName makerFolder(GetProgramFilesFolder(common), Setup::makerWord);
@@ -133,6 +140,26 @@ void CSetupEngine::FindInstallation()
         user = entry.Current().ReadString("RegOwner");
         return;
     }
+}
+
+Util::String CSetupEngine::RegisteredFolder(const WinUtil::CRegistryKey& entry)
+{
+    const Util::String location = entry.ReadString("InstallLocation");
+    // The folder of the setup the entry's command starts ("<folder>/setup -u").
+    constexpr std::string_view removeArgument = " -u";
+    const Util::String command = entry.ReadString("UninstallString");
+    if (!command.ends_with(removeArgument))
+        return location;
+    const std::string_view program = std::string_view(command).substr(0, command.size() - removeArgument.size());
+    const std::size_t slash = program.rfind('/');
+    if (slash == std::string_view::npos)
+        return location;
+    const Util::String setupFolder(program.substr(0, slash));
+    // Earlier versions wrote the location without the blanks at its ends;
+    // their command kept them, and names the folder they installed into.
+    Util::String trimmed = setupFolder;
+    trimmed.Trim();
+    return setupFolder != location && trimmed == location ? setupFolder : location;
 }
 
 int CSetupEngine::CountLocalComponents() const { return CountComponents(Setup::GetLocalRoot()); }
@@ -170,6 +197,18 @@ void CSetupEngine::LoadManifest(const Util::FileName& manifestFile, bool local)
                                                        "\"components\".",
                                                        manifestFile.c_str(), top.GetName().c_str())
                                       .c_str());
+    }
+    // What the list holds that cannot be read as written (a character beyond
+    // ISO-8859-1, a bare "&", a reference to NUL) is told with its place.
+    if (const Util::Vector<Util::String>& unread = document.GetUnreadTexts(); !unread.empty()) {
+        // A list fetched from the update server lies in a temporary file.
+        const Util::String list = local || !localFolder.empty() ? Util::String(manifestFile)
+                                                                : Util::String("of the update server");
+        Util::String text = Util::String::Format(
+            "These texts of the component list %s could not be read as it holds them:", list.c_str());
+        for (const Util::String& line : unread)
+            text += "\n" + line;
+        Util::ReportWarning(text.c_str());
     }
     Setup::ListReading reading(*this, manifestFile, local);
     for (auto child = top.Begin(); child != top.End(); ++child) {

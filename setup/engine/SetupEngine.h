@@ -58,10 +58,14 @@ public:
 
     // Application services.
     void ExpandMacros(Util::String& text) const;
-    // ExpandMacros with every value XML-escaped, for texts that are parsed as XML.
+    // ExpandMacros with every value XML-escaped, for texts that are parsed as
+    // XML: each value reads back from them byte for byte.
     void ExpandMacrosForXml(Util::String& text) const;
     void ConnectInternet();
     void FindInstallation();
+    // The folder an Uninstall entry names as the installation's, as it was
+    // installed into (an entry of an earlier version is read too).
+    static Util::String RegisteredFolder(const WinUtil::CRegistryKey& entry);
     int CountLocalComponents() const;
     int CountDownloadableComponents() const;
     static void RemoveEmptyFolders(const Util::FileName& folder);
@@ -79,11 +83,13 @@ public:
     // greater than its installed version; null when there is none.
     CInstallInfo* FindNewerDownloadable() const;
     // The update server is asked the download size of a component of its
-    // list only when the size is needed: the selection shows it and an
-    // installation limits the download to it. Each asks once; the first
-    // asks for the record given, the second for every selected component.
+    // list only when a page shows it: the wizard's pages ask from a worker
+    // (Setup::DownloadSizeAsker) the file at ServerPath; the installation
+    // asks here, on its worker, for its "Downloading" line and the download's
+    // limit. Each record is asked once; a cancel of the thread's token ends
+    // the request with Util::CancelException and leaves the record unasked.
+    Util::String ServerPath(const CInstallInfo& record) const;
     void AskDownloadSize(CInstallInfo& record);
-    void AskSelectedDownloadSizes();
 
     // Installing.
     void InstallAll();
@@ -109,6 +115,13 @@ public:
     // Whether folder may receive an installation (or be emptied by removal):
     // never "/", the home folder, an install-folder root or the temporary folder.
     static bool IsUsableInstallFolder(const Util::FileName& folder);
+    // Why a folder as the user gave it cannot be written into the
+    // installation's records and read back byte for byte, as a clause that
+    // follows "cannot be used as an installation folder:"; empty when it can.
+    static Util::String InstallFolderNameFault(const Util::String& typed);
+    // The longest installation folder: room is left below it for the paths of
+    // the files installed there within the system's limit (PATH_MAX).
+    static constexpr std::size_t mostInstallFolderBytes = 1024;
     // The all-users or the current user's folders.
     static Platform::InstallFolders InstallFoldersFor(bool forAllUsers);
 

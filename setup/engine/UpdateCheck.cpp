@@ -55,9 +55,8 @@ void CSetupEngine::CheckForUpdates(bool askToRetry)
                 throw Util::Exception(question.c_str());
         }
         held.Take(temporary);  // the download replaced the file held
+        // No size is asked here: a page asks those it shows, as it shows them.
         LoadManifest(temporary, false);
-        // The sizes the selection shows first; the rest as it comes to show them.
-        AskSelectedDownloadSizes();
     }
     Util::ReportProgress(40, 100);
     WinUtil::Delay(1000 * 1000);
@@ -73,19 +72,16 @@ CInstallInfo* CSetupEngine::FindNewerDownloadable() const
     return newer;
 }
 
+Util::String CSetupEngine::ServerPath(const CInstallInfo& record) const
+{
+    return basePath + Util::String(record.file);
+}
+
 void CSetupEngine::AskDownloadSize(CInstallInfo& record)
 {
     if (record.downloadSizeAsked)
         return;
+    const std::int64_t size = downloadClient ? downloadClient->GetFileSize(updateHost, ServerPath(record)) : -1;
+    record.downloadSize = size;
     record.downloadSizeAsked = true;
-    record.downloadSize =
-        downloadClient ? downloadClient->GetFileSize(updateHost, basePath + Util::String(record.file)) : -1;
-}
-
-void CSetupEngine::AskSelectedDownloadSizes()
-{
-    Setup::ForEachRecord(Setup::GetDownloadableRoot(), [this](CInstallInfo& record) {
-        if (record.isComponent && record.selected)
-            AskDownloadSize(record);
-    });
 }

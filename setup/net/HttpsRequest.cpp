@@ -1,5 +1,6 @@
 #include "setup/net/HttpsRequest.h"
 
+#include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "setup/net/UpdateServer.h"
 
@@ -29,6 +30,9 @@ bool IsPlainHostName(const Util::String& name)
     }
     return true;
 }
+
+// The longest a transfer's wait lasts before libcurl looks at its timers again.
+constexpr int pollMilliseconds = 1000;
 
 bool HasIllegalSegment(const Util::String& path)
 {
@@ -146,7 +150,45 @@ HttpsRequest::~HttpsRequest()
 
 bool HttpsRequest::Perform()
 {
-    const CURLcode result = curl_easy_perform(easy);
+    // The transfer runs under a multi handle, so that a cancel can wake its
+    // wait at once rather than at libcurl's next progress call.
+    const std::shared_ptr<Util::CancelToken> token = Util::GetCurrentCancelToken();
+    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) {
+        error = "Cannot start an internet request.";
+        return false;
+    }
+    CURLcode result = CURLE_OK;
+    bool done = false;
+    {
+        // Released before the handles go: the wake may come from any thread.
+        const Util::CancelToken::Subscription wake =
+            token->OnCancel([handle = multi.get()] { curl_multi_wakeup(handle); });
+        while (!done && !token->IsCancelled()) {
+            int running = 0;
+            CURLMcode state = curl_multi_perform(multi.get(), &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+                if (message->msg == CURLMSG_DONE) {
+                    result = message->data.result;
+                    done = true;
+                }
+            }
+            if (!done && state == CURLM_OK)
+                state = curl_multi_poll(multi.get(), nullptr, 0, pollMilliseconds, nullptr);
+            if (!done && state != CURLM_OK) {
+                error = curl_multi_strerror(state);
+                curl_multi_remove_handle(multi.get(), easy);
+                return false;
+            }
+        }
+    }
+    curl_multi_remove_handle(multi.get(), easy);
+    if (!done) {
+        cancelled = true;
+        error = "Cancelled";
+        return false;
+    }
     if (result != CURLE_OK) {
         securityFailed = result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CONNECT_ERROR ||
                          result == CURLE_SSL_CERTPROBLEM || result == CURLE_SSL_CACERT_BADFILE ||

@@ -4,7 +4,9 @@
 // settings every request of setup shares: https only (redirects too, at most
 // five), peer and host name verified against the system's trust store plus the
 // configured extra anchors, TLS 1.2 at least, 30 s to connect, a transfer that
-// moves nothing for 60 s fails, no caching, setup's user agent.
+// moves nothing for 60 s fails, no caching, setup's user agent. A cancel of the
+// calling thread's current token ends the request at once, wherever it stands
+// (resolving, connecting, waiting for the answer, reading it).
 
 #include "foundation/String.h"
 
@@ -36,8 +38,10 @@ public:
 
     CURL* Handle() const { return easy; }
     // Runs the transfer. True when it ended without error and the last answer's
-    // status is 200; otherwise Error() says why.
+    // status is 200; otherwise Error() says why, or Cancelled() tells that the
+    // thread's token ended it.
     bool Perform();
+    bool Cancelled() const { return cancelled; }
     long Status() const;
     const Util::String& Error() const { return error; }
     // Whether the transfer failed on the secure connection itself: the
@@ -51,6 +55,7 @@ private:
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Util::String error;
     bool securityFailed = false;
+    bool cancelled = false;
 };
 
 }  // namespace Setup

@@ -1,6 +1,5 @@
 #include "setup/net/InetUtils.h"
 
-#include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "foundation/Progress.h"
 #include "foundation/Stream.h"
@@ -37,8 +36,6 @@ struct Transfer {
     std::uint64_t received = 0;
     int span = 0;
     unsigned base = 0;
-    Util::CancelToken* token = nullptr;
-    bool cancelled = false;
     Util::String failure;
     bool fileRefused = false;  // the failure is the server's file, not the line or the disk
 };
@@ -69,13 +66,9 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* con
     return length;
 }
 
-int WatchTransfer(void* context, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
+int ReportTransfer(void* context, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
 {
     auto& transfer = *static_cast<Transfer*>(context);
-    if (transfer.token->IsCancelled()) {
-        transfer.cancelled = true;
-        return 1;
-    }
     if (transfer.span != 0 && total > 0 && now <= total) {
         const auto position = transfer.base + static_cast<std::uint64_t>(transfer.span) *
                                                   static_cast<std::uint64_t>(now) / static_cast<std::uint64_t>(total);
@@ -104,18 +97,23 @@ bool Fail(const Util::String& path, const Util::String& reason)
 }
 
 // One header value of a HEAD request (a length or a date); -1 on any failure.
+// A cancel of the thread's token ends it with Util::CancelException.
 curl_off_t AskHead(const Util::String& host, const Util::String& path, CURLINFO info)
 {
     lastError.clear();
     try {
         Setup::HttpsRequest request(Setup::BuildHttpsUrl(host, path), true);
         if (!request.Perform()) {
+            if (request.Cancelled())
+                Util::ThrowCancel();
             lastError = request.Error();
             return -1;
         }
         curl_off_t value = -1;
         curl_easy_getinfo(request.Handle(), info, &value);
         return value;
+    } catch (const Util::CancelException&) {
+        throw;
     } catch (const Util::Exception& error) {
         lastError = error.GetMessage();
         return -1;
@@ -176,7 +174,6 @@ bool CInetUtils::Download(const Util::String& host, const Util::String& path, co
     }
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr);
-    const std::shared_ptr<Util::CancelToken> token = Util::GetCurrentCancelToken();
 
     Setup::HttpsRequest request(url);
     Transfer transfer;
@@ -186,18 +183,17 @@ bool CInetUtils::Download(const Util::String& host, const Util::String& path, co
     transfer.cap = std::min(limits.maxBytes, downloadCeiling);
     transfer.span = span;
     transfer.base = Util::GetProgressReporter().GetLastPercent();
-    transfer.token = token.get();
     ::CURL* easy = request.Handle();
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.cap));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, WatchTransfer);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, ReportTransfer);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 
     const bool answered = request.Perform();
     Util::String failure;
-    if (transfer.cancelled) {
+    if (request.Cancelled()) {
         body->Discard();
         removeTarget();
         Util::ThrowCancel();

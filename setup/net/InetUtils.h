@@ -48,14 +48,15 @@ public:
     CInetUtils& operator=(const CInetUtils&) = delete;
 
     // Content-Length of path on host ("name" or "name:port"); -1 when unknown or
-    // on any failure.
+    // on any failure. The thread's cancel token ends the request at once with
+    // Util::CancelException.
     static std::int64_t GetFileSize(const Util::String& host, const Util::String& path);
     static std::int64_t GetRemoteSize(const Util::String& host, const Util::String& path)
     {
         return GetFileSize(host, path);
     }
     // Last-Modified of path on host as seconds since 1970 (UTC); 0 when unknown
-    // or before 1900.
+    // or before 1900. Cancelled as GetFileSize.
     static std::time_t GetLastModified(const Util::String& host, const Util::String& path);
     // Fetches path on host into file, reporting progress base + span x received
     // / size to the thread's progress reporter (nothing when span is 0 or the

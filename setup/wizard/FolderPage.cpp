@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int folderMaxChars = 256;
 constexpr const char* notAccessibleText =
     "The selected installation folder is not accessible.\nPlease choose another installation location.";
 constexpr const char* invalidFolderCaption = "Invalid Installation Folder";
@@ -52,8 +51,9 @@ CInstallChooseFolderPage::CInstallChooseFolderPage(MFCUtil::CPropertySheetBase* 
     : CWizardPage(sheet, IDD, "Choose Installation Location")
 {
     App().allUsers = 1;
+    // The box takes the folder whole, however long: one too long is refused
+    // with a word on Next, never cut.
     auto* folder = new QLineEdit(this);
-    folder->setMaxLength(folderMaxChars);
     MFCUtil::SetControlId(folder, IDC_FOLDER);
     // The page's text above explains the folder in sentences; a reader hears
     // the field by what it holds.
@@ -83,7 +83,10 @@ CInstallChooseFolderPage::CInstallChooseFolderPage(MFCUtil::CPropertySheetBase* 
 
 bool CInstallChooseFolderPage::IsPageApplicable()
 {
-    return App().mode == CSetupEngine::MODE_INSTALL;
+    // A check shows the page only when it offers a first installation.
+    const int mode = App().mode;
+    return mode == CSetupEngine::MODE_INSTALL || mode == CSetupEngine::MODE_CHECK_NOW ||
+           mode == CSetupEngine::MODE_HIDDEN_CHECK;
 }
 
 void CInstallChooseFolderPage::DoDataExchange(MFCUtil::CDataExchange* exchange)
@@ -92,7 +95,6 @@ void CInstallChooseFolderPage::DoDataExchange(MFCUtil::CDataExchange* exchange)
     CSetupApp& app = App();
     Util::String folder = app.installFolder;
     MFCUtil::DDX_Path(exchange, IDC_FOLDER, folder);
-    MFCUtil::DDV_MaxChars(exchange, folder, folderMaxChars);
     app.installFolder = folder;
     if (exchange->saveAndValidate) {
         app.allUsers = Setup::IsChecked(this, IDC_ALL_USERS) ? 1 : 0;
@@ -193,9 +195,24 @@ bool CInstallChooseFolderPage::CheckFolder()
 {
     CSetupApp& app = App();
     UpdateData(true);
+    // As typed, and then as its full path (which would read a "\\" as a "/"):
+    // a refused folder stays in the box as the user gave it.
+    const auto refuses = [this](const Util::String& folder) {
+        const Util::String fault = CSetupEngine::InstallFolderNameFault(folder);
+        if (!fault.empty())
+            Ask(this,
+                Util::String::Format("The folder %s cannot be used as an installation folder: %s", folder.c_str(),
+                                     fault.c_str()),
+                invalidFolderCaption, MFCUtil::MB_OK | MFCUtil::MB_ICONSTOP);
+        return !fault.empty();
+    };
+    if (refuses(app.installFolder))
+        return false;
     app.installFolder = app.installFolder.GetFullPath();
     UpdateData(false);
     const WinUtil::CFileName& folder = app.installFolder;
+    if (refuses(folder))
+        return false;
 
     if (!CSetupEngine::IsUsableInstallFolder(folder) || folder.find('"') != Util::String::npos) {
         Ask(this, Util::String::Format("The folder %s cannot be used as an installation folder.", folder.c_str()),

@@ -4,6 +4,7 @@
 #include "foundation/Stream.h"
 #include "setup/app/SetupApp.h"
 #include "setup/engine/InstallInfo.h"
+#include "setup/wizard/DownloadSizeRequests.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
@@ -229,7 +230,13 @@ CInstallProgressPage::CInstallProgressPage(MFCUtil::CPropertySheetBase* sheet)
 {
     MFCUtil::HideWindow(PageText(), true);
     MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, Setup::IDC_PICTURE), true);
+    sizes = std::make_unique<Setup::CDownloadSizeRequests>([this] {
+        if (listWaitsForStart)
+            ListComponents(true);
+    });
 }
+
+CInstallProgressPage::~CInstallProgressPage() = default;
 
 const char* CInstallProgressPage::OperationName() const
 {
@@ -242,9 +249,13 @@ std::vector<Util::String> CInstallProgressPage::ComponentLines(const CInstallInf
     const Util::String margin(static_cast<size_t>(indent), ' ');
     Util::String download;
     if (!record.IsLocal()) {
-        const std::optional<std::int64_t> size = record.GetDownloadSize();
-        download = size ? Util::String::Format("(%s download)", Setup::SizeText(size).c_str())
-                        : Util::String("(download size unknown)");
+        const Setup::DownloadSize size = record.GetDownloadSize();
+        if (!size.bytes)
+            download = "(download size unknown)";
+        else if (size.toAsk > 0)
+            download = "(asking the server for the download size)";
+        else
+            download = Util::String::Format("(%s download)", Setup::SizeText(size.bytes).c_str());
     }
     if (record.isComponent) {
         if (record.selected)
@@ -277,17 +288,43 @@ bool CInstallProgressPage::OnSetActive()
                 "Start when you are ready.",
                 LEVEL_INFORMATION);
     } else {
-        if (!startedAtOnce && GetDialog()->GetStatusPane())
-            GetDialog()->GetStatusPane()->GetStatusList().Clear();
-        AddLine("The Orvane installation program is ready to update your computer with the following components:",
-                LEVEL_INFORMATION);
-        for (CInstallInfo* root : {&Setup::GetDownloadableRoot(), &Setup::GetLocalRoot()})
-            for (const Util::String& line : ComponentLines(*root, 4))
-                AddLine(line, LEVEL_PLAIN);
-        if (!startedAtOnce)
-            AddLine("Click Start when you are ready.", LEVEL_PLAIN);
+        ListComponents(!startedAtOnce);
     }
     return result;
+}
+
+void CInstallProgressPage::ListComponents(bool waitsForStart)
+{
+    listWaitsForStart = waitsForStart;
+    if (waitsForStart && GetDialog()->GetStatusPane())
+        GetDialog()->GetStatusPane()->GetStatusList().Clear();
+    AddLine("The Orvane installation program is ready to update your computer with the following components:",
+            LEVEL_INFORMATION);
+    for (CInstallInfo* root : {&Setup::GetDownloadableRoot(), &Setup::GetLocalRoot()})
+        for (const Util::String& line : ComponentLines(*root, 4))
+            AddLine(line, LEVEL_PLAIN);
+    if (!waitsForStart)
+        return;
+    AddLine("Click Start when you are ready.", LEVEL_PLAIN);
+    // A run started at once asks on its worker what it downloads.
+    sizes->WantSelected(Setup::GetDownloadableRoot());
+}
+
+bool CInstallProgressPage::OnKillActive()
+{
+    listWaitsForStart = false;
+    sizes->Stop();
+    return CProgressPage::OnKillActive();
+}
+
+void CInstallProgressPage::EnableNavigation(bool running)
+{
+    // The run reads the records: nothing writes into them meanwhile.
+    if (running) {
+        listWaitsForStart = false;
+        sizes->Stop();
+    }
+    CProgressPage::EnableNavigation(running);
 }
 
 std::function<bool(int row)> CInstallProgressPage::isProgramRunning = &CInstallProgressPage::IsProgramRunning;

@@ -10,8 +10,12 @@
 #include "uiframework/asyncop/AsyncOpDialog.h"
 
 #include <functional>
+#include <memory>
 
 class CInstallInfo;
+namespace Setup {
+class CDownloadSizeRequests;
+}
 
 class CProgressPage : public Setup::CWizardPage {
     Q_OBJECT
@@ -74,10 +78,13 @@ class CInstallProgressPage : public CProgressPage {
 public:
     enum : int { IDD = 238 };
     explicit CInstallProgressPage(MFCUtil::CPropertySheetBase* sheet);
+    ~CInstallProgressPage() override;
 
     void Run() override;
     void OnRunComplete() override;
     bool OnSetActive() override;
+    bool OnKillActive() override;
+    void EnableNavigation(bool running) override;
     bool IsPageApplicable() override { return true; }
 
     // The lines that list record (a group or component) with an indent.
@@ -95,4 +102,11 @@ protected:
 private:
     // The error lines of the last run, as its status list shows them.
     std::vector<Util::String> ErrorLines() const;
+    // What a Start will install, with the download sizes the server has told;
+    // those not yet told are asked, and the list is made again as they come
+    // until the run starts.
+    void ListComponents(bool waitsForStart);
+
+    std::unique_ptr<Setup::CDownloadSizeRequests> sizes;
+    bool listWaitsForStart = false;
 };

@@ -2,6 +2,7 @@
 
 #include "setup/app/SetupApp.h"
 #include "setup/engine/InstallInfo.h"
+#include "setup/wizard/DownloadSizeRequests.h"
 #include "setup/wizard/StatusTree.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
@@ -91,7 +92,10 @@ CStatusPage::CStatusPage(MFCUtil::CPropertySheetBase* sheet) : CWizardPage(sheet
     timer = new QTimer(this);
     timer->setInterval(TIMER_PERIOD_MS);
     connect(timer, &QTimer::timeout, this, [this] { OnTimer(); });
+    sizes = std::make_unique<Setup::CDownloadSizeRequests>([this] { ShowDownloadSizes(); });
 }
+
+CStatusPage::~CStatusPage() = default;
 
 bool CStatusPage::IsPageApplicable()
 {
@@ -131,6 +135,8 @@ bool CStatusPage::OnSetActive()
 bool CStatusPage::OnKillActive()
 {
     timer->stop();
+    // What the page no longer shows is not asked; the installation asks what it needs.
+    sizes->Stop();
     SetNextText("&Next >");
     return CWizardPage::OnKillActive();
 }
@@ -212,13 +218,46 @@ void CStatusPage::ComputeSpaceRequired()
     spaceRequired = Setup::GetLocalRoot().GetInstallSize(true) + Setup::GetDownloadableRoot().GetInstallSize(true);
 }
 
+CInstallInfo* CStatusPage::ShownRecord() const
+{
+    return CStatusTree::GetRecord(GetVisibleTree().currentItem());
+}
+
+Util::String CStatusPage::DownloadSizeLine(const CInstallInfo& record) const
+{
+    return "Download size:\t" + Setup::DownloadSizeText(record.OwnDownloadSize());
+}
+
+bool CStatusPage::IsAskingSizes() const
+{
+    return sizes->IsAsking();
+}
+
+void CStatusPage::ShowDownloadSizes()
+{
+    // The total counts the selected components, the details show one more:
+    // the server is asked for those, the shown one first, from a worker.
+    CInstallInfo& downloadable = Setup::GetDownloadableRoot();
+    sizes->WantSelected(downloadable);
+    CInstallInfo* shown = ShownRecord();
+    const bool shownDownloadable = shown && shown->isComponent && !shown->IsLocal();
+    if (shownDownloadable)
+        sizes->Want(*shown, true);
+    const Util::String total = Setup::DownloadSizeText(downloadable.GetDownloadSize());
+    MFCUtil::SetWindowText(MFCUtil::GetDlgItem(this, IDC_DOWNLOAD), MFCUtil::ToQString("Total download:\t" + total));
+    if (!shownDownloadable)
+        return;
+    // The line changes in place: the list is not made again under a reader's eyes.
+    const QString line = MFCUtil::ToQString(DownloadSizeLine(*shown));
+    for (int row = 0; row < details->count(); ++row) {
+        QListWidgetItem* item = details->item(row);
+        if (item->text().startsWith(QStringLiteral("Download size:\t")) && item->text() != line)
+            item->setText(line);
+    }
+}
+
 void CStatusPage::UpdateDetails()
 {
-    // The total and the sizes below count the selected components: the
-    // server is asked the size of each as it comes to be selected.
-    App().AskSelectedDownloadSizes();
-    const Util::String total = Setup::SizeText(Setup::GetDownloadableRoot().GetDownloadSize());
-    MFCUtil::SetWindowText(MFCUtil::GetDlgItem(this, IDC_DOWNLOAD), MFCUtil::ToQString("Total download:\t" + total));
     details->clear();
     CStatusTree& visible = GetVisibleTree();
     const CInstallInfo* record = CStatusTree::GetRecord(visible.currentItem());
@@ -242,7 +281,7 @@ void CStatusPage::UpdateDetails()
             (record->installedVersion == noVersion ? Util::String("None") : record->installedVersion.ToString(false)));
         add("Available version:\t" + (record->version == noVersion ? Util::String() : record->version.ToString(false)));
         if (!record->IsLocal())
-            add("Download size:\t" + Setup::SizeText(record->KnownDownloadSize()));
+            add(DownloadSizeLine(*record));
         add("Installed size:\t" + Setup::SizeText(record->KnownInstalledSize()));
         const CInstallInfo* other = records.Find(record->GetKey(), !record->IsLocal());
         if (other && other->version > record->version) {
@@ -254,6 +293,7 @@ void CStatusPage::UpdateDetails()
         SetInstallLocation(Util::FileName(InstallFolder(), record->installSubDir));
     if (details->count() == 2)
         details->addItem(QStringLiteral("(select a sub-component)"));
+    ShowDownloadSizes();
     ComputeSpaceRequired();
     Util::String space = "Space required:\t" + Setup::SizeText(spaceRequired);
     if (freeSpace >= 0)

@@ -9,6 +9,7 @@
 #include "setup/wizard/WizardPage.h"
 
 #include <cstdint>
+#include <memory>
 
 class CStatusTree;
 class QLabel;
@@ -17,6 +18,9 @@ class QListWidget;
 class QTabBar;
 class QTimer;
 class QTreeWidgetItem;
+namespace Setup {
+class CDownloadSizeRequests;
+}
 
 class CStatusPage : public Setup::CWizardPage {
     Q_OBJECT
@@ -31,6 +35,7 @@ public:
         TIMER_PERIOD_MS = 10000,
     };
     explicit CStatusPage(MFCUtil::CPropertySheetBase* sheet);
+    ~CStatusPage() override;
 
     bool OnInitDialog() override;
     bool OnSetActive() override;
@@ -57,6 +62,8 @@ public:
 
     QTabBar* GetTabs() const { return tabs; }
     QStringList DetailLines() const;
+    // Whether the update server is being asked a size the page shows.
+    bool IsAskingSizes() const;
     std::int64_t GetSpaceRequired() const { return spaceRequired; }
 
 protected:
@@ -69,6 +76,12 @@ private:
     void OnTreeSelChanged(CStatusTree& tree);
     void ShowVisibleTree();
     void ReadFreeSpace();
+    // The record whose properties the details list shows; null for none.
+    CInstallInfo* ShownRecord() const;
+    // The total download and the shown record's download size, as far as the
+    // server has told them; the sizes not yet told are asked.
+    void ShowDownloadSizes();
+    Util::String DownloadSizeLine(const CInstallInfo& record) const;
 
     QListWidget* details = nullptr;
     QTabBar* tabs = nullptr;
@@ -83,4 +96,6 @@ private:
     QLabel* warning = nullptr;
     // The whole install location; the edit shows it shortened to its width.
     QString location;
+    // The sizes the page shows, asked while it is shown.
+    std::unique_ptr<Setup::CDownloadSizeRequests> sizes;
 };

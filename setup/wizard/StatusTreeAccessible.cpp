@@ -2,16 +2,13 @@
 
 #include "setup/wizard/StatusTree.h"
 #include "uiframework/controls/LeafAccessible.h"
-#include "uiframework/controls/PressRule.h"
 #include "uiframework/controls/ReaderEvents.h"
+#include "uiframework/controls/WidgetAccessible.h"
 
-#include <QAccessibleWidget>
 #include <QHeaderView>
 #include <QPersistentModelIndex>
 
 #include <algorithm>
-
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -70,13 +67,13 @@ public:
     {
         return action == toggleAction() ? QStringList{QStringLiteral("Space")} : QStringList{};
     }
-    void doAction(const QString& action) override
+private:
+    void Act(const QString& action) override
     {
-        if (QTreeWidgetItem* item = Item(); item && action == toggleAction() && MFCUtil::TakesPress(Tree()))
+        if (QTreeWidgetItem* item = Item(); item && action == toggleAction())
             Tree().Toggle(item);
     }
 
-private:
     CStatusTree& Tree() const { return *static_cast<CStatusTree*>(owner.data()); }
 
     QPersistentModelIndex index;
@@ -84,14 +81,9 @@ private:
 
 // The tree's children are numbered as the view numbers them in its own
 // events: the (hidden) header first, then each shown row from the top.
-class StatusTreeAccessible : public QAccessibleWidget {
+class StatusTreeAccessible : public MFCUtil::CWidgetAccessible {
 public:
-    explicit StatusTreeAccessible(CStatusTree* tree) : QAccessibleWidget(tree, QAccessible::Tree) {}
-    ~StatusTreeAccessible() override
-    {
-        for (const auto& [item, id] : items)
-            QAccessible::deleteAccessibleInterface(id);
-    }
+    explicit StatusTreeAccessible(CStatusTree* tree) : CWidgetAccessible(tree, QAccessible::Tree) {}
 
     int childCount() const override { return 1 + static_cast<int>(Rows().size()); }
     QAccessibleInterface* child(int at) const override
@@ -119,23 +111,17 @@ public:
     {
         if (Tree().hasFocus() && Tree().currentItem())
             return ItemInterface(Tree().currentItem());
-        return QAccessibleWidget::focusChild();
+        return CWidgetAccessible::focusChild();
     }
 
     // The item's interface, made once and kept while the item lives.
     QAccessibleInterface* ItemInterface(QTreeWidgetItem* item) const
     {
-        if (const auto found = items.find(item); found != items.end()) {
-            auto* known = static_cast<StatusItemAccessible*>(QAccessible::accessibleInterface(found->second));
-            if (known && known->Item() == item)
-                return known;
-            // An item deleted and another made at its address.
-            QAccessible::deleteAccessibleInterface(found->second);
-            items.erase(found);
-        }
-        auto* made = new StatusItemAccessible(&Tree(), item);
-        items[item] = QAccessible::registerAccessibleInterface(made);
-        return made;
+        if (const auto* known = static_cast<const StatusItemAccessible*>(items.Find(item));
+            known && known->Item() != item)
+            // The item was deleted and another made at its address.
+            items.Release(item);
+        return items.Get(item, [this, item] { return new StatusItemAccessible(&Tree(), item); });
     }
     bool IsShown(const QTreeWidgetItem* item) const
     {
@@ -154,7 +140,7 @@ private:
         return rows;
     }
 
-    mutable std::unordered_map<QTreeWidgetItem*, QAccessible::Id> items;
+    MFCUtil::CAccessibleParts<QTreeWidgetItem*> items;
 };
 
 QAccessibleInterface* StatusTreeFactory(const QString&, QObject* object)
@@ -174,11 +160,6 @@ void InstallStatusTreeAccessibility(CStatusTree& tree)
 {
     // A factory already installed is not added twice.
     QAccessible::installFactory(StatusTreeFactory);
-    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&tree);
-    if (made && !dynamic_cast<StatusTreeAccessible*>(made)) {
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-        QAccessible::queryAccessibleInterface(&tree);
-    }
     QObject::connect(&tree, &QTreeWidget::itemExpanded, &tree,
                      [&tree](QTreeWidgetItem* item) { TellOpenedOrClosed(tree, item); });
     QObject::connect(&tree, &QTreeWidget::itemCollapsed, &tree,

@@ -7,9 +7,10 @@
 class CStatusTree;
 class QTreeWidgetItem;
 
-// Gives the tree its interface. Qt may have made a plain tree's interface for
-// it while the tree was still being built (an item view tells a listening
-// reader of its model then, before the tree is a CStatusTree): that one goes.
+// Gives the tree its interface, and tells a reader when a group opens or
+// closes. One Qt made for it while it was still being built (an item view
+// tells a listening reader of its model then, before the tree is a
+// CStatusTree) stays with it, under the class it was then.
 void InstallStatusTreeAccessibility(CStatusTree& tree);
 
 // Tells a reader that the item's tick changed (an item not shown is not told).

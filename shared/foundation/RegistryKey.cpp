@@ -129,10 +129,15 @@ Util::String CRegistryKey::ReadString(const Util::String& valueName) const
     if (!value)
         return {};
     if (value->type == REG_DWORD)
-        return Util::String::Format("%d", static_cast<int>(value->number));
+        return NumberText(value->number);
     if (value->type == REG_SZ)
         return value->text;
     return {};
+}
+
+Util::String CRegistryKey::NumberText(std::uint32_t number)
+{
+    return Util::String::Format("%d", static_cast<int>(number));
 }
 
 std::uint32_t CRegistryKey::ReadInt(const Util::String& valueName) const

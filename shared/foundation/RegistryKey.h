@@ -54,8 +54,10 @@ public:
     Util::String GetSubKey() const { return subKey; }
 
     // Value names: the empty name (or null) is the key's default value.
-    // A REG_DWORD as "%d", a REG_SZ as its text, anything else as "".
+    // A REG_DWORD as NumberText gives it, a REG_SZ as its text, anything else as "".
     Util::String ReadString(const Util::String& valueName) const;
+    // A REG_DWORD's text: "%d" of the number taken as signed.
+    static Util::String NumberText(std::uint32_t number);
     // A REG_DWORD as it is, a REG_SZ converted as an unsigned number (0 when it
     // does not convert), a missing value as 0.
     std::uint32_t ReadInt(const Util::String& valueName) const;

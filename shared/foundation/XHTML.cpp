@@ -148,7 +148,11 @@ String Escape(const char* text, char quote)
     return escaped;
 }
 
-void AppendEscaped(String& out, std::string_view text, char quote)
+namespace {
+
+// The escaping of AppendEscaped; with controls, control characters become
+// references whether or not a quote is given.
+void AppendEscapedText(String& out, std::string_view text, char quote, bool controls)
 {
     // Runs without a character to replace are added whole.
     std::size_t runStart = 0;
@@ -157,7 +161,7 @@ void AppendEscaped(String& out, std::string_view text, char quote)
         const char* entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
         if (!entity && quote && c == quote)
             entity = quote == '\'' ? "&#39;" : "&quot;";
-        if (entity || (quote && IsControl(c))) {
+        if (entity || (controls && IsControl(c))) {
             out.append(text.substr(runStart, at - runStart));
             if (entity)
                 out += entity;
@@ -169,17 +173,27 @@ void AppendEscaped(String& out, std::string_view text, char quote)
     out.append(text.substr(runStart));
 }
 
+}  // namespace
+
+void AppendEscaped(String& out, std::string_view text, char quote)
+{
+    AppendEscapedText(out, text, quote, quote != 0);
+}
+
 void AppendXmlText(String& out, std::string_view text)
 {
-    std::size_t runStart = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (!IsControl(text[at]))
-            continue;
-        AppendEscaped(out, text.substr(runStart, at - runStart));
-        AppendReference(out, text[at]);
-        runStart = at + 1;
-    }
-    AppendEscaped(out, text.substr(runStart));
+    AppendEscapedText(out, text, 0, true);
+}
+
+void AppendExactXmlText(String& out, std::string_view text, char quote)
+{
+    const std::size_t first = std::min(text.find_first_not_of(' '), text.size());
+    const std::size_t end = std::max(first, text.find_last_not_of(' ') + 1);
+    for (std::size_t blank = 0; blank < first; ++blank)
+        AppendReference(out, ' ');
+    AppendEscapedText(out, text.substr(first, end - first), quote, true);
+    for (std::size_t blank = end; blank < text.size(); ++blank)
+        AppendReference(out, ' ');
 }
 
 Writer::Writer(Stream& stream) : stream(stream)
@@ -300,16 +314,9 @@ void Writer::WriteText(const char* text)
     }
     escapedText.clear();
     if (Format() == Stream::FORMAT_XML) {
-        // The blanks at the text's ends are written as references: written
-        // out, a reader takes them for the layout around the text.
-        const std::string_view whole(text);
-        const std::size_t first = std::min(whole.find_first_not_of(' '), whole.size());
-        const std::size_t end = std::max(first, whole.find_last_not_of(' ') + 1);
-        for (std::size_t blank = 0; blank < first; ++blank)
-            AppendReference(escapedText, ' ');
-        AppendXmlText(escapedText, whole.substr(first, end - first));
-        for (std::size_t blank = end; blank < whole.size(); ++blank)
-            AppendReference(escapedText, ' ');
+        // Written out, a reader would take the blanks at the text's ends for
+        // the layout around it.
+        AppendExactXmlText(escapedText, text);
     } else
         AppendEscaped(escapedText, text);
     WriteContent(escapedText);

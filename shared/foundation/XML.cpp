@@ -399,7 +399,7 @@ void XMLDoc::ParseText(std::string_view text, const String& sourceName)
                 replaced += '?';
                 replacedUpTo = reference.offset + reference.length;
             }
-        });
+        }, limits);
     if (refused.offset != std::string_view::npos) {
         auto [line, column] = LineAndColumn(prepared, refused.offset);
         failAt(line, column, refused.reason.c_str());

@@ -16,6 +16,7 @@
 #include "foundation/FileName.h"
 #include "foundation/String.h"
 #include "foundation/Vector.h"
+#include "foundation/XMLLimits.h"
 #include "platform/BoundedFile.h"
 
 #include <array>
@@ -71,8 +72,9 @@ void WriteXmlText(XHTML::Writer& writer, const char* text);
 class XMLDoc;
 // A text piece of doc's tree without the white space the file has around it:
 // what stands there written out is layout, what references gave is the
-// text's. Without the source (a tree includes changed) all of it goes, as it
-// does around a character data section. The piece ends at a NUL a reference gave.
+// text's. Without the source (a tree includes changed) all of it goes. A
+// character data section is the text's own whole, white space included. The
+// piece ends at a NUL a reference gave.
 std::string_view TextWithoutLayout(const TiXmlText& text, const XMLDoc* doc);
 
 class XMLElement {
@@ -117,8 +119,9 @@ public:
 
     // The element's own text pieces joined with nothing between them, each
     // without the white space written around it: white space written as
-    // character references, and white space between other characters, is the
-    // text's own. The text ends at a NUL a character reference gave.
+    // character references, white space between other characters and a
+    // character data section whole are the text's own. The text ends at a NUL
+    // a character reference gave.
     String GetText() const;
     // The attribute's text, or null when it is absent.
     const char* GetAttribute(const char* name) const;
@@ -265,6 +268,9 @@ public:
     // Take a file's whole text read beforehand as Load takes the file's: the
     // document and its messages name the file.
     void LoadText(std::string_view text, const FileName& sourceName);
+    // The limits the loads and parses that follow hold their text to; the
+    // XML reader's own unless set.
+    void SetLimits(const XmlLimits& kept) { limits = kept; }
 
     XMLElement GetRoot() const;
     const FileName& GetFileName() const { return name; }
@@ -331,6 +337,7 @@ private:
 
     FileName name;
     String source;
+    XmlLimits limits;
     Vector<String> unreadTexts;
     // Where a text piece with white space at an end starts in the source, by
     // the parser's place of it; in the order of the source.

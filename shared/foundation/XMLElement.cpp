@@ -110,11 +110,14 @@ std::string_view TextWithoutLayout(const TiXmlText& text, const XMLDoc* doc)
 {
     std::string_view piece(text.ValueStr());
     piece = piece.substr(0, piece.find('\0'));
+    // Character data is written as it is meant, blanks and line breaks included.
+    if (text.CDATA())
+        return piece;
     std::size_t front = WhiteSpaceRun<false>(piece);
     std::size_t back = front == piece.size() ? 0 : WhiteSpaceRun<true>(piece);
     if (front == 0 && back == 0)
         return piece;
-    const std::string_view source = doc && !text.CDATA() ? std::string_view(doc->GetSource()) : std::string_view();
+    const std::string_view source = doc ? std::string_view(doc->GetSource()) : std::string_view();
     const std::size_t start = source.empty() ? std::string_view::npos : doc->SourceOffset(text);
     if (start != std::string_view::npos) {
         // The source runs from start to the next markup; white space maps a

@@ -15,7 +15,7 @@ namespace {
 // stops, which ends the walk (a text the parser refuses breaches nothing). A
 // breach is noted and ends the walk as a failure would.
 // Where the parser descends into an element's content, the walk notes the
-// element's name (at most maxXmlNesting of them) and goes on in one loop. It
+// element's name (at most the limits' nesting of them) and goes on in one loop. It
 // runs before every parse, so each step takes for granted what the step before
 // it has checked (white space skipped, the byte it starts at), and names,
 // white space and values are read by table.
@@ -25,8 +25,8 @@ public:
     // text's end and stop at what they find: strstr measures the whole rest
     // of the text for each comment, and memmem is checked over all of it,
     // wherever the C library is checked (the sanitizer build).
-    ParserWalk(const char* text, const XmlUnreadNote& unread)
-        : start(text), end(text + std::strlen(text)), unread(unread)
+    ParserWalk(const char* text, const XmlUnreadNote& unread, const XmlLimits& limits)
+        : start(text), end(text + std::strlen(text)), unread(unread), limits(limits)
     {
     }
 
@@ -305,14 +305,14 @@ private:
                 return p[1] == '>' ? SkipWhiteSpace(p + 2) : nullptr;
             if (*p == '>') {
                 // An empty element one level too deep holds nothing the parser descends into.
-                if (static_cast<int>(open.size()) >= maxXmlNesting)
-                    return Refuse(tag, String::Format("The elements are nested more than %d levels deep.", maxXmlNesting));
+                if (static_cast<int>(open.size()) >= limits.nesting)
+                    return Refuse(tag, String::Format("The elements are nested more than %d levels deep.", limits.nesting));
                 open.push_back(nameText);
                 return SkipWhiteSpace(p + 1);
             }
             // Even the text's end, past white space, is taken for an attribute here.
-            if (attributes > maxXmlAttributes)
-                return Refuse(tag, String::Format("The element has more than %d attributes.", maxXmlAttributes));
+            if (attributes > limits.attributes)
+                return Refuse(tag, String::Format("The element has more than %d attributes.", limits.attributes));
             if (!CountPart(p))
                 return nullptr;
             p = ParseAttribute(p);
@@ -344,13 +344,13 @@ private:
         return p && p[1] ? p : nullptr;
     }
 
-    // Another part the parser makes a node for; false, the walk refused, past maxXmlParts.
+    // Another part the parser makes a node for; false, the walk refused, past the limits' parts.
     bool CountPart(const char* at)
     {
-        if (++parts <= maxXmlParts) [[likely]]
+        if (++parts <= limits.parts) [[likely]]
             return true;
         Refuse(at, String::Format("The text has more than %d parts (elements, attributes, texts and comments).",
-                                  maxXmlParts));
+                                  limits.parts));
         return false;
     }
 
@@ -363,6 +363,7 @@ private:
     const char* start;
     const char* end;  // the text's NUL
     const XmlUnreadNote& unread;
+    const XmlLimits limits;
     // The names of the elements whose content the walk is in, the innermost last.
     std::vector<std::string_view> open;
     int parts = 0;
@@ -371,9 +372,9 @@ private:
 
 }  // namespace
 
-XmlLimitBreach FindXmlLimitBreach(const char* text, const XmlUnreadNote& unread)
+XmlLimitBreach FindXmlLimitBreach(const char* text, const XmlUnreadNote& unread, const XmlLimits& limits)
 {
-    return ParserWalk(text, unread).Run();
+    return ParserWalk(text, unread, limits).Run();
 }
 
 }  // namespace Util

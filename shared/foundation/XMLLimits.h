@@ -23,6 +23,14 @@ inline constexpr int maxXmlAttributes = 1000;
 // programs meet make some tens of thousands.
 inline constexpr int maxXmlParts = 1000000;
 
+// The limits one reading holds its text to: those above unless the reader
+// of a kind of file keeps its own.
+struct XmlLimits {
+    int nesting = maxXmlNesting;
+    int attributes = maxXmlAttributes;
+    int parts = maxXmlParts;
+};
+
 // A start tag the parser is not given, and why.
 struct XmlLimitBreach {
     std::size_t offset = std::string_view::npos;
@@ -40,8 +48,8 @@ struct XmlUnreadReference {
 };
 
 // The first element, in the order the parser reads them, nested deeper than
-// maxXmlNesting or holding more than maxXmlAttributes attributes, or the first
-// part past maxXmlParts; none (offset npos) otherwise. text is what the parser is given: it ends at its first NUL.
+// the limits' nesting or holding more than their attributes, or the first
+// part past their parts; none (offset npos) otherwise. text is what the parser is given: it ends at its first NUL.
 // The walk takes every construct exactly as the parser takes it (declarations,
 // processing instructions, comments, CDATA, DOCTYPE, character references,
 // quoted and unquoted values), so that nothing can hide an element from it;
@@ -50,6 +58,6 @@ struct XmlUnreadReference {
 // (when given), in the order of the text, up to where the walk ends; the
 // caller keeps what it needs of them.
 using XmlUnreadNote = std::function<void(const XmlUnreadReference&)>;
-XmlLimitBreach FindXmlLimitBreach(const char* text, const XmlUnreadNote& unread = {});
+XmlLimitBreach FindXmlLimitBreach(const char* text, const XmlUnreadNote& unread = {}, const XmlLimits& limits = {});
 
 }  // namespace Util

@@ -2,10 +2,15 @@
 
 #include <QAbstractButton>
 #include <QAccessibleActionInterface>
+#include <QAccessibleEditableTextInterface>
+#include <QAccessibleTableInterface>
+#include <QAccessibleTextInterface>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -14,6 +19,20 @@ namespace UiCheck {
 namespace {
 
 constexpr int kDeepest = 40;
+
+// The routes that are not actions, by the names a walk reports.
+const QString kSetValue = QStringLiteral("set value");
+const QString kReplaceText = QStringLiteral("replace text");
+const QString kInsertText = QStringLiteral("insert text");
+const QString kDeleteText = QStringLiteral("delete text");
+const QString kSetValueText = QStringLiteral("set text as value");
+const QString kSelectText = QStringLiteral("select text");
+const QString kMoveCaret = QStringLiteral("move caret");
+const QString kSelectRow = QStringLiteral("select row");
+const QString kSelectColumn = QStringLiteral("select column");
+const QString kUnselectRow = QStringLiteral("unselect row");
+// What a reader types: digits, which every edit of numbers takes too.
+const QString kReaderText = QStringLiteral("97");
 
 void Walk(QAccessibleInterface* node, const WalkInto& into, std::set<QAccessibleInterface*>& seen,
           const std::function<void(QAccessibleInterface&)>& visit, int depth = 0)
@@ -60,13 +79,14 @@ void WaitForClicks()
 
 }  // namespace
 
-std::vector<ActionNode> ActionNodes(const std::vector<QAccessibleInterface*>& roots, const WalkInto& into)
+std::vector<ActionNode> ActionNodes(const std::vector<QAccessibleInterface*>& roots, const WalkInto& into,
+                                    const Routes& routes)
 {
     std::vector<ActionNode> found;
     std::map<std::string, int> namesakes;
     WalkAll(roots, into, [&](QAccessibleInterface& node) {
         const bool opensMenu = node.role() == QAccessible::MenuItem && node.childCount() > 0;
-        if (opensMenu || !node.actionInterface() || node.actionInterface()->actionNames().isEmpty())
+        if (opensMenu || routes(node).isEmpty())
             return;
         const std::string name = node.text(QAccessible::Name).simplified().toStdString() + " (" +
                                  std::to_string(node.role()) + " " + ClassOf(node) + ")";
@@ -82,9 +102,59 @@ QStringList ActionsTaken(QAccessibleInterface& node)
     return taken;
 }
 
-int TakeEveryAction(const std::function<std::vector<QAccessibleInterface*>()>& roots, const WalkInto& into,
-                    const std::function<void(const std::string& what)>& after,
-                    const std::function<QStringList(QAccessibleInterface&)>& actions)
+QStringList ReaderRoutes(QAccessibleInterface& node)
+{
+    QStringList routes = ActionsTaken(node);
+    if (node.actionInterface() &&
+        node.actionInterface()->actionNames().contains(QAccessibleActionInterface::setFocusAction()))
+        routes << QAccessibleActionInterface::setFocusAction();
+    if (node.valueInterface())
+        routes << kSetValue;
+    if (node.editableTextInterface())
+        routes << kReplaceText << kInsertText << kDeleteText;
+    if (node.textInterface() || node.valueInterface() || node.editableTextInterface() ||
+        node.role() == QAccessible::EditableText || node.role() == QAccessible::SpinBox)
+        routes << kSetValueText;
+    if (node.textInterface())
+        routes << kSelectText << kMoveCaret;
+    if (node.tableInterface())
+        routes << kSelectRow << kSelectColumn << kUnselectRow;
+    return routes;
+}
+
+void TakeRoute(QAccessibleInterface& node, const QString& route)
+{
+    const int length = node.textInterface() ? node.textInterface()->characterCount()
+                                            : static_cast<int>(node.text(QAccessible::Value).size());
+    if (route == kSetValue) {
+        QAccessibleValueInterface& value = *node.valueInterface();
+        const bool atMost = value.currentValue().toDouble() >= value.maximumValue().toDouble();
+        value.setCurrentValue(atMost ? value.minimumValue() : value.maximumValue());
+    } else if (route == kReplaceText) {
+        node.editableTextInterface()->replaceText(0, length, kReaderText);
+    } else if (route == kInsertText) {
+        node.editableTextInterface()->insertText(0, kReaderText);
+    } else if (route == kDeleteText) {
+        node.editableTextInterface()->deleteText(0, std::min(length, 1));
+    } else if (route == kSetValueText) {
+        node.setText(QAccessible::Value, kReaderText);
+    } else if (route == kSelectText) {
+        node.textInterface()->addSelection(0, length);
+    } else if (route == kMoveCaret) {
+        node.textInterface()->setCursorPosition(length);
+    } else if (route == kSelectRow) {
+        node.tableInterface()->selectRow(0);
+    } else if (route == kSelectColumn) {
+        node.tableInterface()->selectColumn(0);
+    } else if (route == kUnselectRow) {
+        node.tableInterface()->unselectRow(0);
+    } else if (node.actionInterface()) {
+        node.actionInterface()->doAction(route);
+    }
+}
+
+int TakeEveryRoute(const std::function<std::vector<QAccessibleInterface*>()>& roots, const WalkInto& into,
+                   const std::function<void(const std::string& what)>& after, const Routes& routes)
 {
     std::set<std::string> taken;
     for (;;) {
@@ -92,10 +162,10 @@ int TakeEveryAction(const std::function<std::vector<QAccessibleInterface*>()>& r
         QString action;
         std::string what;
         for (const bool tabs : {false, true}) {
-            for (const ActionNode& found : ActionNodes(roots(), into)) {
+            for (const ActionNode& found : ActionNodes(roots(), into, routes)) {
                 if ((found.node->role() == QAccessible::PageTab) != tabs)
                     continue;
-                for (const QString& name : actions(*found.node))
+                for (const QString& name : routes(*found.node))
                     if (const std::string key = found.key + " " + name.toStdString(); !taken.count(key)) {
                         next = found.node;
                         action = name;
@@ -113,7 +183,7 @@ int TakeEveryAction(const std::function<std::vector<QAccessibleInterface*>()>& r
         taken.insert(what);
         if (taken.size() > 5000)
             return static_cast<int>(taken.size());
-        next->actionInterface()->doAction(action);
+        TakeRoute(*next, action);
         WaitForClicks();
         while (QWidget* popup = QApplication::activePopupWidget())
             popup->close();

@@ -141,7 +141,7 @@ void ActiveReader::Hear(QAccessibleEvent& event)
         what += " child " + std::to_string(event.child());
     const auto* widget = qobject_cast<const QWidget*>(object);
     const bool shown = widget ? OnTheScreen(nullptr, widget) : heard.back().shown;
-    focus.push_back({object, shown && HoldsTheKeys(widget), what});
+    focus.push_back({object, shown && HoldsTheKeys(widget), what, node ? QAccessible::uniqueId(node) : 0});
 }
 
 bool ActiveReader::Spoken(QAccessible::Event type)
@@ -213,6 +213,15 @@ std::vector<std::string> ActiveReader::HiddenFocus() const
         if (!heard.holdsTheKeys)
             hidden.push_back(heard.what);
     return hidden;
+}
+
+std::vector<std::string> ActiveReader::GoneFocus() const
+{
+    std::vector<std::string> gone;
+    for (const Focus& heard : focus)
+        if (heard.object && heard.id && !QAccessible::accessibleInterface(heard.id))
+            gone.push_back(heard.what);
+    return gone;
 }
 
 }  // namespace UiCheck

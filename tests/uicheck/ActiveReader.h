@@ -30,15 +30,20 @@ public:
 
     // Each focus event heard, as the object it names (null once deleted),
     // whether that object's widget was on the screen and held the keys then,
-    // and a description (class, object name, the child told).
+    // a description (class, object name, the child told), and the interface
+    // it named by the id through which a reader asks it back.
     struct Focus {
         QPointer<QObject> object;
         bool holdsTheKeys;
         std::string what;
+        QAccessible::Id id = 0;
     };
     std::vector<Focus> focus;
     // The focus events for a widget not shown or not holding the keys.
     std::vector<std::string> HiddenFocus() const;
+    // The focus events whose interface is gone while its widget is still
+    // there: a reader that asks back about them finds nothing.
+    std::vector<std::string> GoneFocus() const;
 
     // Every event heard, with what it named (a widget, or a part of one) read
     // as it was then.

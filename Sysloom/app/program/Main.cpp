@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,10 +45,12 @@ int main(int argc, char** argv)
         arguments.push_back(argument.data());
     arguments.push_back(nullptr);
     int count = static_cast<int>(kept.size());
-    return MFCUtil::RunWhereFoldersCanBeMade("Sysloom", [&] {
-        std::optional<MFCUtil::UnansweredDisplayGuard> displayAnswers(std::in_place, "Sysloom");
-        CConfigApp app(count, arguments.data(), options);
-        displayAnswers.reset();
-        return app.Run();
-    });
+    std::unique_ptr<CConfigApp> app;
+    return MFCUtil::RunWhereFoldersCanBeMade(
+        "Sysloom",
+        [&] {
+            std::optional<MFCUtil::UnansweredDisplayGuard> displayAnswers(std::in_place, "Sysloom");
+            app = std::make_unique<CConfigApp>(count, arguments.data(), options);
+        },
+        [&] { return app->Run(); });
 }

@@ -30,6 +30,11 @@ public:
     // document brings itself up to date and compares at its next pass.
     // False: the document as it stands counts as the one last opened or saved.
     virtual void SetModifiedFlag(bool modified = true) = 0;
+    // The product windows stand elsewhere in the diagram (moved, or the
+    // diagram resized): a save writes other places, and nothing else changed.
+    // The document compares again, no sooner than its mark compares any
+    // change.
+    virtual void NotePlacesChanged() { SetModifiedFlag(); }
     // Told after every structural change of the system.
     virtual void OnSystemChanged() = 0;
     // Recomputes the derived system settings into the controller's items.

@@ -26,6 +26,9 @@ public:
     void SetProduct(CProduct* owner) { product = owner; }
     const CConnectionType& GetType() const { return type; }
     const CConnections& GetConnections() const { return peers; }
+    // How many links any connector has made or taken away: what a window
+    // works out from the links is worked out again only once it changes.
+    static std::uint64_t GetLinkChanges();
     int GetConnectorNumber() const { return type.GetConnectorNumber(); }
     std::uint32_t GetKind() const { return type.GetKind(); }
 

@@ -12,6 +12,7 @@
 #include "foundation/Stream.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -23,6 +24,8 @@ constexpr std::uint64_t kCompanionBits = 0x3Full << ConnectorFlag::CompanionShif
 constexpr int kMaxChain = 16;
 
 thread_local int channelDepth = 0;
+
+std::atomic<std::uint64_t> linkChanges{0};
 
 struct DepthGuard {
     DepthGuard() { ++channelDepth; }
@@ -94,10 +97,16 @@ bool CConnection::Matches(const CConnectionType& pattern) const
            (pattern.GetStateMask() & state) != 0;
 }
 
+std::uint64_t CConnection::GetLinkChanges()
+{
+    return linkChanges.load(std::memory_order_relaxed);
+}
+
 void CConnection::AddPeer(CConnection* other)
 {
     peers.push_back(other);
     other->peers.push_back(this);
+    linkChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CConnection::RedrawLinks()
@@ -203,6 +212,7 @@ void CConnection::Disconnect()
         peer->peers.Remove(this);
     }
     peers.clear();
+    linkChanges.fetch_add(1, std::memory_order_relaxed);
     for (CConnection* member : GetMultichannelGroup())
         member->multichannelLink = false;
     multichannelLink = false;

@@ -8,10 +8,10 @@
 #include "uiframework/app/AppBase.h"
 #include "uiframework/app/Menus.h"
 #include "uiframework/controls/ReaderEvents.h"
+#include "uiframework/controls/WidgetAccessible.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 
-#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -38,10 +38,10 @@ const QCursor& HandCursor()
 
 // A key as a reader finds it: named by its function, a function offered in
 // the pane a button that is ticked while chosen for the grid's cells.
-class SoftKeyAccessible : public QAccessibleWidget {
+class SoftKeyAccessible : public MFCUtil::CWidgetAccessible {
 public:
     explicit SoftKeyAccessible(CWndSoftButtons* key)
-        : QAccessibleWidget(key, dynamic_cast<CButtonCell*>(key) ? QAccessible::Cell : QAccessible::Button)
+        : CWidgetAccessible(key, dynamic_cast<CButtonCell*>(key) ? QAccessible::Cell : QAccessible::Button)
     {
     }
     QString text(QAccessible::Text kind) const override
@@ -52,11 +52,11 @@ public:
             Util::String help;
             return Key().GetHelpText(QPoint(), help) ? ToQString(help) : QString();
         }
-        return QAccessibleWidget::text(kind);
+        return CWidgetAccessible::text(kind);
     }
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = CWidgetAccessible::state();
         if (auto* offered = dynamic_cast<CAvailableButton*>(&Key())) {
             state.checkable = true;
             state.checked = offered->IsChosen();

@@ -680,8 +680,9 @@ void CProductCtrl::RecalcWindowSizes()
 
 void CProductCtrl::resizeEvent(QResizeEvent* event)
 {
-    // The places in the file are shares of the equipment area.
-    GetModelDocument().SetModifiedFlag();
+    // The places in the file are shares of the equipment area; a resize
+    // changes nothing else.
+    GetModelDocument().NotePlacesChanged();
     // The windows keep their places relative to the equipment area.
     if (event->oldSize().isValid()) {
         std::vector<WInfo> layout;
@@ -771,7 +772,7 @@ void CProductCtrl::DragDividerTo(int x)
     // size: their pixels are their places now.
     if (divider != GetDivider()) {
         givenPlaces.clear();
-        GetModelDocument().SetModifiedFlag();
+        GetModelDocument().NotePlacesChanged();
     }
     // The dashed line stands a pixel left of the divider; drawn at a pixel
     // ratio above 1 its pen reaches half a pixel further left again.

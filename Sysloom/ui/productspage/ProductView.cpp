@@ -179,7 +179,7 @@ Util::String CProductView::GetInfoText() const
     text += Util::String::Format(" You can <a cmdid=\"%d\">insert a source</a>", static_cast<int>(ID_INSERT_SOURCE));
     if (!InsertableSpeakerTypes().empty())
         text += Util::String::Format(" or <a cmdid=\"%d\">insert a speaker</a>.", static_cast<int>(ID_INSERT_SPEAKER));
-    if (!GetProductsWithUnconnectedAudio().empty() || !GetProductsWithUnconnectedVideo().empty()) {
+    if (SourcesWaitForLinks()) {
         if (canvas.IsShowingAudioSourceConnections())
             text += Util::String::Format(" Drag from source outputs to connect them to the %s.", name.c_str());
         else
@@ -190,6 +190,21 @@ Util::String CProductView::GetInfoText() const
                                          static_cast<int>(CProductCtrl::ID_VIEW_AUDIO_SOURCE), name.c_str());
     }
     return text;
+}
+
+bool CProductView::SourcesWaitForLinks() const
+{
+    const CConfigDoc* document = CConfigDoc::GetCurrent();
+    std::optional<SystemSeen> now;
+    if (document) {
+        const CConfigDoc::ChangeStamp changes = document->CurrentChanges();
+        now = SystemSeen{changes.noted, changes.valueWrites, CConnection::GetLinkChanges(), SystemProducts().size()};
+    }
+    if (!now || walkedAt != now) {
+        sourcesWaiting = !GetProductsWithUnconnectedAudio().empty() || !GetProductsWithUnconnectedVideo().empty();
+        walkedAt = now;
+    }
+    return sourcesWaiting;
 }
 
 bool CProductView::IsDone() const

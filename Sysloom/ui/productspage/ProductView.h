@@ -12,7 +12,10 @@
 
 #include <QPointer>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CProduct;
@@ -68,11 +71,25 @@ private:
     void CheckKestruxSettings(CProduct& controller);
     void OfferKemroInputSettings(CProduct& controller);
     bool CheckSpeakerWiring();
+    // Whether a source's audio or video outputs are all unlinked, which the
+    // text asks the user to link: a walk of every product, made again only
+    // once the system changed since the last (its products, links or values).
+    bool SourcesWaitForLinks() const;
 
     CProductCtrl& canvas;
     CResourceBar* resourceBar;
     QPointer<QWidget> legend;
     bool legendShown = false;
+    // What the system was when SourcesWaitForLinks last walked it.
+    struct SystemSeen {
+        std::uint64_t noted = 0;
+        std::uint64_t valueWrites = 0;
+        std::uint64_t links = 0;
+        std::size_t products = 0;
+        bool operator==(const SystemSeen&) const = default;
+    };
+    mutable std::optional<SystemSeen> walkedAt;
+    mutable bool sourcesWaiting = false;
 };
 
 // The products the information text asks the user to connect: sources with

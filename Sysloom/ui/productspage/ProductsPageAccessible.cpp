@@ -9,9 +9,9 @@
 #include "ui/productspage/WndNovraSlots.h"
 #include "ui/productspage/WndProduct.h"
 #include "uiframework/controls/TabBarAccessible.h"
+#include "uiframework/controls/WidgetAccessible.h"
 #include "uiframework/core/Text.h"
 
-#include <QAccessibleWidget>
 
 namespace {
 
@@ -28,15 +28,15 @@ QString TitleOf(const CWndProduct& window)
     return title;
 }
 
-class ProductWindowAccessible : public QAccessibleWidget {
+class ProductWindowAccessible : public MFCUtil::CWidgetAccessible {
 public:
-    explicit ProductWindowAccessible(CWndProduct* window) : QAccessibleWidget(window, QAccessible::Grouping) {}
+    explicit ProductWindowAccessible(CWndProduct* window) : CWidgetAccessible(window, QAccessible::Grouping) {}
 
     // Each window under the title it shows; windows of one title are told
     // apart by their order on the diagram, "Veltra, rear left (2)".
     QString text(QAccessible::Text kind) const override
     {
-        QString text = QAccessibleWidget::text(kind);
+        QString text = CWidgetAccessible::text(kind);
         if (kind != QAccessible::Name || !text.isEmpty())
             return text;
         const QString title = TitleOf(Window());
@@ -55,7 +55,7 @@ public:
     // window is the one a reader is told is focused.
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = CWidgetAccessible::state();
         const CProductCtrl& canvas = Window().GetCanvas();
         state.focusable = true;
         state.focused = canvas.hasFocus() && canvas.GetKeyboardWindow() == &Window();
@@ -67,10 +67,10 @@ private:
 };
 
 // The diagram; its focused child is the product window the keys chose.
-class DiagramAccessible : public QAccessibleWidget {
+class DiagramAccessible : public MFCUtil::CWidgetAccessible {
 public:
     explicit DiagramAccessible(CProductCtrl* canvas)
-        : QAccessibleWidget(canvas, QAccessible::Chart, QStringLiteral("System diagram"))
+        : CWidgetAccessible(canvas, QAccessible::Chart, QStringLiteral("System diagram"))
     {
     }
 
@@ -79,16 +79,16 @@ public:
         const auto* canvas = static_cast<CProductCtrl*>(widget());
         if (canvas->hasFocus() && canvas->GetKeyboardWindow())
             return QAccessible::queryAccessibleInterface(canvas->GetKeyboardWindow());
-        return QAccessibleWidget::focusChild();
+        return CWidgetAccessible::focusChild();
     }
 };
 
 // The cards in their slots, as the picture shows them, and the card the keys
 // chose.
-class CardSlotsAccessible : public QAccessibleWidget {
+class CardSlotsAccessible : public MFCUtil::CWidgetAccessible {
 public:
     explicit CardSlotsAccessible(CWndNovraSlots* picture)
-        : QAccessibleWidget(picture, QAccessible::Graphic, QStringLiteral("Card slots"))
+        : CWidgetAccessible(picture, QAccessible::Graphic, QStringLiteral("Card slots"))
     {
     }
 
@@ -102,8 +102,8 @@ public:
             return chosen;
         // The value of a picture does not reach a reader: its name does.
         if (kind == QAccessible::Name && !chosen.isEmpty())
-            return QAccessibleWidget::text(kind) + QStringLiteral(", ") + chosen;
-        return QAccessibleWidget::text(kind);
+            return CWidgetAccessible::text(kind) + QStringLiteral(", ") + chosen;
+        return CWidgetAccessible::text(kind);
     }
 };
 

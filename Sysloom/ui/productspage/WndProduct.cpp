@@ -248,7 +248,7 @@ bool CWndProduct::event(QEvent* event)
     }
     // A window's place is the product's place in the file.
     if (event->type() == QEvent::Move)
-        GetModelDocument().SetModifiedFlag();
+        GetModelDocument().NotePlacesChanged();
     return handled;
 }
 

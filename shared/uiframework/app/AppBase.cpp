@@ -8,8 +8,11 @@
 #include "uiframework/app/FrameworkSettings.h"
 #include "uiframework/controls/ButtonAccessible.h"
 #include "uiframework/controls/ComboBoxAccessible.h"
+#include "uiframework/controls/EditAccessible.h"
+#include "uiframework/controls/LabelAccessible.h"
 #include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/controls/TabBarAccessible.h"
+#include "uiframework/controls/WidgetAccessible.h"
 #include "foundation/UserMessage.h"
 #include "foundation/WinUtil.h"
 #include "foundation/Stream.h"
@@ -33,6 +36,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <deque>
 #include <clocale>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -173,10 +177,14 @@ CAppBase::CAppBase(int& argc, char** argv, int row)
         ShowMessageBox(QStringLiteral("Dismiss this message box when you are ready to continue."), QString(), MB_OK);
     WinUtil::CStaticObject::LoadAll();
     TellOnlyWhatHoldsTheKeys();
-    // A reader's press of a control acts only while the control is shown.
+    // Whatever a reader does to a control (an action, the focus, a text, a
+    // value) acts only while the control is shown (WidgetAccessible.h).
     InstallButtonAccessibility();
     InstallComboBoxAccessibility();
+    InstallEditAccessibility();
+    InstallLabelAccessibility();
     InstallTabBarAccessibility();
+    InstallWidgetAccessibility();
     // Foundation code that shows a message box reaches the user (and the
     // tests' responder) through the framework.
     WinUtil::SetMessageBoxFunction([](const Util::String& text, const Util::String& caption, unsigned type) {
@@ -545,6 +553,49 @@ bool FindSwitch(const char* name, Util::String* value, bool prefix)
         return true;
     }
     return false;
+}
+
+namespace {
+
+// Whether argument is one of the switches named, standing alone.
+bool IsPathSwitch(const std::string& argument, const std::vector<std::string>& names)
+{
+    return IsSwitch(argument.c_str()) && std::any_of(names.begin(), names.end(), [&argument](const std::string& name) {
+               return strcasecmp(argument.c_str() + 1, name.c_str()) == 0;
+           });
+}
+
+}  // namespace
+
+std::vector<std::string> JoinedPathSwitches(const std::vector<std::string>& arguments,
+                                            const std::vector<std::string>& names)
+{
+    std::vector<std::string> joined;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        if (IsPathSwitch(arguments[at], names) && at + 1 < arguments.size() && arguments[at + 1].starts_with('/')) {
+            joined.push_back(arguments[at] + arguments[at + 1]);
+            ++at;
+        } else {
+            joined.push_back(arguments[at]);
+        }
+    }
+    return joined;
+}
+
+void JoinPathSwitches(const std::vector<std::string>& names)
+{
+    if (!g_argc || !g_argv)
+        return;
+    // The joined arguments outlive the lookups that point at them.
+    static std::deque<std::string> kept;
+    for (int i = 1; i + 1 < *g_argc; ++i) {
+        if (!IsPathSwitch(g_argv[i], names) || g_argv[i + 1][0] != '/')
+            continue;
+        g_argv[i] = kept.emplace_back(std::string(g_argv[i]) + g_argv[i + 1]).data();
+        for (int j = i + 1; j < *g_argc; ++j)
+            g_argv[j] = g_argv[j + 1];
+        --*g_argc;
+    }
 }
 
 int RunProgram(const Util::String& program, const std::vector<Util::String>& arguments, unsigned flags)

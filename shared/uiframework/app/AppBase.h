@@ -193,6 +193,15 @@ int RunProgram(const Util::String& program, const std::vector<Util::String>& arg
 // begins with the name matches and the rest is the value; otherwise a value, when
 // wanted, is the next argument unless that is a switch itself.
 bool FindSwitch(const char* name, Util::String* value, bool prefix);
+// After a switch that takes a path, a word of one "/" is that path, never a
+// switch of its own: each switch of those names standing alone ("-l", "/W")
+// is joined to the argument after it when that begins with "/" ("-l" "/srv"
+// becomes "-l/srv"), so that a prefix lookup takes it as the value and no
+// other lookup takes it for a switch. Made before the lookups.
+void JoinPathSwitches(const std::vector<std::string>& names);
+// The same joining on a list of arguments.
+std::vector<std::string> JoinedPathSwitches(const std::vector<std::string>& arguments,
+                                            const std::vector<std::string>& names);
 // The argument list FindSwitch works on (argv from index 1); CAppBase gives it
 // its command line. Removed arguments leave argc and argv.
 void SetProgramArguments(int* argc, char** argv);

@@ -97,12 +97,20 @@ UnansweredDisplayGuard::~UnansweredDisplayGuard()
     guardedProgram = nullptr;
 }
 
-int RunWhereFoldersCanBeMade(const char* program, const std::function<int()>& run)
+int RunWhereFoldersCanBeMade(const char* program, const std::function<void()>& make, const std::function<int()>& run)
 {
+    try {
+        make();
+    } catch (const std::system_error& error) {
+        std::fprintf(stderr, "%s: the folders for its settings and files cannot be made (%s); nothing was done.\n",
+                     program, error.what());
+        return 1;
+    }
+    // Once it runs, the program may have done part of its work.
     try {
         return run();
     } catch (const std::system_error& error) {
-        std::fprintf(stderr, "%s: the folders for its settings and files cannot be made (%s); nothing was done.\n",
+        std::fprintf(stderr, "%s: stopped by a failure of the system (%s); what it did before stays done.\n",
                      program, error.what());
         return 1;
     }

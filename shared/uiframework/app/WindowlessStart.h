@@ -35,12 +35,13 @@ public:
 // arguments the application object is made with.
 inline constexpr const char* offscreenSwitch[] = {"-platform", "offscreen"};
 
-// Makes and runs the application (run answers its exit status). Its folders
-// (settings, data, temporary files, locks) are made as it starts: when they
-// cannot be (a sandbox or home folder this user cannot write in), the program
-// says so on standard error in one line and ends with status 1, in place of
-// an abort.
-int RunWhereFoldersCanBeMade(const char* program, const std::function<int()>& run);
+// Makes the application (make) and runs it (run answers its exit status).
+// Its folders (settings, data, temporary files, locks) are made as it is
+// made: when they cannot be (a sandbox or home folder this user cannot write
+// in), the program says so on standard error in one line and ends with status
+// 1, in place of an abort. A failure of the system that ends the run later is
+// said as what it is, also in one line with status 1.
+int RunWhereFoldersCanBeMade(const char* program, const std::function<void()>& make, const std::function<int()>& run);
 
 // In a run that no one attends (no display to ask on), the text of each
 // message box that gets its default answer is written on standard error: the

@@ -1,10 +1,9 @@
 #include "uiframework/controls/ButtonAccessible.h"
 
-#include "uiframework/controls/PressRule.h"
+#include "uiframework/controls/WidgetAccessible.h"
 #include "uiframework/core/Text.h"
 
 #include <QAbstractButton>
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QCheckBox>
 #include <QKeySequence>
@@ -18,9 +17,9 @@
 namespace MFCUtil {
 namespace {
 
-class ButtonAccessible : public QAccessibleWidget {
+class ButtonAccessible : public CWidgetAccessible {
 public:
-    explicit ButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button)
+    explicit ButtonAccessible(QAbstractButton* button) : CWidgetAccessible(button)
     {
         addControllingSignal(button->isCheckable() ? QStringLiteral("toggled(bool)") : QStringLiteral("clicked()"));
     }
@@ -36,7 +35,7 @@ public:
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = CWidgetAccessible::state();
         const QAbstractButton* button = Button();
         state.checkable = button->isCheckable();
         state.checked = button->isChecked();
@@ -65,7 +64,7 @@ public:
             else
                 text = QKeySequence::mnemonic(Button()->text()).toString(QKeySequence::NativeText);
         }
-        return text.isEmpty() ? QAccessibleWidget::text(kind) : text;
+        return text.isEmpty() ? CWidgetAccessible::text(kind) : text;
     }
 
     QStringList actionNames() const override
@@ -75,16 +74,14 @@ public:
             names << (PushButtonMenu()            ? showMenuAction()
                       : Button()->isCheckable() ? toggleAction()
                                                 : pressAction());
-        return names + QAccessibleWidget::actionNames();
+        return names + CWidgetAccessible::actionNames();
     }
 
-    void doAction(const QString& action) override
+    void Act(const QString& action) override
     {
         QAbstractButton* button = Button();
-        if (!TakesPress(*button))
-            return;
         if (action != pressAction() && action != toggleAction() && action != showMenuAction()) {
-            QAccessibleWidget::doAction(action);
+            CWidgetAccessible::Act(action);
             return;
         }
         QMetaObject::invokeMethod(

@@ -1,9 +1,8 @@
 #include "uiframework/controls/ComboBoxAccessible.h"
 
-#include "uiframework/controls/PressRule.h"
+#include "uiframework/controls/WidgetAccessible.h"
 
 #include <QAbstractItemView>
-#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -11,9 +10,9 @@
 namespace MFCUtil {
 namespace {
 
-class ComboBoxAccessible : public QAccessibleWidget {
+class ComboBoxAccessible : public CWidgetAccessible {
 public:
-    explicit ComboBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+    explicit ComboBoxAccessible(QComboBox* box) : CWidgetAccessible(box, QAccessible::ComboBox) {}
 
     int childCount() const override { return Box()->isEditable() ? 2 : 1; }
     QAccessibleInterface* child(int at) const override
@@ -48,11 +47,11 @@ public:
             text = Box()->isEditable() ? Box()->lineEdit()->text() : Box()->currentText();
         else if (kind == QAccessible::Accelerator)
             text = QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
-        return text.isEmpty() ? QAccessibleWidget::text(kind) : text;
+        return text.isEmpty() ? CWidgetAccessible::text(kind) : text;
     }
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = CWidgetAccessible::state();
         state.expandable = true;
         state.expanded = Box()->view()->isVisible();
         state.collapsed = !state.expanded;
@@ -62,9 +61,9 @@ public:
 
     QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
-    void doAction(const QString& action) override
+    void Act(const QString& action) override
     {
-        if ((action != showMenuAction() && action != pressAction()) || !TakesPress(*Box()))
+        if (action != showMenuAction() && action != pressAction())
             return;
         if (Box()->view()->isVisible())
             Box()->hidePopup();

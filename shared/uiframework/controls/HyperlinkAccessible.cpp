@@ -3,13 +3,12 @@
 #include "uiframework/app/Commands.h"
 #include "uiframework/controls/Hyperlink.h"
 #include "uiframework/controls/LeafAccessible.h"
-#include "uiframework/controls/PressRule.h"
+#include "uiframework/controls/WidgetAccessible.h"
 #include "uiframework/core/Text.h"
 
-#include <QAccessibleWidget>
 #include <QPointer>
 
-#include <memory>
+#include <optional>
 #include <vector>
 
 namespace MFCUtil {
@@ -41,32 +40,33 @@ std::vector<LinkRun> LinkRuns(const CHyperlink& text)
     return runs;
 }
 
+// The link at its place among the text's links, read as the mark-up gives it now.
 class LinkAccessible : public CLeafAccessible {
 public:
-    LinkAccessible(CHyperlink* text, LinkRun run) : CLeafAccessible(text), run(run) {}
+    LinkAccessible(CHyperlink* text, int index) : CLeafAccessible(text), index(index) {}
 
-    bool isValid() const override { return owner && run.last < static_cast<int>(Text().GetTokens().size()); }
+    bool isValid() const override { return Run().has_value(); }
     QAccessible::Role role() const override { return QAccessible::Link; }
 
     QString text(QAccessible::Text kind) const override
     {
-        if (kind != QAccessible::Name || !isValid())
+        const std::optional<LinkRun> run = Run();
+        if (kind != QAccessible::Name || !run)
             return {};
         QString name;
-        for (int index = run.first; index <= run.last; ++index) {
-            const CHyperlink::Token& token = Text().GetTokens()[static_cast<std::size_t>(index)];
-            name += ToQString(token.text);
-        }
+        for (int token = run->first; token <= run->last; ++token)
+            name += ToQString(Text().GetTokens()[static_cast<std::size_t>(token)].text);
         return name.simplified();
     }
 
     QRect rect() const override
     {
-        if (!isValid())
+        const std::optional<LinkRun> run = Run();
+        if (!run)
             return {};
         QRect united;
-        for (int index = run.first; index <= run.last; ++index)
-            united |= Text().GetTokens()[static_cast<std::size_t>(index)].rectangle;
+        for (int token = run->first; token <= run->last; ++token)
+            united |= Text().GetTokens()[static_cast<std::size_t>(token)].rectangle;
         return QRect(owner->mapToGlobal(united.topLeft()), united.size());
     }
 
@@ -79,11 +79,13 @@ public:
         return state;
     }
 
-    void doAction(const QString& action) override
+private:
+    void Act(const QString& action) override
     {
-        if (action != pressAction() || !isValid() || !TakesPress(*owner))
+        const std::optional<LinkRun> run = Run();
+        if (action != pressAction() || !run)
             return;
-        const CHyperlink::Token& token = Text().GetTokens()[static_cast<std::size_t>(run.first)];
+        const CHyperlink::Token& token = Text().GetTokens()[static_cast<std::size_t>(run->first)];
         if (!token.commandId)
             return;
         // The reader's call returns first: a command that opens a modal
@@ -97,52 +99,51 @@ public:
             Qt::QueuedConnection);
     }
 
-private:
     const CHyperlink& Text() const { return *static_cast<const CHyperlink*>(owner.data()); }
+    std::optional<LinkRun> Run() const
+    {
+        if (!owner)
+            return std::nullopt;
+        const std::vector<LinkRun> runs = LinkRuns(Text());
+        return index < static_cast<int>(runs.size()) ? std::optional(runs[static_cast<std::size_t>(index)])
+                                                      : std::nullopt;
+    }
 
-    LinkRun run;
+    int index;
 };
 
-// The text itself; its links are children, made again whenever the mark-up
-// gives other links.
-class HyperlinkAccessible : public QAccessibleWidget {
+// The text itself; its links are children, each kept for its place among
+// them.
+class HyperlinkAccessible : public CWidgetAccessible {
 public:
-    explicit HyperlinkAccessible(CHyperlink* text) : QAccessibleWidget(text, QAccessible::StaticText) {}
+    explicit HyperlinkAccessible(CHyperlink* text) : CWidgetAccessible(text, QAccessible::StaticText) {}
 
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name) {
-            const QString name = QAccessibleWidget::text(kind);
+            const QString name = CWidgetAccessible::text(kind);
             return name.isEmpty() ? ToQString(Text().GetText()).simplified() : name;
         }
-        return QAccessibleWidget::text(kind);
+        return CWidgetAccessible::text(kind);
     }
-    int childCount() const override { return Links().Count(); }
-    QAccessibleInterface* child(int index) const override { return Links().At(index); }
-    int indexOfChild(const QAccessibleInterface* child) const override { return Links().IndexOf(child); }
+    int childCount() const override { return static_cast<int>(LinkRuns(Text()).size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        return links.Get(index, [this, index] { return new LinkAccessible(&Text(), index); });
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const int* index = links.KeyOf(child);
+        return index && *index < childCount() ? *index : -1;
+    }
     QAccessibleInterface* childAt(int x, int y) const override { return ChildContaining(*this, x, y); }
 
 private:
     CHyperlink& Text() const { return *static_cast<CHyperlink*>(widget()); }
 
-    const CLeafChildren& Links() const
-    {
-        std::vector<LinkRun> runs = LinkRuns(Text());
-        const bool same = runs.size() == made.size() &&
-                          std::equal(runs.begin(), runs.end(), made.begin(), [](const LinkRun& a, const LinkRun& b) {
-                              return a.first == b.first && a.last == b.last;
-                          });
-        if (!same) {
-            links.Remake(static_cast<int>(runs.size()), [this, &runs](int index) {
-                return new LinkAccessible(&Text(), runs[static_cast<std::size_t>(index)]);
-            });
-            made = std::move(runs);
-        }
-        return links;
-    }
-
-    mutable std::vector<LinkRun> made;
-    mutable CLeafChildren links;
+    CAccessibleParts<int> links;
 };
 
 QAccessibleInterface* HyperlinkFactory(const QString&, QObject* object)

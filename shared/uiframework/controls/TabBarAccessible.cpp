@@ -1,6 +1,6 @@
 #include "uiframework/controls/TabBarAccessible.h"
 
-#include "uiframework/controls/PressRule.h"
+#include "uiframework/controls/LeafAccessible.h"
 #include "uiframework/core/Text.h"
 
 #include <QTabBar>
@@ -48,9 +48,9 @@ public:
         state.invisible = !Bar().isVisible() || !Bar().isTabVisible(index);
         return state;
     }
-    void doAction(const QString& action) override
+    void Act(const QString& action) override
     {
-        if (action == pressAction() && isValid() && TakesPress(Bar()) && Bar().isTabEnabled(index))
+        if (action == pressAction() && Bar().isTabEnabled(index))
             Bar().setCurrentIndex(index);
     }
 
@@ -69,7 +69,7 @@ QAccessibleInterface* TabBarFactory(const QString& className, QObject* object)
 }  // namespace
 
 CTabBarAccessible::CTabBarAccessible(QTabBar* bar, const QString& name)
-    : QAccessibleWidget(bar, QAccessible::PageTabList, name)
+    : CWidgetAccessible(bar, QAccessible::PageTabList, name)
 {
 }
 
@@ -83,7 +83,7 @@ QString CTabBarAccessible::text(QAccessible::Text kind) const
     QString text = QAccessibleWidget::text(kind);
     // Unnamed, the bar reads as its current tab, as Qt's own does.
     if (kind == QAccessible::Name && text.isEmpty())
-        if (QAccessibleInterface* current = Tabs().At(Bar().currentIndex()))
+        if (QAccessibleInterface* current = Tab(Bar().currentIndex()))
             text = current->text(kind);
     return text;
 }
@@ -95,18 +95,17 @@ QList<QToolButton*> CTabBarAccessible::ScrollButtons() const
 
 int CTabBarAccessible::childCount() const
 {
-    return Tabs().Count() + static_cast<int>(ScrollButtons().size()) + (Last() ? 1 : 0);
+    return Bar().count() + static_cast<int>(ScrollButtons().size()) + (Last() ? 1 : 0);
 }
 
 QAccessibleInterface* CTabBarAccessible::child(int at) const
 {
-    const CLeafChildren& leaves = Tabs();
     if (at < 0)
         return nullptr;
-    if (at < leaves.Count())
-        return leaves.At(at);
+    if (at < Bar().count())
+        return Tab(at);
     const QList<QToolButton*> buttons = ScrollButtons();
-    at -= leaves.Count();
+    at -= Bar().count();
     if (at < static_cast<int>(buttons.size()))
         return QAccessible::queryAccessibleInterface(buttons[at]);
     return at == static_cast<int>(buttons.size()) ? Last() : nullptr;
@@ -114,15 +113,15 @@ QAccessibleInterface* CTabBarAccessible::child(int at) const
 
 int CTabBarAccessible::indexOfChild(const QAccessibleInterface* wanted) const
 {
-    const CLeafChildren& leaves = Tabs();
-    if (const int tab = leaves.IndexOf(wanted); tab >= 0)
-        return tab;
+    const int tabCount = Bar().count();
+    if (const int* tab = tabs.KeyOf(wanted))
+        return *tab < tabCount ? *tab : -1;
     if (!wanted)
         return -1;
     const QList<QToolButton*> buttons = ScrollButtons();
     if (const qsizetype button = buttons.indexOf(qobject_cast<QToolButton*>(wanted->object())); button >= 0)
-        return leaves.Count() + static_cast<int>(button);
-    return wanted == Last() ? leaves.Count() + static_cast<int>(buttons.size()) : -1;
+        return tabCount + static_cast<int>(button);
+    return wanted == Last() ? tabCount + static_cast<int>(buttons.size()) : -1;
 }
 
 QAccessibleInterface* CTabBarAccessible::childAt(int x, int y) const
@@ -130,11 +129,11 @@ QAccessibleInterface* CTabBarAccessible::childAt(int x, int y) const
     return ChildContaining(*this, x, y);
 }
 
-const CLeafChildren& CTabBarAccessible::Tabs() const
+QAccessibleInterface* CTabBarAccessible::Tab(int index) const
 {
-    if (tabs.Count() != Bar().count())
-        tabs.Remake(Bar().count(), [this](int index) { return new TabAccessible(&Bar(), index); });
-    return tabs;
+    if (index < 0 || index >= Bar().count())
+        return nullptr;
+    return tabs.Get(index, [this, index] { return new TabAccessible(&Bar(), index); });
 }
 
 void InstallTabBarAccessibility()

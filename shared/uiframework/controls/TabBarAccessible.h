@@ -6,9 +6,9 @@
 // presses (PressRule.h); a tab reads focused only while the bar holds the
 // keys and the tab is its current one.
 
-#include "uiframework/controls/LeafAccessible.h"
+#include "uiframework/controls/AccessibleParts.h"
+#include "uiframework/controls/WidgetAccessible.h"
 
-#include <QAccessibleWidget>
 #include <QList>
 
 class QTabBar;
@@ -16,7 +16,7 @@ class QToolButton;
 
 namespace MFCUtil {
 
-class CTabBarAccessible : public QAccessibleWidget {
+class CTabBarAccessible : public CWidgetAccessible {
 public:
     explicit CTabBarAccessible(QTabBar* bar, const QString& name = {});
 
@@ -33,10 +33,12 @@ protected:
     virtual QAccessibleInterface* Last() const { return nullptr; }
 
 private:
-    const CLeafChildren& Tabs() const;
+    // The tab at the index, kept for its place: a bar whose tabs change
+    // (another family's palettes) reads the tab now there.
+    QAccessibleInterface* Tab(int index) const;
     QList<QToolButton*> ScrollButtons() const;
 
-    mutable CLeafChildren tabs;
+    CAccessibleParts<int> tabs;
 };
 
 // Installs the accessibility factory for Qt's tab bars (once per application;

@@ -54,6 +54,9 @@ public:
     WPARAM wParam;
     LPARAM lParam;
     LRESULT result = 0;
+    // Whether a window took the message as its own (CWndHelper::OnWndMsg
+    // answered true), whatever its result.
+    bool handled = false;
 };
 
 // Delivers the message now and answers the receiver's result (0 when the

@@ -279,10 +279,15 @@ LRESULT SendMessageToTree(QWidget* window, unsigned message, WPARAM wParam, LPAR
     ForEachWindow(
         window,
         [&](QWidget* target) {
-            if (!target || ((flags & SMT_VISIBLE_ONLY) && !target->isVisible()))
+            if (!target)
                 return true;
-            last = SendMessage(target, message, wParam, lParam);
-            return !((flags & SMT_STOP_AT_NONZERO) && last != 0);
+            // A hidden window's children are hidden too.
+            if ((flags & SMT_VISIBLE_ONLY) && !target->isVisible())
+                return false;
+            CMessageEvent event(message, wParam, lParam);
+            QCoreApplication::sendEvent(target, &event);
+            last = event.result;
+            return !((flags & SMT_STOP_AT_NONZERO) && last != 0) && !((flags & SMT_STOP_AT_HANDLER) && event.handled);
         },
         FEW_SKIP_CHILDREN);
     return last;

@@ -76,10 +76,14 @@ enum : unsigned {
 using WindowCallback = std::function<bool(QWidget* window)>;
 bool ForEachWindow(QWidget* start, const WindowCallback& callback, unsigned flags);
 
-// SendMessageToTree flags: bit 0 stop at a non-zero answer, bit 1 visible only.
+// SendMessageToTree flags: bit 0 stop below a non-zero answer (the windows
+// inside the one that gave it are not asked), bit 1 visible only (a hidden
+// window and the windows inside it are not asked), bit 2 stop below a window
+// that takes the message as its own (it answers for the windows inside it).
 enum : unsigned {
     SMT_STOP_AT_NONZERO = 0x01,
     SMT_VISIBLE_ONLY = 0x02,
+    SMT_STOP_AT_HANDLER = 0x04,
 };
 LRESULT SendMessageToTree(QWidget* window, unsigned message, WPARAM wParam, LPARAM lParam, unsigned flags);
 

@@ -113,7 +113,8 @@ bool CWndHelper::OnEvent(QEvent* event)
     if (event->type() != CMessageEvent::EventType())
         return false;
     auto* message = static_cast<CMessageEvent*>(event);
-    return OnWndMsg(message->message, message->wParam, message->lParam, &message->result);
+    message->handled = OnWndMsg(message->message, message->wParam, message->lParam, &message->result);
+    return message->handled;
 }
 
 CWndHelper* CWndHelper::FromWindow(QWidget* window)

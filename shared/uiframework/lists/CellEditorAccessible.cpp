@@ -1,10 +1,10 @@
 #include "uiframework/lists/CellEditorAccessible.h"
 
 #include "uiframework/controls/LeafAccessible.h"
+#include "uiframework/controls/WidgetAccessible.h"
 #include "uiframework/lists/CellEdit.h"
 
 #include <QAbstractItemView>
-#include <QAccessibleWidget>
 #include <QComboBox>
 
 namespace MFCUtil {
@@ -56,36 +56,35 @@ public:
     // A label is read, not pressed.
     void* interface_cast(QAccessible::InterfaceType) override { return nullptr; }
     QStringList actionNames() const override { return {}; }
-    void doAction(const QString&) override {}
+
+private:
+    void Act(const QString&) override {}
 };
 
 // A drop list over a cell: a child of its list, named by its value as the
 // desktop expects, labelled by its cell, its one child the list it drops.
-class CellChoiceAccessible : public QAccessibleWidget {
+class CellChoiceAccessible : public CWidgetAccessible {
 public:
-    explicit CellChoiceAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+    explicit CellChoiceAccessible(QComboBox* box) : CWidgetAccessible(box, QAccessible::ComboBox) {}
 
     QAccessibleInterface* parent() const override
     {
         if (QAbstractItemView* view = ViewOver(*widget()))
             return QAccessible::queryAccessibleInterface(view);
-        return QAccessibleWidget::parent();
+        return CWidgetAccessible::parent();
     }
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name || kind == QAccessible::Value)
             if (const QString value = Box().currentText(); !value.isEmpty())
                 return value;
-        return QAccessibleWidget::text(kind);
+        return CWidgetAccessible::text(kind);
     }
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
     {
-        auto related = QAccessibleWidget::relations(match);
-        if (match & QAccessible::Label) {
-            if (label.Count() == 0)
-                label.Remake(1, [this](int) { return new CellNameLabel(widget()); });
-            related.append({label.At(0), QAccessible::Label});
-        }
+        auto related = CWidgetAccessible::relations(match);
+        if (match & QAccessible::Label)
+            related.append({label.Get(0, [this] { return new CellNameLabel(widget()); }), QAccessible::Label});
         return related;
     }
 
@@ -103,7 +102,7 @@ public:
 
     // Pressed, the list drops down, or closes when it is down.
     QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
-    void doAction(const QString& action) override
+    void Act(const QString& action) override
     {
         if (action != showMenuAction() && action != pressAction())
             return;
@@ -117,7 +116,7 @@ public:
 private:
     QComboBox& Box() const { return *static_cast<QComboBox*>(widget()); }
 
-    mutable CLeafChildren label;
+    CAccessibleParts<int> label;
 };
 
 QAccessibleInterface* CellChoiceFactory(const QString&, QObject* object)
@@ -128,10 +127,10 @@ QAccessibleInterface* CellChoiceFactory(const QString&, QObject* object)
 
 }  // namespace
 
-void InstallCellEditorAccessibility(QWidget& window)
+void InstallCellEditorAccessibility()
 {
-    if (auto* box = qobject_cast<QComboBox*>(&window); box && IsInPlaceCellEditor(*box))
-        InstallInterface<CellChoiceAccessible>(window, CellChoiceFactory);
+    // A factory already installed is not added twice.
+    QAccessible::installFactory(CellChoiceFactory);
 }
 
 QWidget* ShownCellEditor(const QAbstractItemView& view)

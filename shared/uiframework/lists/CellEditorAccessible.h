@@ -11,9 +11,11 @@ class QWidget;
 
 namespace MFCUtil {
 
-// Gives an editor window its interface once the list has named it: a drop
-// list gets the label of its cell; the other editors keep the toolkit's.
-void InstallCellEditorAccessibility(QWidget& window);
+// Gives every drop list over a cell its interface, labelled by its cell (the
+// name its list gives it); the other editors keep the toolkit's. Installed
+// before any editor is made: the interface an editor is first read through
+// (as it takes the keys) is the one it keeps.
+void InstallCellEditorAccessibility();
 
 // The in-place editor shown over a cell of the view; null when none is.
 QWidget* ShownCellEditor(const QAbstractItemView& view);

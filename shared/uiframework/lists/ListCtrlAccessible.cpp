@@ -1,17 +1,15 @@
 #include "uiframework/lists/ListCtrlAccessible.h"
 
 #include "uiframework/controls/LeafAccessible.h"
-#include "uiframework/controls/PressRule.h"
 #include "uiframework/controls/ReaderEvents.h"
+#include "uiframework/controls/WidgetAccessible.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/lists/CellAccessible.h"
 #include "uiframework/lists/CellEditorAccessible.h"
 #include "uiframework/lists/ListCtrlBase.h"
 
-#include <QAccessibleWidget>
 #include <QHeaderView>
 
-#include <map>
 #include <utility>
 
 namespace MFCUtil {
@@ -80,17 +78,17 @@ public:
         return state;
     }
 
-    void doAction(const QString& action) override
-    {
-        if (action == toggleAction() && isValid() && TakesPress(List()))
-            List().TickRow(row);
-    }
-
     // The cell's place in the table.
     int rowIndex() const override { return row; }
     bool isSelected() const override { return isValid() && List().GetSelectedRow() == row; }
 
 private:
+    void Act(const QString& action) override
+    {
+        if (action == toggleAction())
+            List().TickRow(row);
+    }
+
     CListCtrlBase& List() const { return *static_cast<CListCtrlBase*>(owner.data()); }
     bool IsHeading() const override { return row < 0; }
     bool IsTick() const override { return !IsHeading() && column == 0 && HasTicks(List()); }
@@ -101,14 +99,9 @@ private:
 // The children are numbered as the view numbers them in its own events: the
 // headings first (shown or not), then the rows' cells, row by row; a cell's
 // editor that reads as the list's own, while it is shown, comes last.
-class ListAccessible : public QAccessibleWidget {
+class ListAccessible : public CWidgetAccessible {
 public:
-    explicit ListAccessible(CListCtrlBase* list) : QAccessibleWidget(list, QAccessible::Tree) {}
-    ~ListAccessible() override
-    {
-        for (const auto& [place, id] : parts)
-            QAccessible::deleteAccessibleInterface(id);
-    }
+    explicit ListAccessible(CListCtrlBase* list) : CWidgetAccessible(list, QAccessible::Tree) {}
 
     int childCount() const override { return CellCount() + (Editor() ? 1 : 0); }
     QAccessibleInterface* child(int at) const override
@@ -124,13 +117,10 @@ public:
     {
         if (wanted && wanted == Editor())
             return CellCount();
-        const auto* cell = wanted ? dynamic_cast<const ListPartAccessible*>(wanted) : nullptr;
-        if (!cell || !cell->isValid())
+        const std::pair<int, int>* place = parts.KeyOf(wanted);
+        if (!place || !wanted->isValid())
             return -1;
-        for (const auto& [place, id] : parts)
-            if (QAccessible::accessibleInterface(id) == wanted)
-                return (place.first + 1) * List().GetColumnCount() + place.second;
-        return -1;
+        return (place->first + 1) * List().GetColumnCount() + place->second;
     }
     QAccessibleInterface* childAt(int x, int y) const override { return ChildContaining(*this, x, y); }
     QAccessibleInterface* focusChild() const override
@@ -138,19 +128,13 @@ public:
         const QModelIndex current = List().currentIndex();
         if (List().hasFocus() && current.isValid())
             return Part(current.row(), current.column());
-        return QAccessibleWidget::focusChild();
+        return CWidgetAccessible::focusChild();
     }
 
     // The interface of a cell (row -1: a heading), made once for its place.
     QAccessibleInterface* Part(int row, int column) const
     {
-        const std::pair<int, int> place(row, column);
-        if (const auto found = parts.find(place); found != parts.end())
-            if (QAccessibleInterface* known = QAccessible::accessibleInterface(found->second))
-                return known;
-        auto* made = new ListPartAccessible(&List(), row, column);
-        parts[place] = QAccessible::registerAccessibleInterface(made);
-        return made;
+        return parts.Get({row, column}, [this, row, column] { return new ListPartAccessible(&List(), row, column); });
     }
 
 private:
@@ -164,14 +148,15 @@ private:
         return editor && editor->parent() == this ? editor : nullptr;
     }
 
-    mutable std::map<std::pair<int, int>, QAccessible::Id> parts;
+    CAccessibleParts<std::pair<int, int>> parts;
 };
 
 }  // namespace
 
-void InstallListAccessibility(CListCtrlBase& list)
+void InstallListAccessibility()
 {
-    InstallOwnInterface<CListCtrlBase, ListAccessible>(list);
+    InstallOwnInterface<CListCtrlBase, ListAccessible>();
+    InstallCellEditorAccessibility();
 }
 
 void TellRowTickChanged(CListCtrlBase& list, int row)

@@ -11,8 +11,9 @@ namespace MFCUtil {
 
 class CListCtrlBase;
 
-// Gives the list its interface (as it is made).
-void InstallListAccessibility(CListCtrlBase& list);
+// Gives every list its interface, and the drop lists over its cells theirs
+// (once per application: each list installs it as it is made).
+void InstallListAccessibility();
 
 // Tells a reader that the row's tick changed (a list not shown is not told).
 void TellRowTickChanged(CListCtrlBase& list, int row);

@@ -2,7 +2,6 @@
 
 #include "uiframework/resources/BitmapResource.h"
 #include "uiframework/lists/CellEdit.h"
-#include "uiframework/lists/CellEditorAccessible.h"
 #include "uiframework/lists/ListCtrlAccessible.h"
 #include "uiframework/resources/ImageList.h"
 #include "uiframework/lists/ListModel.h"
@@ -74,7 +73,7 @@ CListCtrlBase::CListCtrlBase(QWidget* parent)
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
         connect(bar, &QAbstractSlider::actionTriggered, this, [] { EndActiveCellEdit(); });
     InitList();
-    InstallListAccessibility(*this);
+    InstallListAccessibility();
 }
 
 CListCtrlBase::~CListCtrlBase()
@@ -645,7 +644,6 @@ void CListCtrlBase::BeginCellEdit(CCellEdit* editor, int row, int column, const 
     if (QWidget* window = editor->GetEditorWindow()) {
         window->setFont(font());
         window->setAccessibleName(EditedCellName(row, column));
-        InstallCellEditorAccessibility(*window);
         window->setFocus();
     }
     editRow = row;

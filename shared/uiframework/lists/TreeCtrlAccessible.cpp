@@ -1,14 +1,12 @@
 #include "uiframework/lists/TreeCtrlAccessible.h"
 
-#include "uiframework/controls/PressRule.h"
+#include "uiframework/controls/WidgetAccessible.h"
 #include "uiframework/lists/CellAccessible.h"
 #include "uiframework/lists/TreeCtrlBase.h"
 
-#include <QAccessibleWidget>
 #include <QHeaderView>
 #include <QPersistentModelIndex>
 
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -77,17 +75,17 @@ public:
         return state;
     }
 
-    void doAction(const QString& action) override
-    {
-        if (QTreeWidgetItem* item = Item(); item && IsTick() && action == toggleAction() && TakesPress(Tree()))
-            item->setCheckState(column, item->checkState(column) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    }
-
     // The cell's place in the table: its shown row.
     int rowIndex() const override;
     bool isSelected() const override { return isValid() && Tree().selectionModel()->isSelected(index); }
 
 private:
+    void Act(const QString& action) override
+    {
+        if (QTreeWidgetItem* item = Item(); item && IsTick() && action == toggleAction())
+            item->setCheckState(column, item->checkState(column) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+
     CTreeCtrlBase& Tree() const { return *static_cast<CTreeCtrlBase*>(owner.data()); }
     bool IsHeading() const override { return heading; }
     bool IsTick() const override
@@ -125,14 +123,9 @@ int TreePartAccessible::rowIndex() const
 
 // The children are numbered as the view numbers them in its own events: the
 // headings first (shown or not), then the shown rows' cells, row by row.
-class TreeAccessible : public QAccessibleWidget {
+class TreeAccessible : public CWidgetAccessible {
 public:
-    explicit TreeAccessible(CTreeCtrlBase* tree) : QAccessibleWidget(tree, QAccessible::Tree) {}
-    ~TreeAccessible() override
-    {
-        for (const auto& [place, id] : parts)
-            QAccessible::deleteAccessibleInterface(id);
-    }
+    explicit TreeAccessible(CTreeCtrlBase* tree) : CWidgetAccessible(tree, QAccessible::Tree) {}
 
     int childCount() const override
     {
@@ -153,8 +146,8 @@ public:
     // From the cell's place, as child() counts: the shown rows are walked once.
     int indexOfChild(const QAccessibleInterface* wanted) const override
     {
-        const auto* cell = wanted ? dynamic_cast<const TreePartAccessible*>(wanted) : nullptr;
-        if (!cell || !cell->isValid() || cell->parent() != this)
+        const auto* cell = parts.KeyOf(wanted) ? static_cast<const TreePartAccessible*>(wanted) : nullptr;
+        if (!cell || !cell->isValid())
             return -1;
         if (cell->IsHeadingPart())
             return cell->columnIndex();
@@ -167,7 +160,7 @@ public:
         const QModelIndex current = Tree().currentIndex();
         if (Tree().hasFocus() && current.isValid())
             return Part(Tree().itemFromIndex(current), current.column());
-        return QAccessibleWidget::focusChild();
+        return CWidgetAccessible::focusChild();
     }
 
 private:
@@ -178,27 +171,21 @@ private:
     QAccessibleInterface* Part(QTreeWidgetItem* item, int column) const
     {
         const std::pair<QTreeWidgetItem*, int> place(item, column);
-        if (const auto found = parts.find(place); found != parts.end()) {
-            auto* known = static_cast<TreePartAccessible*>(QAccessible::accessibleInterface(found->second));
-            if (known && known->Item() == item)
-                return known;
-            // An item deleted and another made at its address.
-            QAccessible::deleteAccessibleInterface(found->second);
-            parts.erase(found);
-        }
-        auto* made = new TreePartAccessible(&Tree(), item, column);
-        parts[place] = QAccessible::registerAccessibleInterface(made);
-        return made;
+        if (const auto* known = static_cast<const TreePartAccessible*>(parts.Find(place));
+            known && known->Item() != item)
+            // The item was deleted and another made at its address.
+            parts.Release(place);
+        return parts.Get(place, [this, item, column] { return new TreePartAccessible(&Tree(), item, column); });
     }
 
-    mutable std::map<std::pair<QTreeWidgetItem*, int>, QAccessible::Id> parts;
+    CAccessibleParts<std::pair<QTreeWidgetItem*, int>> parts;
 };
 
 }  // namespace
 
-void InstallTreeAccessibility(CTreeCtrlBase& tree)
+void InstallTreeAccessibility()
 {
-    InstallOwnInterface<CTreeCtrlBase, TreeAccessible>(tree);
+    InstallOwnInterface<CTreeCtrlBase, TreeAccessible>();
 }
 
 }  // namespace MFCUtil

@@ -7,10 +7,9 @@
 
 namespace MFCUtil {
 
-class CTreeCtrlBase;
-
-// Gives the tree its interface (as it is made); a tree of its own kind that
-// installs its own factory afterwards keeps that one.
-void InstallTreeAccessibility(CTreeCtrlBase& tree);
+// Gives every tree its interface (once per application: each tree installs
+// it as it is made); a tree of its own kind that installs its own factory
+// afterwards keeps that one.
+void InstallTreeAccessibility();
 
 }  // namespace MFCUtil

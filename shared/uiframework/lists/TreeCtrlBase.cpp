@@ -39,7 +39,7 @@ CTreeCtrlBase::CTreeCtrlBase(QWidget* parent) : QTreeWidget(parent)
     // the view's width) and the view scrolls sideways when that is wider.
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    InstallTreeAccessibility(*this);
+    InstallTreeAccessibility();
 }
 
 void CTreeCtrlBase::resizeEvent(QResizeEvent* event)

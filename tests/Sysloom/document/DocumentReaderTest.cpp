@@ -1,5 +1,6 @@
 #include "DocumentFixture.h"
 
+#include "document/DocumentBounds.h"
 #include "document/DocumentParts.h"
 #include "document/DocumentRepairs.h"
 #include "document/ReportCollector.h"
@@ -451,7 +452,7 @@ TEST_F(DocumentReaderTest, AFileTooLargeToBeADocumentIsNotRead)
 {
     path = Scratch() / "huge.ovl";
     WriteBytes(path, Document("<source id=\"1\" type=\"JLT11\" />\n"));
-    std::filesystem::resize_file(path, CConfigDoc::kMaxFileSize + 1);
+    std::filesystem::resize_file(path, DocumentBounds::Current().maxBytes + 1);
     docPrompt.Expect("", WinUtil::IDOK);
     EXPECT_FALSE(doc->OnOpenDocument(path.string()));
     EXPECT_EQ(docPrompt.asked.back().text, CouldNotLoad("The document " + path.string() + " is larger than 64 MB."));

@@ -1,4 +1,5 @@
 #include "DocumentFixture.h"
+#include "GoldenSystem.h"
 
 #include "document/ReportCollector.h"
 
@@ -14,7 +15,12 @@
 #include "platform/Clock.h"
 #include "support/serial/SimulatedProduct.h"
 
+#include <filesystem>
+#include <string>
+
 namespace {
+
+namespace fs = std::filesystem;
 
 CConnections CommsOf(CProduct* product)
 {
@@ -115,6 +121,43 @@ TEST_F(DocumentTest, AutomaticWiringRunsOncePerChangeAndKeepsTheModifiedState)
     }
     doc->OnSystemChanged();
     EXPECT_FALSE(doc->IsAutoWiringDone());
+}
+
+// The settling walks the system once per change: a settling with nothing
+// changed since takes no page's data, nor does one after a window moved (the
+// diagram resized), which the title's mark compares all the same.
+TEST_F(DocumentTest, ASettlingFollowsEachChangeOnceAndAPlaceMovedOnlyTheMark)
+{
+    const GoldenSystem golden = BuildGoldenSystem(docShell);
+    const fs::path path = Save("settled.ovl");
+    const auto pagesTaken = [&] { return docShell.CountCalls("SavePages"); };
+    doc->SetModifiedFlag();
+    doc->SettleProductValues();
+    const int settled = pagesTaken();
+    ASSERT_GT(settled, 0) << "a settling takes the pages' data";
+    doc->IsModified();
+
+    doc->SettleProductValues();
+    EXPECT_EQ(pagesTaken(), settled) << "nothing changed since";
+    EXPECT_FALSE(doc->PendingMarkComparison());
+
+    double left = 0, top = 0;
+    ASSERT_TRUE(docShell.GetProductWindowPlace(*golden.player, left, top));
+    docShell.MoveProductWindow(*golden.player, left + 0.25, top);
+    doc->NotePlacesChanged();
+    EXPECT_TRUE(doc->PendingMarkComparison()) << "the mark compares the place";
+    doc->SettleProductValues();
+    EXPECT_EQ(pagesTaken(), settled) << "a place moved settles nothing";
+    EXPECT_TRUE(doc->IsModified());
+    docShell.MoveProductWindow(*golden.player, left, top);
+    doc->NotePlacesChanged();
+    EXPECT_FALSE(doc->IsModified()) << "back where it was saved";
+
+    golden.player->SetName("Deck");
+    doc->SettleProductValues();
+    EXPECT_GT(pagesTaken(), settled) << "a change settles";
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ReadBytes(path).find("Deck"), std::string::npos);
 }
 
 TEST_F(DocumentTest, IdentifyPortNamesTheConnectedProductsType)

@@ -2,6 +2,7 @@
 
 #include "../engine/FakeDownloadClient.h"
 #include "../engine/Files.h"
+#include "../engine/ZipWriter.h"
 
 #include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
@@ -10,16 +11,19 @@
 #include "setup/engine/InstallInfo.h"
 #include "setup/wizard/CheckPage.h"
 #include "setup/wizard/FinishPage.h"
+#include "setup/wizard/FolderPage.h"
 #include "setup/wizard/ProgressPages.h"
 #include "setup/wizard/SetupSheet.h"
 #include "support/Sandbox.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -376,6 +380,33 @@ TEST_F(CheckPageTest, AFoundUpdateMovesOnAndAFailureStays)
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back().text,
               "Failed to access the Orvane web site update area.\nPlease check your Internet connection.");
+}
+
+// "setup -c" with nothing installed: the check offers what it found, the
+// user chooses a folder for it on the folder page, and it is installed there.
+TEST_F(CheckPageTest, ACheckWithNothingInstalledInstallsIntoTheFolderChosenForIt)
+{
+    TestZip::Write(web / "a.zip", {TestZip::File("a.txt", "a")});
+    TestFiles::WriteText(web / "components.xml", R"(<components><component id="a" name="A" version="1.0.0.0"
+        href="a.zip" selectifnewer="true"/></components>)");
+    app.mode = CSetupEngine::MODE_CHECK_NOW;
+    const fs::path chosen = TestSupport::SandboxPath() / "chosen" / "Orvane";
+    CCheckProgressPage* check = Open(app.PagesForMode());
+    ASSERT_NE(check, nullptr);
+    WaitForEnd(*check);
+    ASSERT_EQ(sheet->GetActiveIndex(), 1) << LastLine(*check);
+    sheet->PressButton(MFCUtil::PSBTN_NEXT);
+    auto* folderPage = dynamic_cast<CInstallChooseFolderPage*>(sheet->GetActivePage());
+    ASSERT_NE(folderPage, nullptr) << "the folder is asked for";
+    auto* folder = qobject_cast<QLineEdit*>(MFCUtil::GetDlgItem(folderPage, CInstallChooseFolderPage::IDC_FOLDER));
+    folder->selectAll();
+    QTest::keyClicks(folder, QString::fromStdString(chosen.string()));
+    sheet->PressButton(MFCUtil::PSBTN_NEXT);
+    auto* install = dynamic_cast<CInstallProgressPage*>(sheet->GetActivePage());
+    ASSERT_NE(install, nullptr) << testing::PrintToString(Asked());
+    WaitForEnd(*install);
+    EXPECT_EQ(install->GetDialog()->GetWorstReportLevel(), 0) << testing::PrintToString(Asked());
+    EXPECT_EQ(TestFiles::ReadText(chosen / "a.txt"), "a");
 }
 
 // "setup -c": the check is what the run was started for. One that failed ends

@@ -27,11 +27,13 @@
 #include "support/Sandbox.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
 #include "uicheck/ActiveReader.h"
 
 #include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -47,6 +49,9 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <pwd.h>
 #include <sys/resource.h>
@@ -108,8 +113,9 @@ protected:
         return folders;
     }
 
-    // Installs the package through the wizard's pages.
-    void InstallThroughWizard(const fs::path& source)
+    // Installs the package through the wizard's pages, into the folder the
+    // page offers or, given one, into that folder typed on the page.
+    void InstallThroughWizard(const fs::path& source, const fs::path& typed = {})
     {
         app.ownProgram = (source / "setup").c_str();
         app.ownVersion = Util::Version(9, 1, 2, 3);
@@ -127,6 +133,14 @@ protected:
         // The folder page asks the user to click Start: its button says so and
         // begins the installation.
         ASSERT_EQ(sheet->GetWizardButton(MFCUtil::ID_WIZNEXT)->text(), "&Start");
+        if (!typed.empty()) {
+            auto* folder = qobject_cast<QLineEdit*>(
+                MFCUtil::GetDlgItem(sheet->GetActivePage(), CInstallChooseFolderPage::IDC_FOLDER));
+            ASSERT_NE(folder, nullptr);
+            folder->selectAll();
+            QTest::keyClicks(folder, QString::fromStdString(typed.string()));
+            ASSERT_EQ(folder->text().toStdString(), typed.string());
+        }
         sheet->PressButton(MFCUtil::PSBTN_NEXT);
         auto* progress = dynamic_cast<CInstallProgressPage*>(sheet->GetActivePage());
         ASSERT_NE(progress, nullptr) << testing::PrintToString(Asked());
@@ -148,10 +162,11 @@ protected:
     fs::path Installed() const { return folders.programFiles / "Orvane"; }
     // Removes the installation through its "Remove" entry and finds the sandbox
     // as it was before the install (the maker's keys gone).
-    void RemoveAndFindTheSandboxAsItWas()
+    void RemoveAndFindTheSandboxAsItWas() { RemoveAndFindTheSandboxAsItWas(Installed()); }
+    void RemoveAndFindTheSandboxAsItWas(const fs::path& installed)
     {
-        EXPECT_EQ(SetupTest::RemoveThroughTheRemoveEntry(folders.applications / "Orvane", Installed()), 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(Installed()); }, 30000))
+        EXPECT_EQ(SetupTest::RemoveThroughTheRemoveEntry(folders.applications / "Orvane", installed), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(installed); }, 30000))
             << "the folder remover took the folder";
         EXPECT_EQ(SetupTest::SandboxListing(unlisted), SetupTest::WithoutTheMakersKeys(before))
             << SetupTest::Describe(unlisted);
@@ -478,6 +493,133 @@ TEST_F(InstallThroughWizardTest, ASetupKilledUnpackingItsOwnProgramIsRepairedAnd
     EXPECT_EQ(fs::file_size(installed / "setup"), 4 * kFileSizeLimit) << "the new setup is in place";
 
     RemoveAndFindTheSandboxAsItWas();
+}
+
+// Every record of the installation names its folder byte for byte: the
+// Uninstall entry, the App Paths entries, the component's registry value, the
+// installation record's lines and the menu's entries (their commands and
+// working folders).
+void ExpectRecordsNameTheFolder(const fs::path& installed, const fs::path& entries)
+{
+    const std::string folder = installed.string();
+    const auto value = [](HKEY root, const std::string& key, const char* name) {
+        return std::string(WinUtil::CRegistryKey::OpenExisting(root, key.c_str()).ReadString(name));
+    };
+    const std::string uninstall = std::string(Setup::uninstallKey) + "\\" + Setup::uninstallEntryName;
+    EXPECT_EQ(value(HKEY_LOCAL_MACHINE, uninstall, "InstallLocation"), folder);
+    EXPECT_EQ(value(HKEY_LOCAL_MACHINE, uninstall, "UninstallString"), folder + "/setup -u");
+    const std::string appPaths = Setup::appPathsKey;
+    EXPECT_EQ(value(HKEY_LOCAL_MACHINE, appPaths + "\\OrvaneSetup.exe", ""), folder + "/setup");
+    EXPECT_EQ(value(HKEY_LOCAL_MACHINE, appPaths + "\\hello", ""), folder + "/bin/hello");
+    EXPECT_EQ(value(HKEY_CURRENT_USER, "Software\\Orvane\\Hello", "Folder"), folder);
+    std::istringstream lines(TestFiles::ReadText(installed / Setup::recordFileName));
+    int listed = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line.front() == '#')
+            continue;
+        ++listed;
+        EXPECT_TRUE(line.starts_with(folder + "/")) << line;
+    }
+    EXPECT_GE(listed, 4) << "hello, its read-me, the folder remover and setup";
+    int named = 0;
+    for (const auto& entry : fs::directory_iterator(entries)) {
+        if (entry.path().extension() != ".desktop")
+            continue;
+        const std::vector<std::string> command = SetupTest::ExecOf(entry.path());
+        ASSERT_FALSE(command.empty()) << entry.path();
+        // The desktop's opener opens what the entry names.
+        const std::string started = command.front() == "xdg-open" && command.size() > 1 ? command[1] : command.front();
+        EXPECT_TRUE(started == folder || started.starts_with(folder + "/")) << entry.path() << ": " << started;
+        const fs::path working = SetupTest::PathOf(entry.path());
+        EXPECT_TRUE(working.empty() || working == installed || working.string().starts_with(folder + "/"))
+            << entry.path() << ": " << working;
+        ++named;
+    }
+    EXPECT_GE(named, 4) << "hello's, its read-me's, the installation's and the removal's";
+}
+
+// An installation into a folder whose name has a blank at its start, at its
+// end or two inside, typed on the folder page, beside a folder of the user's
+// named as it reads without them and holding a file: installed, updated by
+// the installation's own setup, repaired and removed through its entry, the
+// user's folder stays as it was, every record names the installation's
+// folder byte for byte, and the sandbox ends as it began.
+TEST_F(InstallThroughWizardTest, AFolderWithBlanksIsInstalledUpdatedRepairedAndRemovedAloneAndRecordedAsTyped)
+{
+    const fs::path source = MakePackage();
+    fs::copy_file(SETUP_CLICKED_THROUGH, source / "setup", fs::copy_options::overwrite_existing);
+    const fs::path update = TestSupport::MakeScratchFolder("update");
+    fs::copy_file(source / "hello.zip", update / "hello.zip");
+    std::string list = helloComponent;
+    list.replace(list.find("1.0.0.1"), 7, "1.0.0.2");
+    list.replace(list.find("<components>"), 12, "<components><update-check>no</update-check>");
+    TestFiles::WriteText(update / "components.xml", list);
+    folders = MakeTheSystemsFolders();
+    const fs::path entries = folders.applications / "Orvane";
+    const struct {
+        const char* name;
+        const char* usersName;
+    } cases[] = {{" Orvane", "Orvane"}, {"Orvane ", "Orvane"}, {"Or  vane", "Or vane"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.name + "\"");
+        const fs::path installed = folders.programFiles / c.name;
+        const fs::path users = folders.programFiles / c.usersName;
+        TestFiles::WriteText(users / "notes.txt", "the user's own");
+        const auto usersFolderAsItWas = [&users](const char* step) {
+            EXPECT_EQ(TestFiles::Listing(users), "notes.txt;") << step;
+            EXPECT_EQ(TestFiles::ReadText(users / "notes.txt"), "the user's own") << step;
+        };
+        before = SandboxListing(unlisted);
+        // A fresh start of the package's setup.
+        app.mode = CSetupEngine::MODE_INSTALL;
+        app.installFolder.clear();
+        Setup::ResetComponentTrees();
+
+        InstallThroughWizard(source, installed);
+        ASSERT_FALSE(HasFatalFailure());
+        sheet.reset();
+        EXPECT_EQ(app.installFolder, installed.string());
+        ExpectRecordsNameTheFolder(installed, entries);
+        usersFolderAsItWas("installed");
+
+        // The installation's own setup updates it, from a newer list.
+        EXPECT_EQ(SetupTest::RunSetup(installed / "setup", {"-l", update.string()}, installed,
+                                      QProcessEnvironment::systemEnvironment()),
+                  0);
+        EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, std::string(Setup::componentsKey) + "hello", "v4"), "2");
+        ExpectRecordsNameTheFolder(installed, entries);
+        usersFolderAsItWas("updated");
+
+        // A repair: the installed component ticked again and reinstalled.
+        Setup::ResetComponentTrees();
+        app.FindInstallation();
+        ASSERT_EQ(app.installFolder, installed.string());
+        app.manifest = (update / "components.xml").c_str();
+        app.LoadLocalManifest();
+        Setup::ForEachRecord(Setup::GetLocalRoot(), [](CInstallInfo& record) { record.selected = record.isComponent; });
+        MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // reinstall what is installed
+        sheet = std::make_unique<CSetupSheet>("");
+        sheet->SetWizardMode();
+        CSetupApp::AddPages(*sheet, app.PagesForMode());
+        sheet->show();
+        sheet->PressButton(MFCUtil::PSBTN_NEXT);  // the welcome's repair
+        sheet->PressButton(MFCUtil::PSBTN_NEXT);  // the components
+        auto* repair = dynamic_cast<CInstallProgressPage*>(sheet->GetActivePage());
+        ASSERT_NE(repair, nullptr) << testing::PrintToString(Asked());
+        repair->GetDialog()->Start(0);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !repair->GetDialog()->IsRunning() && !repair->GetDialog()->HasWorker(); }, 60000));
+        EXPECT_EQ(repair->GetDialog()->GetWorstReportLevel(), 0);
+        sheet.reset();
+        ExpectRecordsNameTheFolder(installed, entries);
+        usersFolderAsItWas("repaired");
+
+        RemoveAndFindTheSandboxAsItWas(installed);
+        usersFolderAsItWas("removed");
+        fs::remove_all(users);
+    }
 }
 
 // The files a setup's downloads left in the temporary folder: the downloads

@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 namespace SetupTest {
 namespace {
 
+// The key's value as the desktop reads a string: "\s", "\n", "\t", "\r" and
+// "\\" stand for what they escape.
 std::string KeyOf(const fs::path& entry, const std::string& key)
 {
     const std::string text = "\n" + TestFiles::ReadText(entry);
@@ -22,22 +24,49 @@ std::string KeyOf(const fs::path& entry, const std::string& key)
     if (start == std::string::npos)
         return {};
     const auto value = start + key.size() + 2;
-    return text.substr(value, text.find('\n', value) - value);
+    const std::string written = text.substr(value, text.find('\n', value) - value);
+    std::string read;
+    for (std::size_t at = 0; at < written.size(); ++at) {
+        if (written[at] != '\\' || at + 1 == written.size()) {
+            read += written[at];
+            continue;
+        }
+        const char escaped = written[++at];
+        read += escaped == 's' ? ' ' : escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped == 'r' ? '\r' : escaped;
+    }
+    return read;
 }
 
 }  // namespace
 
 std::vector<std::string> ExecOf(const fs::path& entry)
 {
+    // Words apart at blanks; a quoted word keeps its blanks, and "\" in it
+    // escapes the next character.
     const std::string exec = KeyOf(entry, "Exec");
     std::vector<std::string> words;
-    for (std::size_t at = 0; at < exec.size();) {
-        const std::size_t end = std::min(exec.find(' ', at), exec.size());
-        const std::string word = exec.substr(at, end - at);
-        if (!(word.size() == 2 && word[0] == '%'))
-            words.push_back(word);
-        at = end + 1;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (std::size_t at = 0; at < exec.size(); ++at) {
+        const char c = exec[at];
+        if (quoted && c == '\\' && at + 1 < exec.size()) {
+            word += exec[++at];
+        } else if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (c == ' ' && !quoted) {
+            if (inWord && !(word.size() == 2 && word[0] == '%'))
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
     }
+    if (inWord && !(word.size() == 2 && word[0] == '%'))
+        words.push_back(word);
     return words;
 }
 

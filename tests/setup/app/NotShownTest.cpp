@@ -1,7 +1,8 @@
 // A control of a page the wizard does not show does nothing: with a screen
-// reader on, every action the reader finds on every page of setup's wizard
-// (for a computer where the software is installed, every page setup has),
-// each read as not shown, is taken while another page is shown. None of them
+// reader on, every way the reader acts on every page of setup's wizard (each
+// action, the focus, a value, a text and a selection it sets; for a computer
+// where the software is installed, every page setup has), each control read
+// as not shown, is taken while another page is shown. None of them
 // asks anything, starts a check, an installation or a removal, moves the keys
 // or changes what any page reads, and the computer's files and settings stay
 // as they were.
@@ -87,7 +88,7 @@ protected:
     const std::vector<SetupTest::Unlisted> unlisted = SetupTest::WithTheSessionsFolders({});
 };
 
-TEST_F(NotShownTest, EveryActionOfAPageNotShownDoesNothing)
+TEST_F(NotShownTest, EveryWayAReaderActsOnAPageNotShownDoesNothing)
 {
     UiCheck::ActiveReader reader;
     if (!reader.active)
@@ -125,7 +126,7 @@ TEST_F(NotShownTest, EveryActionOfAPageNotShownDoesNothing)
             EXPECT_FALSE(control.node->text(QAccessible::Name).trimmed().isEmpty()) << control.key;
         }
 
-    // The first page shown while every other page's actions are taken, then
+    // The first page shown while every other page's routes are taken, then
     // the second while the first's are.
     int taken = 0;
     for (const int shown : {0, 1}) {
@@ -135,7 +136,7 @@ TEST_F(NotShownTest, EveryActionOfAPageNotShownDoesNothing)
         for (const UiCheck::ActionNode& control : UiCheck::ActionNodes(RootsBut(shown)))
             EXPECT_TRUE(control.node->state().invisible) << control.key;
         Scene before = Now();
-        taken += UiCheck::TakeEveryAction([&] { return RootsBut(shown); }, {}, [&](const std::string& what) {
+        taken += UiCheck::TakeEveryRoute([&] { return RootsBut(shown); }, {}, [&](const std::string& what) {
             const Scene after = Now();
             EXPECT_TRUE(after == before) << what << ": page " << after.page << ", windows " << after.windows.size()
                                          << ", keys " << (after.keys ? after.keys->metaObject()->className() : "none")

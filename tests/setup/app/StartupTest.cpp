@@ -90,6 +90,9 @@ TEST_F(StartupTest, CommandLinesChooseTheModeAndTheUpdateArea)
         // An absolute path is the -w folder's value, never the remove switch.
         {{"-w", "/usr/pkgs"}, false, CSetupEngine::MODE_INSTALL, "download/", "/usr/pkgs", {}},
         {{"-w/usr/pkgs", "-h"}, false, CSetupEngine::MODE_HIDDEN_CHECK, "download/", "/usr/pkgs", {}},
+        // After a switch that takes a path, so is a word of one "/".
+        {{"-w", "/updates"}, false, CSetupEngine::MODE_INSTALL, "download/", "/updates", {}},
+        {{"-c", "-W", "/h"}, false, CSetupEngine::MODE_CHECK_NOW, "download/", "/h", {}},
     };
     for (const auto& test : cases) {
         const std::string name = testing::PrintToString(test.arguments);
@@ -170,7 +173,8 @@ TEST_F(StartupTest, AnUnopenableListEndsAnUnattendedRunWithItsReasonAndAFailure)
     } cases[] = {
         {"/nonexistent/components.xml", "Cannot open \"/nonexistent/components.xml\":\nNo such file or directory"},
         {"-l/nonexistent", "Cannot open \"/nonexistent\":\nNo such file or directory"},
-        {"/nonexistent", CSetupApp::listNotNamedText},
+        {"/nonexistent", "Cannot open \"/nonexistent\":\nNo such file or directory"},
+        {"-l", CSetupApp::listNotNamedText},
         {(folder / "loop.xml").string(),
          "Cannot open \"" + (folder / "loop.xml").string() + "\":\nToo many levels of symbolic links"},
     };
@@ -245,6 +249,32 @@ TEST_F(StartupTest, AnUnreadableListOrFolderEndsAnUnattendedRunWithItsReasonAndA
     }
 }
 
+// A component list holding what cannot be read as written (a character
+// beyond ISO-8859-1, a bare "&", a reference to NUL) is read with a word that
+// names each at its place.
+TEST_F(StartupTest, WhatAComponentListHoldsThatCannotBeReadIsTold)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("unread");
+    TestFiles::WriteText(folder / "a.txt", "a");
+    const fs::path list = folder / "components.xml";
+    TestFiles::WriteText(list, "<components><update-check>no</update-check>\n"
+                               "<component id=\"a\" name=\"Sysloom \xE2\x82\xAC\" href=\"a.txt\">\n"
+                               "<summary>Fish & chips</summary>\n<description>Up to&#0;here</description>"
+                               "</component></components>");
+    Arguments arguments({"-l", list.string()});
+    EXPECT_FALSE(app.InitInstance());
+    app.ExitInstance();
+    const std::vector<std::string> asked = Asked();
+    const auto told = std::find_if(asked.begin(), asked.end(), [&](const std::string& text) {
+        return text.starts_with("|These texts of the component list " + list.string() +
+                                " could not be read as it holds them:\n");
+    });
+    ASSERT_NE(told, asked.end()) << testing::PrintToString(asked);
+    for (const char* place : {"U+20AC at line 2 col", "\"&\" at line 3 col", "at line 4 col"})
+        EXPECT_NE(told->find(place), std::string::npos) << place << " in " << *told;
+    EXPECT_NE(told->find("stands for NUL"), std::string::npos) << *told;
+}
+
 // setup as a script or a user starts it: every failure ends with a failing
 // status (a command line it does not understand with 2, after naming what and
 // printing its switches), a success with 0.
@@ -267,6 +297,7 @@ TEST_F(StartupTest, TheExitStatusTellsEachFailureOfTheCommandLine)
         {{"-l", "/dev/null"}, 1, "is a device, not a file."},
         {{"-l", files.page.string()}, 1, files.page.string() + " is not a component list"},
         {{"-l", "/nonexistent/components.xml"}, 1, "Cannot open \"/nonexistent/components.xml\""},
+        {{"-l", "/nonexistent"}, 1, "Cannot open \"/nonexistent\""},
         {{"-w", "/nonexistent/x", "-l", files.list.string()}, 1, "Cannot open \"/nonexistent/x\""},
         {{"-l", files.list.string()}, 0, ""},
     };
@@ -571,24 +602,33 @@ TEST_F(StartupTest, PagesPerMode)
         bool localComponents;
         const char* licence;
         std::vector<Page> pages;
+        const char* installed = "/opt/Orvane";
     } cases[] = {
-        {CSetupEngine::MODE_INSTALL, true, true, "", with({Page::ChooseCheck, Page::CheckProgress})},
-        {CSetupEngine::MODE_INSTALL, true, false, "<p>terms</p>", with({Page::CheckProgress, Page::Licence})},
-        {CSetupEngine::MODE_INSTALL, false, true, "", installTail},
+        {CSetupEngine::MODE_INSTALL, true, true, "", with({Page::ChooseCheck, Page::CheckProgress}), ""},
+        {CSetupEngine::MODE_INSTALL, true, false, "<p>terms</p>", with({Page::CheckProgress, Page::Licence}), ""},
+        {CSetupEngine::MODE_INSTALL, false, true, "", installTail, ""},
         {CSetupEngine::MODE_MAINTENANCE, false, true, "x", with({Page::Welcome, Page::Licence})},
         {CSetupEngine::MODE_REMOVE, true, true, "x", {Page::InstallProgress, Page::Finish}},
         {CSetupEngine::MODE_HIDDEN_CHECK, true, true, "x", {Page::Status, Page::InstallProgress, Page::Finish}},
         {CSetupEngine::MODE_CHECK_NOW, true, true, "x",
          {Page::CheckProgress, Page::Status, Page::InstallProgress, Page::Finish}},
+        // With nothing installed a check offers a first installation, into
+        // a folder chosen for it.
+        {CSetupEngine::MODE_HIDDEN_CHECK, true, true, "x",
+         {Page::Status, Page::Folder, Page::InstallProgress, Page::Finish}, ""},
+        {CSetupEngine::MODE_CHECK_NOW, true, true, "x",
+         {Page::CheckProgress, Page::Status, Page::Folder, Page::InstallProgress, Page::Finish}, ""},
     };
     for (const auto& test : cases) {
         Setup::ResetComponentTrees();
         if (test.localComponents)
             app.LoadManifest((folder / "components.xml").c_str(), true);
+        app.installFolder = test.installed;
         app.mode = test.mode;
         app.checkWeb = test.checkWeb;
         app.licenceText = test.licence;
-        EXPECT_EQ(app.PagesForMode(), test.pages) << test.mode << " " << test.checkWeb << test.localComponents;
+        EXPECT_EQ(app.PagesForMode(), test.pages)
+            << test.mode << " " << test.checkWeb << test.localComponents << " " << test.installed;
     }
 }
 
@@ -761,7 +801,7 @@ TEST(Elevation, FolderArgumentsBecomeAbsoluteAndJoinTheirSwitch)
                                             "-W", "-l/srv/x", "-w", "/srv/y", "-l", "/x", "-u"};
     EXPECT_EQ(Setup::AbsoluteArguments(given, "/home/ana/src"),
               (std::vector<std::string>{"-l/home/ana/src/build/release", "-w/home/ana/src/net", "/c", "-d", "updates",
-                                        "-W", "-l/srv/x", "-w/srv/y", "-l", "/x", "-u"}));
+                                        "-W", "-l/srv/x", "-w/srv/y", "-l/x", "-u"}));
 }
 
 // A user without rights, on a machine with a fake pkexec and a fake sudo on

@@ -40,13 +40,19 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <poll.h>
 #include <sys/inotify.h>
@@ -425,49 +431,200 @@ TEST_F(UpdateRoundTripTest, TheReleaseFolderInstallsWithoutTheSite)
     EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
 }
 
-// An update area's list of many components: the check fetches the list, and
-// the server is asked the download size of a component only once the wizard
-// shows it: those the check selects, and each the user ticks.
-TEST_F(UpdateRoundTripTest, AListOfManyComponentsCostsARequestOnlyForEachSizeShown)
+// The real client, noting the thread that makes each request.
+class ThreadNotingClient : public Setup::IDownloadClient {
+public:
+    std::int64_t GetFileSize(const Util::String& host, const Util::String& path) override
+    {
+        Note();
+        return real.GetFileSize(host, path);
+    }
+    std::time_t GetLastModified(const Util::String& host, const Util::String& path) override
+    {
+        Note();
+        return real.GetLastModified(host, path);
+    }
+    bool Download(const Util::String& host, const Util::String& path, const Util::FileName& file, int span,
+                  const Setup::DownloadLimits& limits) override
+    {
+        Note();
+        return real.Download(host, path, file, span, limits);
+    }
+    Util::String GetSecurityFailure() const override { return real.GetSecurityFailure(); }
+    Util::String GetRefusedFile() const override { return real.GetRefusedFile(); }
+
+    std::vector<std::thread::id> Threads() const
+    {
+        const std::lock_guard lock(mutex);
+        return threads;
+    }
+
+private:
+    void Note()
+    {
+        const std::lock_guard lock(mutex);
+        threads.push_back(std::this_thread::get_id());
+    }
+
+    Setup::IDownloadClient& real = Setup::GetInetDownloadClient();
+    mutable std::mutex mutex;
+    std::vector<std::thread::id> threads;
+};
+
+// An update area's list of count components, each archive 100 + its number
+// bytes long, the first ticked ones ticked by the list; every answer the
+// server gives about an archive held as long as hold says.
+void ServeManyComponents(HttpsTestServer& server, int count, int ticked, int hold = 0)
 {
-    constexpr int count = 40;
     std::string list = "<components>";
     for (int i = 0; i < count; ++i) {
         const std::string name = "c" + std::to_string(i);
         list += "<component id=\"" + name + "\" name=\"" + name + "\" href=\"" + name + ".zip\"" +
-                (i < 2 ? " selectifnewer=\"true\"" : "") + "/>";
-        server.Route("/download/" + name + ".zip", {.body = std::string(static_cast<std::size_t>(100 + i), 'z')});
+                (i < ticked ? " selectifnewer=\"true\"" : "") + "/>";
+        server.Route("/download/" + name + ".zip",
+                     {.body = std::string(static_cast<std::size_t>(100 + i), 'z'), .holdMilliseconds = hold});
     }
     server.Route("/download/components.xml", {.body = list + "</components>"});
-    const auto sizesAsked = [this] {
-        std::vector<std::string> heads;
-        for (const std::string& request : server.Requests())
-            if (request.starts_with("HEAD /download/"))
-                heads.push_back(request.substr(15, request.find(' ', 15) - 15));
-        return heads;
-    };
-    const auto totalShown = [](const CStatusPage& page) {
-        return std::string(MFCUtil::GetWindowText(MFCUtil::GetDlgItem(&page, CStatusPage::IDC_DOWNLOAD)));
-    };
+}
+
+// The archives whose sizes the server was asked.
+std::vector<std::string> SizesAsked(const HttpsTestServer& server)
+{
+    std::vector<std::string> heads;
+    for (const std::string& request : server.Requests())
+        if (request.starts_with("HEAD /download/c"))
+            heads.push_back(request.substr(15, request.find(' ', 15) - 15));
+    return heads;
+}
+
+std::string TotalShown(const CStatusPage& page)
+{
+    return std::string(MFCUtil::GetWindowText(MFCUtil::GetDlgItem(&page, CStatusPage::IDC_DOWNLOAD)));
+}
+
+std::string DownloadSizeShown(const CStatusPage& page)
+{
+    for (const QString& line : page.DetailLines())
+        if (line.startsWith(QStringLiteral("Download size:\t")))
+            return line.toStdString();
+    return std::string("no download size among ") + page.DetailLines().join("|").toStdString();
+}
+
+// Whether the page comes to show that text (the server's answers come from
+// a worker, as the page goes on).
+bool ComesToShow(const std::function<std::string()>& shown, const std::string& text)
+{
+    return QTest::qWaitFor([&] { return shown() == text; }, 60000);
+}
+
+// An update area's list of many components: the check fetches the list, and
+// the server is asked the download size of a component only once the wizard
+// shows it (those the check ticks, for the total; the one whose details show;
+// each the user ticks), and never from the wizard's own thread.
+TEST_F(UpdateRoundTripTest, AListOfManyComponentsCostsARequestOnlyForEachSizeShown)
+{
+    ThreadNotingClient client;
+    app.downloadClient = &client;
+    ServeManyComponents(server, 40, 2);
 
     Run(Open(app.PagesForMode()));
     ASSERT_EQ(sheet->GetActiveIndex(), 1) << "the found components are shown";
     auto* page = dynamic_cast<CStatusPage*>(sheet->GetActivePage());
     ASSERT_NE(page, nullptr);
+    const auto total = [page] { return TotalShown(*page); };
+    const auto details = [page] { return DownloadSizeShown(*page); };
+    EXPECT_TRUE(ComesToShow(total, "Total download:\t" + Util::FormatByteSize(201, 1))) << total();
     EXPECT_EQ(server.Requests().size(), 3u) << "the list and the two sizes shown";
-    EXPECT_EQ(sizesAsked(), (std::vector<std::string>{"c0.zip", "c1.zip"}));
-    EXPECT_EQ(totalShown(*page), "Total download:\t" + Util::FormatByteSize(201, 1));
+    EXPECT_EQ(SizesAsked(server), (std::vector<std::string>{"c0.zip", "c1.zip"}));
 
-    // Ticked, a component counts with its size, asked then and only then.
+    // Shown in the details, a component's size is asked; ticked, it counts.
     CStatusTree& web = page->GetTree(false);
     web.setCurrentItem(web.FindItem("c7"));
     QTest::keyClick(&web, Qt::Key_Space);
     QTest::keyClick(&web, Qt::Key_Space);
     QTest::keyClick(&web, Qt::Key_Space);
-    EXPECT_EQ(sizesAsked(), (std::vector<std::string>{"c0.zip", "c1.zip", "c7.zip"}));
-    EXPECT_EQ(totalShown(*page), "Total download:\t" + Util::FormatByteSize(308, 1));
-    EXPECT_TRUE(page->DetailLines().contains(MFCUtil::ToQString("Download size:\t" + Util::FormatByteSize(107, 1))))
-        << page->DetailLines().join("|").toStdString();
+    EXPECT_TRUE(ComesToShow(total, "Total download:\t" + Util::FormatByteSize(308, 1))) << total();
+    EXPECT_TRUE(ComesToShow(details, "Download size:\t" + Util::FormatByteSize(107, 1))) << details();
+    web.setCurrentItem(web.FindItem("c9"));
+    EXPECT_TRUE(ComesToShow(details, "Download size:\t" + Util::FormatByteSize(109, 1))) << "not ticked, but shown";
+    EXPECT_EQ(total(), "Total download:\t" + Util::FormatByteSize(308, 1));
+    EXPECT_EQ(SizesAsked(server), (std::vector<std::string>{"c0.zip", "c1.zip", "c7.zip", "c9.zip"}));
+
+    const std::vector<std::thread::id> threads = client.Threads();
+    EXPECT_EQ(threads.size(), 5u) << "the list and four sizes";
+    EXPECT_EQ(std::count(threads.begin(), threads.end(), std::this_thread::get_id()), 0)
+        << "a request made on the wizard's thread";
+    sheet.reset();
+    app.downloadClient = &Setup::GetInetDownloadClient();
+}
+
+// The background check ("setup -h") against a list of many newer components:
+// before it asks whether to show them, the server was asked whether the list
+// changed and for the list; no size, then or after.
+TEST_F(UpdateRoundTripTest, TheBackgroundCheckAsksNoSizeBeforeItAsksTheUser)
+{
+    ServeManyComponents(server, 40, 40);
+    app.mode = CSetupEngine::MODE_HIDDEN_CHECK;
+    std::vector<std::string> beforeTheQuestion;
+    MFCUtil::CResponder::Instance().SetHook([&](const MFCUtil::Question&) -> std::optional<MFCUtil::Answer> {
+        beforeTheQuestion = server.Requests();
+        MFCUtil::Answer no;
+        no.result = MFCUtil::IDNO;
+        return no;
+    });
+    const auto unhook = qScopeGuard([] { MFCUtil::CResponder::Instance().SetHook(nullptr); });
+    EXPECT_FALSE(app.HiddenCheckWantsWizard(0));
+    EXPECT_EQ(beforeTheQuestion, (std::vector<std::string>{"HEAD /download/components.xml HTTP/1.1",
+                                                           "GET /download/components.xml HTTP/1.1"}));
+    EXPECT_EQ(server.Requests(), beforeTheQuestion);
+}
+
+// Against a server that holds each size's answer (far longer than the bound
+// the test gives, which leaves room for a busy machine): the components show
+// at once with the total said to be asked; leaving the page ends its request
+// at once; the installation asks on its worker what it downloads, and a Stop
+// ends that request at once.
+TEST_F(UpdateRoundTripTest, TheWizardWaitsForNoSizeAndAStopEndsItsRequestAtOnce)
+{
+    constexpr int hold = 60000;
+    constexpr auto bound = std::chrono::seconds(15);
+    using Clock = std::chrono::steady_clock;
+    ServeManyComponents(server, 3, 2, hold);
+    const auto arrived = [this](std::size_t count) {
+        return QTest::qWaitFor([&] { return server.Requests().size() >= count; }, 60000);
+    };
+
+    const Clock::time_point opened = Clock::now();
+    Run(Open(app.PagesForMode()));
+    ASSERT_EQ(sheet->GetActiveIndex(), 1) << "the found components are shown";
+    auto* page = dynamic_cast<CStatusPage*>(sheet->GetActivePage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(TotalShown(*page), "Total download:\tAsking the server for 2 sizes...");
+    EXPECT_LT(Clock::now() - opened, bound) << "the page waited for the server";
+    ASSERT_TRUE(arrived(2)) << "the list and the first size";
+
+    const Clock::time_point left = Clock::now();
+    sheet->PressButton(MFCUtil::PSBTN_BACK);
+    EXPECT_LT(Clock::now() - left, bound) << "leaving waited for the server";
+    EXPECT_FALSE(page->IsAskingSizes());
+    EXPECT_EQ(SizesAsked(server), std::vector<std::string>{"c0.zip"});
+
+    sheet.reset();
+    app.installFolder = Installed().c_str();
+    CProgressPage* install = Open({Page::InstallProgress, Page::Finish});
+    ASSERT_NE(install, nullptr);
+    EXPECT_NE(LastLine(*install).find("Click Start"), std::string::npos);
+    ASSERT_TRUE(arrived(3)) << "the installation page asks the sizes it lists";
+    install->GetDialog()->Start(0);
+    ASSERT_TRUE(arrived(4)) << "the installation asks the size of what it downloads";
+    EXPECT_EQ(SizesAsked(server), (std::vector<std::string>{"c0.zip", "c0.zip", "c0.zip"}));
+    const Clock::time_point stopped = Clock::now();
+    // Stop, and Yes to "Are you sure ...?".
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);
+    install->GetDialog()->GetStartButton()->click();
+    WaitForEnd(*install);
+    EXPECT_LT(Clock::now() - stopped, bound) << "the Stop waited for the server";
+    EXPECT_TRUE(app.runStopped);
 }
 
 // A server that sends an archive without telling its length: its size reads
@@ -482,20 +639,13 @@ TEST_F(UpdateRoundTripTest, ASizeTheServerDoesNotTellReadsAsUnknown)
     server.Route("/download/told.zip", {.body = std::string(100, 'z')});
     server.Route("/download/untold.zip", {.body = std::string(200, 'z'), .chunked = true});
     server.Route("/download/later.zip", {.body = std::string(300, 'z')});
-    const auto totalShown = [](const CStatusPage& page) {
-        return std::string(MFCUtil::GetWindowText(MFCUtil::GetDlgItem(&page, CStatusPage::IDC_DOWNLOAD)));
-    };
-    const auto downloadSizeShown = [](const CStatusPage& page) {
-        for (const QString& line : page.DetailLines())
-            if (line.startsWith(QStringLiteral("Download size:\t")))
-                return line.toStdString();
-        return std::string("no download size among ") + page.DetailLines().join("|").toStdString();
-    };
 
     Run(Open(app.PagesForMode()));
     auto* page = dynamic_cast<CStatusPage*>(sheet->GetActivePage());
     ASSERT_NE(page, nullptr) << "the found components are shown";
-    EXPECT_EQ(totalShown(*page), "Total download:\tUnknown");
+    const auto total = [page] { return TotalShown(*page); };
+    const auto details = [page] { return DownloadSizeShown(*page); };
+    EXPECT_TRUE(ComesToShow(total, "Total download:\tUnknown")) << total();
     CStatusTree& web = page->GetTree(false);
     const struct {
         const char* key;
@@ -503,19 +653,19 @@ TEST_F(UpdateRoundTripTest, ASizeTheServerDoesNotTellReadsAsUnknown)
     } rows[] = {
         {"told", "Download size:\t" + Util::FormatByteSize(100, 1)},
         {"untold", "Download size:\tUnknown"},
-        {"later", "Download size:\tUnknown"},  // not ticked, so not asked
+        {"later", "Download size:\t" + Util::FormatByteSize(300, 1)},  // not ticked, but shown
     };
     for (const auto& row : rows) {
         web.setCurrentItem(web.FindItem(row.key));
-        EXPECT_EQ(downloadSizeShown(*page), row.shown) << row.key;
+        EXPECT_TRUE(ComesToShow(details, row.shown)) << row.key << ": " << details();
     }
 
     // Without the untold archive the total is known again; with it, not.
     web.setCurrentItem(web.FindItem("untold"));
     QTest::keyClick(&web, Qt::Key_Space);
-    EXPECT_EQ(totalShown(*page), "Total download:\t" + Util::FormatByteSize(100, 1));
+    EXPECT_EQ(total(), "Total download:\t" + Util::FormatByteSize(100, 1));
     QTest::keyClick(&web, Qt::Key_Space);
-    EXPECT_EQ(totalShown(*page), "Total download:\tUnknown");
+    EXPECT_EQ(total(), "Total download:\tUnknown");
 
     // The installation page lists what it will fetch the same way.
     sheet.reset();

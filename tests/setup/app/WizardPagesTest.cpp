@@ -351,6 +351,60 @@ TEST_F(FolderPageTest, RefusalsKeepTheWizardOnThePage)
     EXPECT_TRUE(fs::is_empty(scratch / "empty"));
 }
 
+// A folder whose name the installation's records cannot hold as it is, as a
+// user gives it (typed, pasted or picked in the folder browser), is refused
+// with the reason and stays in the box as given; a long folder is taken
+// whole, never cut.
+TEST_F(FolderPageTest, FoldersTheRecordsCannotHoldAreRefusedWithTheReasonAndNoneIsCut)
+{
+    const fs::path scratch = TestSupport::MakeScratchFolder("names");
+    const std::string latin1 = (scratch / "caf\xE9").string();
+    fs::create_directories(latin1);
+    std::string deep = scratch.string();
+    while (deep.size() < 600)
+        deep += "/" + std::string(40, 'd');
+    std::string deeper = scratch.string();
+    while (deeper.size() <= CSetupEngine::mostInstallFolderBytes)
+        deeper += "/" + std::string(40, 'e');
+    const struct {
+        const char* name;
+        std::string folder;
+        bool browsed;
+        std::string reason;
+    } cases[] = {
+        {"backslash", (scratch / "Orvane\\2024").string(), false, "a \"\\\" in it would be taken for a \"/\""},
+        {"tab", (scratch / "Or\tvane").string(), false, "it holds a control character"},
+        {"not UTF-8", latin1, true, "its name is not UTF-8 text"},
+        {"a name too long", (scratch / std::string(256, 'n')).string(), false, "one of its names is longer than 255 bytes"},
+        {"too long", deeper, false, "it is longer than 1024 bytes"},
+        {"long", deep, false, ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        MFCUtil::CResponder::Instance().Reset();
+        MFCUtil::CResponder::Instance().SetUnattended(true);
+        if (test.browsed) {
+            MFCUtil::CResponder::Instance().ScriptFileName(MFCUtil::PathToQString(test.folder));
+            Click(CInstallChooseFolderPage::IDC_BROWSE);
+        } else {
+            Type(CInstallChooseFolderPage::IDC_FOLDER, QString::fromStdString(test.folder));
+        }
+        const bool moved = Moves();
+        EXPECT_EQ(app.installFolder, test.folder) << "taken whole, as given";
+        // Beside the folder browser's own question.
+        const std::vector<std::string> asked = Asked();
+        ASSERT_EQ(asked.size(), (test.browsed ? 1u : 0u) + (test.reason.empty() ? 0u : 1u))
+            << testing::PrintToString(asked);
+        EXPECT_EQ(moved, test.reason.empty());
+        if (test.reason.empty())
+            continue;
+        EXPECT_NE(asked.back().find(" cannot be used as an installation folder: " + test.reason), std::string::npos)
+            << asked.back();
+        EXPECT_EQ(MFCUtil::WindowText(MFCUtil::GetDlgItem(page, CInstallChooseFolderPage::IDC_FOLDER)),
+                  MFCUtil::PathToQString(test.folder));
+    }
+}
+
 // A first install killed while it unpacked leaves its partial file in the
 // folder: setup's own, cleared rather than asked about; anything else in the
 // folder is still asked about.

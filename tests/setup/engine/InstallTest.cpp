@@ -1,11 +1,17 @@
 #include "EngineFixture.h"
 
 #include "foundation/Exception.h"
+#include "foundation/HtmlResources.h"
 #include "foundation/MessageBoxTypes.h"
 #include "foundation/Progress.h"
 #include "platform/AtomicFile.h"
 #include "platform/PendingFileOperations.h"
 #include "setup/engine/DownloadHold.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,6 +151,107 @@ TEST_F(InstallTest, InstallsFilesRecordsRegistryAndEntries)
     EXPECT_EQ(ReadText(Installed("Manifest.txt")), recorded);
     EXPECT_EQ(Count(recorded, "# Created by installation on "), 1);
     EXPECT_EQ(Count(recorded, folder + "/setup\r\n"), 1);
+}
+
+namespace {
+
+HKEY RootNamed(const Util::String& name)
+{
+    for (const auto& [rootName, root] : {std::pair{"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+                                         std::pair{"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+                                         std::pair{"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+                                         std::pair{"HKEY_USERS", HKEY_USERS}})
+        if (name.CompareNoCase(rootName) == 0)
+            return root;
+    return nullptr;
+}
+
+// Compares every value that the registry XML element asks for under key with
+// what the registry holds: the element's text (macros expanded by expand)
+// as the key's default value, a VALUE child or a child of another name
+// without children as a value, a KEY child or a child with children as a
+// sub-key. What differs is added to wrong.
+void CompareWritten(const Util::XMLElement& element, HKEY root, const std::string& key,
+                    const std::function<std::string(const Util::String&)>& expand, std::vector<std::string>& wrong)
+{
+    const auto compare = [&](const std::string& name, const Util::String& text) {
+        const std::string wanted = expand(text);
+        const std::string held = WinUtil::CRegistryKey::OpenExisting(root, key.c_str()).ReadString(name.c_str());
+        if (held != wanted)
+            wrong.push_back(key + " " + name + ": " + testing::PrintToString(held) + " for " +
+                            testing::PrintToString(wanted));
+    };
+    if (!element.GetText().empty())
+        compare("", element.GetText());
+    for (auto child = element.Begin(); child != element.End(); ++child) {
+        const Util::String name = child.GetName();
+        const bool isKey = name.CompareNoCase("KEY") == 0;
+        const bool isValue = name.CompareNoCase("VALUE") == 0;
+        const char* named = child.GetAttribute("name");
+        if (isValue || (!isKey && child.GetChild(0).IsNull())) {
+            compare(isValue ? std::string(named ? named : "") : std::string(name), child.GetText());
+            continue;
+        }
+        const std::string keyName = isKey ? std::string(named ? named : "") : std::string(name);
+        CompareWritten(child, root, keyName.empty() ? key : key.empty() ? keyName : key + "\\" + keyName, expand,
+                       wrong);
+    }
+}
+
+}  // namespace
+
+// Every value setup writes into the registry, found where setup takes it from
+// (the Uninstall entry's template and each installed component's registry
+// block), reads back byte for byte: the folder, owner and company with blanks
+// at their ends and inside, a tab, markup characters, digits that would not
+// read back as the number they are. The installation is found again by its
+// folder as it is.
+TEST_F(InstallTest, EveryValueSetupWritesReadsBackByteForByte)
+{
+    WriteToolArchive();
+    engine.installFolder = (folders.programFiles / " Or  vane ").c_str();
+    engine.user = " Jo  <Bloggs> & Co\t";
+    engine.company = "007";
+    LoadLocal("<component name=\"Tool\" id=\"tool\" href=\"tool.zip\" exe=\"bin/tool\" selectifnewer=\"true\">"
+              "<registry><HKEY_CURRENT_USER><Software><KEY name=\"Orvane\"><KEY name=\"Tool\">"
+              "  <VALUE name=\"Folder\">%INSTALLDIR%</VALUE><VALUE name=\"Owner\">\n    %USER%\n  </VALUE>"
+              "  <Company>%COMPANY%</Company><Line>%USER% of %COMPANY%</Line><Program>%INSTALLDIR%/bin/tool</Program>"
+              "</KEY></KEY></Software></HKEY_CURRENT_USER></registry></component>");
+    engine.InstallAll();
+
+    const auto expand = [this](const Util::String& text) {
+        Util::String plain = text;
+        engine.ExpandMacros(plain);
+        plain.ReplaceAll("%WEBSITE%", Setup::makerWebSite);
+        const int numbers[] = {engine.ownVersion.major, engine.ownVersion.minor, engine.ownVersion.revision,
+                               engine.ownVersion.build};
+        for (int i = 0; i < 4; ++i)
+            plain.ReplaceAll(Util::String::Format("%%V%d%%", i).c_str(), std::to_string(numbers[i]).c_str());
+        return std::string(plain);
+    };
+    std::vector<std::string> wrong;
+    Util::XMLDoc uninstallTemplate;
+    uninstallTemplate.Parse(WinUtil::LoadHtmlResource(Setup::uninstallTemplateResource));
+    CompareWritten(uninstallTemplate.GetRoot(), HKEY_LOCAL_MACHINE, "", expand, wrong);
+    int blocks = 0;
+    Setup::ForEachRecord(Setup::GetLocalRoot(), [&](CInstallInfo& record) {
+        if (!record.isComponent || !record.selected)
+            return;
+        Util::XMLDoc component;
+        component.Parse(record.componentXml);
+        for (auto registry = component.GetRoot().Children("registry"); registry != component.GetRoot().End();
+             ++registry)
+            for (auto block = registry.Begin(); block != registry.End(); ++block, ++blocks)
+                CompareWritten(block, RootNamed(block.GetName()), "", expand, wrong);
+    });
+    EXPECT_EQ(blocks, 1);
+    EXPECT_EQ(wrong, std::vector<std::string>{});
+
+    const std::string folder = engine.installFolder;
+    engine.FindInstallation();
+    EXPECT_EQ(engine.installFolder, folder);
+    EXPECT_EQ(engine.user, " Jo  <Bloggs> & Co\t");
+    EXPECT_EQ(engine.company, "007");
 }
 
 TEST_F(InstallTest, ArchiveEntriesThatCannotBeCreatedSayWhy)

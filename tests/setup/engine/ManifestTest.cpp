@@ -223,13 +223,17 @@ TEST_F(ManifestTest, SelectsByVersionAndAcrossTrees)
     CInstallInfo* replaced = Find("replaced", false);
     EXPECT_EQ(replaced->file, "f.zip");
     EXPECT_EQ(replaced->installedSize, 77);
-    // The server is asked a size once it is needed: the selected component's.
+    // The server is asked a size once it is needed: the selected component's
+    // total waits for it until then.
     EXPECT_EQ(replaced->downloadSize, -1);
-    engine.AskSelectedDownloadSizes();
+    EXPECT_EQ(Setup::GetDownloadableRoot().GetDownloadSize().toAsk, 1);
+    EXPECT_EQ(Setup::DownloadSizeText(Setup::GetDownloadableRoot().GetDownloadSize()), "Asking the server...");
+    engine.AskDownloadSize(*replaced);
     EXPECT_EQ(replaced->downloadSize, 10);
     engine.AskDownloadSize(*Find("nofile", false));
     EXPECT_EQ(Find("nofile", false)->downloadSize, -1);
-    EXPECT_EQ(Setup::GetDownloadableRoot().GetDownloadSize(), 10);
+    EXPECT_EQ(Setup::GetDownloadableRoot().GetDownloadSize().bytes, 10);
+    EXPECT_EQ(Setup::GetDownloadableRoot().GetDownloadSize().toAsk, 0);
 }
 
 TEST_F(ManifestTest, LocalFolderComponentsComeFromThatFolder)

@@ -154,6 +154,28 @@ TEST_F(RemovalTest, WithoutARecordOnlyTheRegisteredFolderIsEmptied)
     EXPECT_EQ(ReadText(outside / "keep"), "keep");
 }
 
+// An Uninstall entry an earlier version wrote holds its folder without the
+// blank at its end; beside it the user keeps a folder of that name. The
+// installation found from the entry is the one installed, and its removal
+// leaves the user's folder as it was.
+TEST_F(RemovalTest, AnEarlierVersionsEntryRemovesItsOwnFolderAndNotTheUsersOfTheTrimmedName)
+{
+    const fs::path installed = folders.programFiles / "Orvane ";
+    const fs::path users = folders.programFiles / "Orvane";
+    engine.installFolder = installed.c_str();
+    InstallTool();
+    WriteText(users / "notes.txt", "the user's own");
+    WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, UninstallEntry()).WriteString("InstallLocation", users.c_str());
+
+    engine.FindInstallation();
+    EXPECT_EQ(engine.installFolder, installed.string());
+    engine.Uninstall();
+    EXPECT_EQ(Listing(users), "notes.txt;");
+    EXPECT_EQ(ReadText(users / "notes.txt"), "the user's own");
+    EXPECT_EQ(Listing(installed), "") << "the folder remover takes the emptied folder";
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UninstallEntry()));
+}
+
 TEST_F(RemovalTest, NestedRecordsAreAllCarriedOut)
 {
     const std::string folder = engine.installFolder;

@@ -79,6 +79,7 @@ TEST_F(ServicesTest, FindsAnInstallationByItsUninstallEntry)
     struct Case {
         std::string location;
         std::string found;
+        std::string command = "";
     } cases[] = {
         {"/srv/apps/Orvane Suite", "/srv/apps/Orvane Suite"},
         {programs + "/Orvane/Sysloom", programs + "/Orvane"},
@@ -86,11 +87,21 @@ TEST_F(ServicesTest, FindsAnInstallationByItsUninstallEntry)
         {programs + "/Orvane2/Sysloom", programs + "/Orvane2/Sysloom"},
         {std::string(CSetupEngine::GetProgramFilesFolder(true)) + "/Orvane/x",
          std::string(CSetupEngine::GetProgramFilesFolder(true)) + "/Orvane"},
+        // The location as it was installed into, blanks at its ends included.
+        {"/srv/ Orvane ", "/srv/ Orvane ", "/srv/ Orvane /setup -u"},
+        // An entry of an earlier version, which wrote the location without
+        // the blanks at its ends: its command names the folder.
+        {"/srv/Orvane", "/srv/Orvane \t", "/srv/Orvane \t/setup -u"},
+        {programs + "/Orvane", programs + "/Orvane ", programs + "/Orvane /setup -u"},
+        // A command elsewhere names no folder of the location's.
+        {"/srv/Orvane", "/srv/Orvane", "/srv/Other /setup -u"},
+        {"/srv/Orvane", "/srv/Orvane", "/srv/Orvane /Tool/setup -u"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.location);
+        SCOPED_TRACE(c.location + " " + c.command);
         WinUtil::CRegistryKey entry(HKEY_LOCAL_MACHINE, std::string(Setup::uninstallKey) + "\\ORVANE Software");
         entry.WriteString("InstallLocation", c.location.c_str());
+        entry.WriteString("UninstallString", c.command.c_str());
         entry.WriteString("RegOwner", "Owner");
         engine.allUsers = 0;
         engine.mode = CSetupEngine::MODE_INSTALL;

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -134,6 +135,7 @@ void HttpsTestServer::Answer(SSL* ssl)
             response = Response{.status = 404, .body = "not here"};
     }
 
+    Hold(ssl, response.holdMilliseconds);
     std::string reply = "HTTP/1.1 " + std::to_string(response.status) + " Test\r\nConnection: close\r\n";
     for (const std::string& header : response.headers)
         reply += header + "\r\n";
@@ -164,4 +166,15 @@ void HttpsTestServer::Answer(SSL* ssl)
             return;
     }
     WriteAll(ssl, "0\r\n\r\n");
+}
+
+void HttpsTestServer::Hold(SSL* ssl, int milliseconds) const
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    // The request is in: anything more on the line (a close, a TLS alert) is
+    // the client going away.
+    pollfd line{SSL_get_fd(ssl), POLLIN | POLLRDHUP, 0};
+    while (!stopping && std::chrono::steady_clock::now() < end)
+        if (poll(&line, 1, 10) != 0)
+            return;
 }

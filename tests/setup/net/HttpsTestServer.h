@@ -23,6 +23,9 @@ public:
         bool chunked = false;               // Transfer-Encoding: chunked instead of a length
         long long declaredLength = -1;      // a Content-Length other than the body's
         bool stall = false;                 // send the head, then nothing until stopped
+        // Wait this long before answering, as a slow server does; the wait
+        // ends early once the client has gone (or the server stops).
+        int holdMilliseconds = 0;
     };
 
     HttpsTestServer(const std::filesystem::path& certificate, const std::filesystem::path& key);
@@ -43,6 +46,7 @@ public:
 private:
     void Serve();
     void Answer(SSL* ssl);
+    void Hold(SSL* ssl, int milliseconds) const;
 
     SSL_CTX* context = nullptr;
     int listener = -1;

@@ -220,6 +220,35 @@ TEST(XHTMLWriter, AttributeSetsMergeAndSkipEmptyNames)
     EXPECT_EQ(Util::XHTML::Escape("'a\"", '"'), "'a&quot;");
 }
 
+// A text escaped exactly reads back byte for byte wherever it stands: alone in
+// an element, among the file's layout, inside other text, and as an
+// attribute's value.
+TEST(XMLRoundTrip, ExactlyEscapedTextReadsBackWhereverItStands)
+{
+    const std::string texts[] = {" Orvane", "Orvane ", "Or  vane", " \t a\r\n ", "a & <b> \"c\" 'd'", " x\xE9 "};
+    for (const std::string& text : texts) {
+        Util::String escaped;
+        Util::XHTML::AppendExactXmlText(escaped, text, '"');
+        const struct {
+            std::string xml;
+            std::string read;
+        } placings[] = {
+            {"<e>" + escaped + "</e>", text},
+            {"<e>\n    " + escaped + "\n</e>", text},
+            {"<e>[" + escaped + "]</e>", "[" + text + "]"},
+            {"<e a=\"" + escaped + "\"/>", text},
+        };
+        for (const auto& placing : placings) {
+            Util::XMLDoc doc;
+            doc.Parse(placing.xml);
+            const Util::XMLElement element = doc.GetRoot();
+            EXPECT_EQ(element.GetAttribute("a") ? std::string(element.GetAttribute("a")) : std::string(element.GetText()),
+                      placing.read)
+                << testing::PrintToString(placing.xml);
+        }
+    }
+}
+
 TEST(XMLRoundTrip, AccentedTextReadsBackExactlyAsWritten)
 {
     auto folder = TestSupport::MakeScratchFolder("roundtrip");

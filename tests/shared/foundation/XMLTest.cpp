@@ -112,16 +112,16 @@ TEST_F(XMLDocTest, TextJoinsTheElementsOwnTrimmedPieces)
     EXPECT_EQ(root.FindChild("folder", "name", "System").GetText(), "firstsecond");
     EXPECT_EQ(root.GetText(), "");
 
-    // Blanks given as references are the text's own; those around character
-    // data are taken for layout, as those written out around a text are.
+    // Blanks given as references are the text's own, and so is character
+    // data whole: it is written as it is meant.
     Util::XMLDoc doc;
-    doc.Parse("<e><![CDATA[ \t left ]]><b/>&#32;right&#9;<b/><![CDATA[\n]]></e>");
-    EXPECT_EQ(doc.GetRoot().GetText(), "left right\t");
+    doc.Parse("<e><![CDATA[ \t left ]]><b/>&#32;right&#9;\n  <b/><![CDATA[\n]]></e>");
+    EXPECT_EQ(doc.GetRoot().GetText(), " \t left  right\t\n");
 }
 
-// A text keeps its white space as the file holds it: runs of blanks, tabs and
-// references to white space are the text's; only the white space written out
-// around it, the file's layout, goes.
+// A text keeps its white space as the file holds it: runs of blanks, tabs,
+// references to white space and character data whole are the text's; only the
+// white space written out around it, the file's layout, goes.
 TEST(XMLText, WhiteSpaceIsTheTextsOwnButTheLayoutAroundIt)
 {
     const struct {
@@ -138,6 +138,12 @@ TEST(XMLText, WhiteSpaceIsTheTextsOwnButTheLayoutAroundIt)
         {"<r>\n\t <e>\t &#32;x&#13;&#10;\t</e></r>", " x\r\n"},
         {"<r>\r\n\t<e>\r\n\t  &#32;x  \r\n</e></r>", " x"},
         {"<r>\n\t<!-- a\tcomment -->\t<e a=\"\t\">\t&#32;x&#x20;\n</e></r>", " x "},
+        // Character data comes back whole, wherever it stands.
+        {"<e><![CDATA[ Orvane ]]></e>", " Orvane "},
+        {"<e>\n  <![CDATA[\tOrvane\n]]>\n</e>", "\tOrvane\n"},
+        {"<e><![CDATA[   ]]></e>", "   "},
+        {"<e>a<![CDATA[ <b> & ]]>c</e>", "a <b> & c"},
+        {"<r>\n\t<e>\n\t\t<![CDATA[\r\n x \r\n]]>\n\t</e>\n</r>", "\r\n x \r\n"},
     };
     for (const auto& entry : cases) {
         Util::XMLDoc doc;

@@ -11,6 +11,7 @@
 #include "app/ConfigApp.h"
 #include "app/HelpViewer.h"
 #include "app/MainFrame.h"
+#include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
@@ -27,8 +28,10 @@
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
+#include "ui/properties/PropertyList.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/AboutDialog.h"
+#include "uiframework/lists/CellEdit.h"
 #include "uiframework/printing/PrintPreview.h"
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/status/ScrollableStatic.h"
@@ -551,6 +554,52 @@ TEST_F(RoadKeys, EachPageReachedByKeysTellsTheFocusOnceAndNothingNotShown)
     }
     EXPECT_GT(arrivals, 10);
     EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+// The first drop list F2 opens over a property's value after the program
+// starts is told to a reader as every later one is: the focus event names
+// the interface the drop list keeps, which a reader that asks back finds.
+TEST_F(RoadKeys, TheFirstDropListAfterAStartIsToldToAReader)
+{
+    StartWithTheReadmesSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    UiCheck::ActiveReader reader;
+    if (!reader.active)
+        GTEST_SKIP() << "this platform has no accessibility";
+    // The first page with a property whose value is a choice.
+    CPropertyList* list = nullptr;
+    int row = -1;
+    for (CPropertyPageInfo* page : Frame().GetPages()) {
+        ASSERT_TRUE(Frame().ShowPage(page, true));
+        Idle();
+        for (CPropertyList* each : page->GetWnd()->findChildren<CPropertyList*>())
+            for (int at = 0; !list && each->isVisible() && at < each->GetRowCount(); ++at)
+                if (CItem* item = each->GetCellItem(at, each->GetValueColumn());
+                    item && item->AsEnum() && each->CanEditCell(at, each->GetValueColumn())) {
+                    list = each;
+                    row = at;
+                }
+        if (list)
+            break;
+    }
+    ASSERT_NE(list, nullptr) << "no page offers a choice";
+    Activate(Frame());
+    list->setFocus();
+    list->SelectRow(row);
+    Idle();
+    reader.focus.clear();
+    Press(Qt::Key_F2);
+    Idle();
+    MFCUtil::CCellEdit* edit = MFCUtil::GetCurrentCellEdit();
+    ASSERT_NE(edit, nullptr);
+    QWidget* box = qobject_cast<QComboBox*>(edit->GetEditorWindow());
+    ASSERT_NE(box, nullptr) << "F2 opens a drop list";
+    ASSERT_FALSE(reader.focus.empty()) << "the reader is told where the keys went";
+    EXPECT_EQ(reader.focus.back().object.data(), static_cast<QObject*>(box));
+    EXPECT_EQ(QAccessible::accessibleInterface(reader.focus.back().id), QAccessible::queryAccessibleInterface(box))
+        << "a reader that asks back finds the drop list";
+    EXPECT_EQ(reader.GoneFocus(), std::vector<std::string>{});
+    edit->CancelEdit();
 }
 
 }  // namespace

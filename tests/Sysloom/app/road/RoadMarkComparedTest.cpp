@@ -3,6 +3,7 @@
 // change noted), never merely because the window woke up: a caret blinking in
 // an edit wakes it twice a second and compares nothing.
 
+#include "EventTally.h"
 #include "RoadSteps.h"
 
 #include "app/AppCommands.h"
@@ -30,38 +31,6 @@
 
 namespace Road {
 namespace {
-
-// Counts the timer events an edit and its parts receive: its caret's blinks.
-class TimerCount : public QObject {
-public:
-    explicit TimerCount(QObject& edit)
-    {
-        watched.push_back(&edit);
-        for (QObject* part : edit.findChildren<QObject*>())
-            watched.push_back(part);
-        for (QObject* object : watched)
-            object->installEventFilter(this);
-    }
-    ~TimerCount() override
-    {
-        for (QObject* object : watched)
-            object->removeEventFilter(this);
-    }
-    TimerCount(const TimerCount&) = delete;
-    TimerCount& operator=(const TimerCount&) = delete;
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Timer)
-            ++count;
-        return false;
-    }
-
-private:
-    std::vector<QObject*> watched;
-};
 
 class RoadMarkCompared : public RoadSteps {
 protected:
@@ -134,7 +103,8 @@ TEST_F(RoadMarkCompared, ACaretBlinkingInAnEditComparesNothing)
     setting->ReadFromImage();
     ASSERT_NE(setting->GetText(), before) << setting->GetPath().c_str();
 
-    const TimerCount blinks(*edit);
+    // The timer events the edit and its parts receive: its caret's blinks.
+    const EventTally blinks({edit}, QEvent::Timer);
     QTest::qWait(2500);
     ASSERT_EQ(QApplication::focusWidget(), edit);
     EXPECT_GE(blinks.count, 3) << "the caret blinks";

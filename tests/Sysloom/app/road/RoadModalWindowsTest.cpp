@@ -92,13 +92,13 @@ protected:
         return roots;
     }
 
-    // Presses every action once (UiCheck::TakeEveryAction: a tab's last, the
+    // Presses every action once (UiCheck::TakeEveryRoute: a tab's last, the
     // rows it puts away first) and checks that the scene the modal window
     // stands over stays.
     void PressEverything(const char* behind)
     {
         const Scene before = Now();
-        const int pressed = UiCheck::TakeEveryAction(
+        const int pressed = UiCheck::TakeEveryRoute(
             [this] { return Roots(); },
             [this](QAccessibleInterface& node) {
                 const auto* widget = qobject_cast<const QWidget*>(node.object());

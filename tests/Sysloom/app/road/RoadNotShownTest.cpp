@@ -1,10 +1,12 @@
 // A control of a page that is not shown does nothing: with a screen reader
-// on, every action the reader finds on every page of the README's system
-// (its buttons, boxes, tabs, list ticks and links), each read as not shown,
+// on, every way the reader acts on every page of the README's system (the
+// actions of its buttons, boxes, tabs, list ticks and links, the focus, and
+// every value, text and selection it sets), each control read as not shown,
 // is taken while another page is shown. None of them asks anything, opens a
 // window, moves the keys or changes what any page reads; the document saved
 // again is the same to the byte, and the controller on the line received
-// nothing.
+// nothing. The same holds for the pages of the options sheet that are not
+// shown, whose OK then applies none of it.
 
 #include "RoadSteps.h"
 
@@ -14,6 +16,7 @@
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
 #include "document/ConfigDoc.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "uicheck/AccessibleActions.h"
 #include "uicheck/ActiveReader.h"
@@ -23,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 namespace Road {
 namespace {
@@ -81,7 +86,7 @@ protected:
     }
 };
 
-TEST_F(RoadNotShown, EveryActionOfAPageNotShownDoesNothing)
+TEST_F(RoadNotShown, EveryWayAReaderActsOnAPageNotShownDoesNothing)
 {
     StartWithTheReadmesSystem();
     ASSERT_FALSE(HasFatalFailure());
@@ -104,34 +109,44 @@ TEST_F(RoadNotShown, EveryActionOfAPageNotShownDoesNothing)
     const std::string saved = TestSupport::ReadFile(file);
     ASSERT_FALSE(saved.empty()) << ::testing::PrintToString(TakeAsked());
     TakeAsked();
+    // The window active and the keys on the page shown, as a user has them:
+    // a focus given to a control not shown would take them.
+    const auto keysOnThePage = [this](CPropertyPageInfo& page) {
+        QApplication::setActiveWindow(&Frame());
+        page.GetWnd()->setFocus();
+        ASSERT_TRUE(page.GetWnd()->isAncestorOf(QApplication::focusWidget()));
+    };
+    keysOnThePage(*pages.front());
     const Scene atFirst = Now(pages);
 
-    // The Products page shown while every other page's actions are taken,
+    // The Products page shown while every other page's routes are taken,
     // then the Start page while the Products page's are.
     int taken = 0;
     for (CPropertyPageInfo* shown : {pages[1], pages[0]}) {
         ASSERT_TRUE(Frame().ShowPage(shown, true));
         Idle();
+        keysOnThePage(*shown);
         std::vector<CPropertyPageInfo*> hidden;
         for (CPropertyPageInfo* page : pages)
             if (page != shown && (shown == pages[1] || page == pages[1]))
                 hidden.push_back(page);
         // A reader reads each of them as not shown (but the rows of a box's
-        // closed list, whose cells are Qt's own and read as shown even on
-        // a page that is shown).
+        // closed list and the lines of a status list, whose cells are Qt's
+        // own and read as shown wherever their list has room for them).
         for (const UiCheck::ActionNode& control : UiCheck::ActionNodes(Roots(hidden)))
-            if (control.key.find("QComboBoxListView part") == std::string::npos) {
+            if (control.key.find("QComboBoxListView part") == std::string::npos &&
+                control.key.find("CStatusListBox part") == std::string::npos) {
                 EXPECT_TRUE(control.node->state().invisible) << control.key;
             }
         Scene before = Now(pages);
-        taken += UiCheck::TakeEveryAction([&] { return Roots(hidden); }, {}, [&](const std::string& what) {
+        taken += UiCheck::TakeEveryRoute([&] { return Roots(hidden); }, {}, [&](const std::string& what) {
             const Scene after = Now(pages);
             EXPECT_EQ(Changes(before, after), std::vector<std::string>{}) << what;
             EXPECT_EQ(TakeAsked(), std::vector<std::string>{}) << what;
             before = after;
         });
     }
-    EXPECT_GT(taken, 60) << "the pages offer few actions";
+    EXPECT_GT(taken, 60) << "the pages offer few routes";
 
     ASSERT_TRUE(Frame().ShowPage(pages.front(), true));
     Idle();
@@ -140,6 +155,65 @@ TEST_F(RoadNotShown, EveryActionOfAPageNotShownDoesNothing)
     Idle();
     EXPECT_EQ(TestSupport::ReadFile(file), saved);
     EXPECT_EQ(controller->Simulated().Received(), atFirst.received);
+}
+
+TEST_F(RoadNotShown, EveryWayAReaderActsOnAnOptionsPageNotShownIsNotApplied)
+{
+    // Developer mode: the maker's page, with the simulated product, too.
+    Start({"-m"});
+    UiCheck::ActiveReader reader;
+    if (!reader.active)
+        GTEST_SKIP() << "this platform has no accessibility";
+    // Every page of the sheet, shown once (so that OK applies each), as read.
+    const auto everyPage = [](COptionsDialog& sheet) {
+        std::vector<QAccessibleInterface*> roots;
+        for (int index = sheet.GetPageCount() - 1; index >= 0; --index) {
+            EXPECT_TRUE(sheet.SetActivePage(index));
+            QApplication::processEvents();
+            roots.push_back(QAccessible::queryAccessibleInterface(sheet.GetPage(index)));
+        }
+        return roots;
+    };
+    std::vector<std::string> atFirst;
+    int taken = 0;
+    OnDialog<COptionsDialog>([&](COptionsDialog& sheet) {
+        const std::vector<QAccessibleInterface*> pages = everyPage(sheet);
+        ASSERT_GT(pages.size(), 3u);
+        atFirst = UiCheck::TreeReading(pages);
+        // General shown, the others not.
+        std::vector<QAccessibleInterface*> hidden(pages.begin(), pages.end() - 1);
+        ASSERT_EQ(sheet.GetActiveIndex(), 0);
+        TakeAsked();
+        const auto now = [&] {
+            return std::make_tuple(QApplication::focusWidget(), sheet.isVisible(), UiCheck::TreeReading(pages));
+        };
+        auto before = now();
+        taken = UiCheck::TakeEveryRoute([&] { return hidden; }, {}, [&](const std::string& what) {
+            const auto after = now();
+            EXPECT_EQ(std::get<0>(after), std::get<0>(before)) << what << ": the keys moved";
+            EXPECT_TRUE(std::get<1>(after)) << what << ": the sheet closed";
+            for (const std::string& line : std::get<2>(after))
+                EXPECT_NE(std::find(std::get<2>(before).begin(), std::get<2>(before).end(), line),
+                          std::get<2>(before).end())
+                    << what << ": reads " << line;
+            EXPECT_EQ(TakeAsked(), std::vector<std::string>{}) << what;
+            before = after;
+        });
+        ClickId(sheet, MFCUtil::IDOK);
+    }, true);
+    ClickMenu("ViewMenu", "&Options");
+    Idle();
+    EXPECT_GT(taken, 20) << "the pages offer few routes";
+
+    // The sheet opened again reads as the settings were.
+    std::vector<std::string> again;
+    OnDialog<COptionsDialog>([&](COptionsDialog& sheet) {
+        again = UiCheck::TreeReading(everyPage(sheet));
+        ClickId(sheet, MFCUtil::IDCANCEL);
+    }, true);
+    ClickMenu("ViewMenu", "&Options");
+    Idle();
+    EXPECT_EQ(again, atFirst);
 }
 
 }  // namespace

@@ -56,6 +56,33 @@ TEST_F(ProductViewTest, TheInformationTextAsksForWhatIsMissing)
     EXPECT_EQ(text.find("showing source connections"), std::string::npos);
 }
 
+// The text asks for a source's links as long as one has none, whatever made
+// or took away a link (the user, the program) or a product: the walk of the
+// products it rests on is made again once the system changed.
+TEST_F(ProductViewTest, TheInformationTextFollowsEachLinkAndEachProduct)
+{
+    CProduct* controller = Insert(ProductRoles::KalvoV4());
+    CProduct* player = Insert(CProductType::Find("CDP10"));
+    ASSERT_NE(player, nullptr);
+    const auto asks = [this] {
+        return View().GetInfoText().find(" Drag from source outputs to connect them") != Util::String::npos;
+    };
+    EXPECT_TRUE(asks());
+    EXPECT_TRUE(asks()) << "asked again, nothing changed";
+    CConnection* output = LinkFirstPair(player, controller);
+    ASSERT_NE(output, nullptr);
+    EXPECT_FALSE(asks()) << "linked";
+    output->Disconnect();
+    EXPECT_TRUE(asks()) << "unlinked";
+    ASSERT_NE(LinkFirstPair(player, controller), nullptr);
+    EXPECT_FALSE(asks());
+    CProduct* second = Insert(CProductType::Find("CDP10"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(asks()) << "a second player, not linked";
+    CProduct::Destroy(second);
+    EXPECT_FALSE(asks()) << "the second player taken away";
+}
+
 TEST_F(ProductViewTest, EnteringMarksItDoneAndAsksForTheConnectionButtons)
 {
     EXPECT_FALSE(View().IsDone());

@@ -103,6 +103,26 @@ TEST_F(WindowUtilTest, SendMessageToTreeStopsBelowANonZeroAnswerAndSkipsHiddenWi
     EXPECT_EQ(asked, (std::vector<std::string>{"busy", "busyChild", "idle", "hidden"}));
 }
 
+// A window that takes the message as its own answers for the windows inside
+// it: the page's status query stops at the diagram, not at each of its
+// thousands of product windows.
+TEST_F(WindowUtilTest, SendMessageToTreeCanStopBelowAWindowThatTakesTheMessage)
+{
+    std::vector<std::string> asked;
+    QWidget top;
+    auto* diagram = new Answering(&top, "diagram", 0, asked);
+    new Answering(diagram, "product", 0, asked);
+    auto* plain = new QWidget(&top);
+    new Answering(plain, "control", 0, asked);
+    top.show();
+
+    EXPECT_EQ(SendMessageToTree(&top, WM_APP + 4, 0, 0, SMT_STOP_AT_HANDLER | SMT_VISIBLE_ONLY), 0);
+    EXPECT_EQ(asked, (std::vector<std::string>{"diagram", "control"}));
+    asked.clear();
+    SendMessageToTree(&top, WM_APP + 4, 0, 0, SMT_VISIBLE_ONLY);
+    EXPECT_EQ(asked, (std::vector<std::string>{"diagram", "product", "control"}));
+}
+
 TEST_F(WindowUtilTest, ControlHelpTextIsItsStringWithTheFirstLineWhenThatLacksAFullStop)
 {
     SetString(33001, "Speaker name\nAs printed on the label.");

@@ -1,0 +1,218 @@
+// A screen reader that asks back about every event it hears (each source's
+// place among its parent's children, its parent, its children, its name and
+// its states, as readers and inspection tools do), on a session and
+// accessibility bus of the test's own, while the program runs the README's
+// walk under the desktop's accessibility bridge and the controller family
+// changes under it: the first controller inserted, File > New, a document of
+// another family opened, File > New again. After each step the reader asks
+// again about everything it heard of. The program answers every question
+// (an object that went may say it is gone) and ends as it should.
+//
+// The program is this test program again, in a process of its own on a
+// display of the test's, as the reader is another process than the one it
+// reads; the two take turns at each step through the program's output and
+// input.
+
+#include "RoadFixture.h"
+
+#include "VirtualDisplay.h"
+
+#include "app/ConfigApp.h"
+#include "document/ConfigDoc.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "ui/productspage/insert/ConfigurationDialogs.h"
+#include "ui/productspage/insert/InsertSpeakerDialog.h"
+#include "ui/productspage/insert/TypeChooserDialogs.h"
+#include "uicheck/ReaderBus.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QSocketNotifier>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace Road {
+namespace {
+
+// What the program says when the reader's turn comes, and answers to go on.
+constexpr char kReadersTurn[] = "the reader's turn\n";
+constexpr char kGoOn[] = "go on\n";
+// The Insert Speaker dialog's front pair.
+constexpr int kFrontPairPlace = 2190;
+
+class RoadReader : public RoadTest {};
+
+TEST_F(RoadReader, AReaderThatAsksBackIsAnsweredThroughTheWalkAndTheFamilyChanges)
+{
+    for (const std::string& missing : {SetupTest::VirtualDisplay::Missing(), UiCheck::ReaderBus::Missing()})
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+    // The reader's own event loop: it hears the program's events there.
+    int argc = 1;
+    char name[] = "reader";
+    char* argv[] = {name, nullptr};
+    QCoreApplication readerLoop(argc, argv);
+    SetupTest::VirtualDisplay display;
+    ASSERT_FALSE(display.Name().isEmpty()) << "the virtual display did not start";
+    UiCheck::ReaderBus bus(sandbox / "bus");
+    ASSERT_FALSE(bus.AccessibilityBus().isEmpty()) << "the accessibility bus did not start";
+    UiCheck::AskingReader reader(bus.AccessibilityBus());
+    ASSERT_TRUE(reader.Listening()) << "the registry did not take the reader";
+
+    QProcess program;
+    QProcessEnvironment environment = bus.ProgramEnvironment(display.Name());
+    environment.insert(QStringLiteral("ROAD_READER"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    // Read as it comes, so that no full pipe holds the program up.
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--gtest_filter=RoadReaderChild.*")});
+    ASSERT_TRUE(program.waitForStarted());
+    std::string output;
+    int turns = 0;
+    const QDeadlineTimer deadline(std::chrono::minutes(15));
+    while ((program.state() != QProcess::NotRunning || program.canReadLine()) && !deadline.hasExpired()) {
+        // The events the program sends are heard, and asked about, meanwhile.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        program.waitForReadyRead(20);
+        while (program.canReadLine()) {
+            const QByteArray line = program.readLine();
+            output += line.toStdString();
+            if (line != kReadersTurn)
+                continue;
+            // What the step sent is heard before the reader looks again.
+            for (int pass = 0; pass < 10; ++pass)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            reader.AskAboutAll();
+            ++turns;
+            program.write(kGoOn);
+        }
+    }
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
+    }
+    output += program.readAll().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(program.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_GE(turns, 6) << output;
+    EXPECT_GT(reader.answered, 500) << "the reader heard little";
+    EXPECT_EQ(reader.faults, std::vector<std::string>{});
+}
+
+// The program's half: each step, then the reader's turn.
+class RoadReaderChild : public RoadTest {
+protected:
+    // The reader asks about everything it heard of; the program answers it
+    // meanwhile, and goes on when told.
+    void ReadersTurn()
+    {
+        Idle();
+        std::fputs(kReadersTurn, stdout);
+        std::fflush(stdout);
+        QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+        QEventLoop turn;
+        std::string line;
+        QObject::connect(&input, &QSocketNotifier::activated, &turn, [&] {
+            char c = 0;
+            if (read(STDIN_FILENO, &c, 1) != 1) {
+                turn.exit(1);
+                return;
+            }
+            line += c;
+            if (c != '\n')
+                return;
+            if (line == kGoOn)
+                turn.exit(0);
+            line.clear();
+        });
+        ASSERT_EQ(turn.exec(), 0) << "the reader went";
+    }
+    // File > New with nothing to keep.
+    void NewDocument()
+    {
+        App().GetDocument()->SetModifiedFlag(false);
+        ClickMenu("FileMenu", "&New");
+        ASSERT_TRUE(SystemProducts().empty());
+    }
+};
+
+TEST_F(RoadReaderChild, TheWalkAndTheFamilyChanges)
+{
+    if (!std::getenv("ROAD_READER"))
+        GTEST_SKIP() << "run by the road's reader";
+    // Developer mode, the start page; Next.
+    Start({"-m"});
+    ReadersTurn();
+    ClickTool(AppCommand::NextPage);
+    ReadersTurn();
+
+    // Insert > Controller..., the 9TV40, OK; the Tavin's cards as proposed;
+    // no fetch now: the first controller changes the palettes' tabs.
+    const auto insertTheTavin = [this] {
+        OnDialog<CInsertControllerDialog>([](CInsertControllerDialog& dialog) {
+            QComboBox& types = *dialog.GetTypeCombo();
+            types.setCurrentIndex(types.findText(QStringLiteral("9TV40"), Qt::MatchStartsWith));
+            ClickId(dialog, MFCUtil::IDOK);
+        }, true);
+        // The reader's turn comes too while the Tavin's own dialog is up, the
+        // controller in place and the palettes' tabs those of its family.
+        OnDialog<CInsertTavinDialog>([this](QWidget& dialog) {
+            ReadersTurn();
+            ClickId(dialog, MFCUtil::IDOK);
+        }, true);
+        OnMessage("Fetch from Product", MFCUtil::IDNO);
+        ClickMenu("InsertMenu", "&Controller...");
+        ASSERT_EQ(SystemProducts().size(), 1u) << ::testing::PrintToString(TakeAsked());
+        EXPECT_EQ(SystemProducts().front()->GetProductType(), CProductType::Find("9TV40"));
+    };
+    insertTheTavin();
+    ASSERT_FALSE(HasFatalFailure());
+    ReadersTurn();
+    // Insert > Speaker...: passive loudspeakers at the front pair, with the
+    // amplifier offered for them.
+    OnDialog<CInsertSpeakerDialog>([](QWidget& dialog) {
+        auto* types = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE));
+        ASSERT_NE(types, nullptr);
+        types->setCurrentIndex(types->findText(QStringLiteral("Analogue [passive]")));
+        Click(qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, kFrontPairPlace)));
+        ClickId(dialog, MFCUtil::IDOK);
+    }, true);
+    OnDialog<CInsertAmplifierDialog>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); }, true);
+    ClickMenu("InsertMenu", "Spea&ker...");
+    EXPECT_GT(SystemProducts().size(), 1u) << ::testing::PrintToString(TakeAsked());
+    ReadersTurn();
+
+    // File > New: back to the controllers alone.
+    NewDocument();
+    ReadersTurn();
+    // A document of another family.
+    AnswerFileName(DOCUMENT_GOLDEN_FOLDER "/system.ovl");
+    ClickMenu("FileMenu", "&Open...");
+    ASSERT_FALSE(SystemProducts().empty()) << ::testing::PrintToString(TakeAsked());
+    EXPECT_NE(SystemProducts().front()->GetProductType(), CProductType::Find("9TV40"));
+    ReadersTurn();
+    // File > New, and the Tavin inserted again.
+    NewDocument();
+    ReadersTurn();
+    insertTheTavin();
+    ReadersTurn();
+    App().GetDocument()->SetModifiedFlag(false);
+    Quit();
+}
+
+}  // namespace
+}  // namespace Road

@@ -1,0 +1,234 @@
+#include "uicheck/ReaderBus.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <sys/stat.h>
+
+namespace UiCheck {
+
+namespace {
+
+const QString kAccessiblePaths = QStringLiteral("/org/a11y/atspi/accessible/");
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+// The connections' names in this process.
+const QString kSessionConnection = QStringLiteral("uicheck-reader-session");
+const QString kReaderConnection = QStringLiteral("uicheck-reader");
+// A program under the sanitizers on a busy machine answers late, but
+// answers: no answer in this long is a program that hangs.
+constexpr int kAnswerWithin = 120000;
+
+QString Launcher()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("at-spi-bus-launcher"),
+                                          {QStringLiteral("/usr/libexec"), QStringLiteral("/usr/lib/at-spi2-core")});
+}
+
+// The events a reader speaks: the focus, a state it reads out, a selection,
+// a new name.
+bool Spoken(const QDBusMessage& event)
+{
+    const QString member = event.member();
+    const QString detail = event.arguments().value(0).toString();
+    if (member == QLatin1String("StateChanged"))
+        return detail == QLatin1String("focused") || detail == QLatin1String("selected") ||
+               detail == QLatin1String("checked") || detail == QLatin1String("expanded");
+    if (member == QLatin1String("PropertyChange"))
+        return detail == QLatin1String("accessible-name") || detail == QLatin1String("accessible-value");
+    return member == QLatin1String("Focus") || member == QLatin1String("SelectionChanged") ||
+           member == QLatin1String("ActiveDescendantChanged") || member == QLatin1String("TextChanged");
+}
+
+// What an object that is gone answers: no such object, or nothing of the
+// kind there.
+bool SaysItIsGone(const QDBusMessage& reply)
+{
+    const QString error = reply.errorName();
+    return error == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") ||
+           error == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") ||
+           error == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface");
+}
+
+}  // namespace
+
+std::string ReaderBus::Missing()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        return "dbus-daemon is not installed (package dbus-daemon)";
+    if (Launcher().isEmpty())
+        return "at-spi-bus-launcher is not installed (package at-spi2-core)";
+    return {};
+}
+
+ReaderBus::ReaderBus(const std::filesystem::path& folder) : folder(folder)
+{
+    std::filesystem::create_directories(folder / "runtime");
+    chmod((folder / "runtime").c_str(), 0700);
+    sessionBus.setProcessEnvironment(Sandboxed());
+    sessionBus.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                      QStringLiteral("--address=unix:path=") + QString::fromStdString((folder / "session").string())});
+    if (!sessionBus.waitForStarted(60000))
+        return;
+    while (!sessionBus.canReadLine() && sessionBus.state() == QProcess::Running)
+        sessionBus.waitForReadyRead(60000);
+    sessionAddress = QString::fromLatin1(sessionBus.readLine()).trimmed();
+    if (sessionAddress.isEmpty())
+        return;
+
+    QProcessEnvironment environment = Sandboxed();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionAddress);
+    launcher.setProcessEnvironment(environment);
+    launcher.start(Launcher(), {QStringLiteral("--launch-immediately"), QStringLiteral("--a11y=1")});
+    if (!launcher.waitForStarted(60000))
+        return;
+    QDBusConnection session = QDBusConnection::connectToBus(sessionAddress, kSessionConnection);
+    const QDeadlineTimer deadline(60000);
+    while (accessibilityBus.isEmpty() && !deadline.hasExpired() && launcher.state() == QProcess::Running) {
+        const QDBusReply<QString> address =
+            session.call(QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
+        if (address.isValid())
+            accessibilityBus = address.value();
+        else
+            QThread::msleep(50);
+    }
+}
+
+ReaderBus::~ReaderBus()
+{
+    QDBusConnection::disconnectFromBus(kSessionConnection);
+    // The launcher takes the accessibility bus with it, and the registry
+    // goes with that bus.
+    for (QProcess* process : {&launcher, &sessionBus}) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->terminate();
+        if (!process->waitForFinished(60000))
+            process->kill();
+        process->waitForFinished();
+    }
+}
+
+QProcessEnvironment ReaderBus::Sandboxed() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"})
+        environment.remove(QString::fromLatin1(name));
+    const QString home = QString::fromStdString(folder.string());
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    return environment;
+}
+
+QProcessEnvironment ReaderBus::ProgramEnvironment(const QString& display) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The bridge finds the accessibility bus through the session bus, as on
+    // a desktop (given the address alone, it connects but stays off).
+    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionAddress);
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    return environment;
+}
+
+AskingReader::AskingReader(const QString& accessibilityBus)
+    : bus(QDBusConnection::connectToBus(accessibilityBus, kReaderConnection))
+{
+    if (!bus.isConnected())
+        return;
+    // Every event of every kind a program sends.
+    for (const char* kind : {"Object", "Window", "Focus", "Document"})
+        bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.") + QLatin1String(kind), QString(),
+                    this, SLOT(Heard(QDBusMessage)));
+    listening = true;
+    for (const char* event : {"object:", "window:", "focus:", "document:"}) {
+        QDBusMessage wish = QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
+        wish.setArguments({QString::fromLatin1(event), QStringList(), QString()});
+        listening = listening && bus.call(wish, QDBus::Block, kAnswerWithin).type() == QDBusMessage::ReplyMessage;
+    }
+}
+
+AskingReader::~AskingReader()
+{
+    QDBusConnection::disconnectFromBus(kReaderConnection);
+}
+
+void AskingReader::Heard(const QDBusMessage& event)
+{
+    if (!event.path().startsWith(kAccessiblePaths))
+        return;
+    // Last heard, first asked again.
+    const std::pair<QString, QString> source(event.service(), event.path());
+    std::erase(heardOf, source);
+    heardOf.push_back(source);
+    // What a reader speaks it asks about at once; the tree's changes (shown,
+    // moved, made) wait for its next look round.
+    if (Spoken(event))
+        AskAbout(event.service(), event.path());
+}
+
+void AskingReader::AskAboutAll()
+{
+    const std::vector<std::pair<QString, QString>> known(heardOf.rbegin(), heardOf.rend());
+    // Where each stands first, then the rest.
+    for (const auto& [program, path] : known)
+        Ask(program, path, kAccessible, QStringLiteral("GetIndexInParent"));
+    for (const auto& [program, path] : known)
+        AskAbout(program, path);
+}
+
+void AskingReader::AskAbout(const QString& program, const QString& path)
+{
+    Ask(program, path, kAccessible, QStringLiteral("GetIndexInParent"));
+    Ask(program, path, kProperties, QStringLiteral("Get"), {kAccessible, QStringLiteral("Parent")});
+    Ask(program, path, kAccessible, QStringLiteral("GetChildren"));
+    Ask(program, path, kProperties, QStringLiteral("Get"), {kAccessible, QStringLiteral("Name")});
+    Ask(program, path, kAccessible, QStringLiteral("GetState"));
+}
+
+void AskingReader::Ask(const QString& program, const QString& path, const QString& interface, const QString& member,
+                       const QVariantList& arguments)
+{
+    // A program that stopped answering is told once.
+    if (silent.count(program))
+        return;
+    QDBusMessage question = QDBusMessage::createMethodCall(program, path, interface, member);
+    question.setArguments(arguments);
+    // Blocking: no event is heard while a question is under way, as a
+    // reader that asks in turn.
+    const QDBusMessage reply = bus.call(question, QDBus::Block, kAnswerWithin);
+    if (reply.type() == QDBusMessage::ReplyMessage || SaysItIsGone(reply)) {
+        ++answered;
+        return;
+    }
+    // A program that ended (as it should, or not) is asked nothing more: how
+    // it ended is the test's to judge.
+    if (!bus.interface()->isServiceRegistered(program)) {
+        silent.insert(program);
+        return;
+    }
+    faults.push_back(QStringLiteral("%1 of %2: %3 %4")
+                         .arg(member, path, reply.errorName(), reply.errorMessage())
+                         .toStdString());
+    if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
+        silent.insert(program);
+}
+
+}  // namespace UiCheck
+
+#include "moc_ReaderBus.cpp"
