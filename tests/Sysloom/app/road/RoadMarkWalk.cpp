@@ -455,9 +455,13 @@ void RoadMarkWalk::WalkControllers(const char* line, int part, int parts)
     for (std::size_t index = 0; index < count; ++index)
         if (static_cast<int>(index * static_cast<std::size_t>(parts) / count) == part - 1)
             walkedHere.push_back(controllers[index]);
-    if (walkedHere.empty())
-        GTEST_SKIP() << "the controller palette offers no controller " << (line ? line : "of no line of its own")
-                     << " for part " << part << " of " << parts;
+    if (walkedHere.empty()) {
+        // The rest is empty while every controller the palette offers has a
+        // line of its own; a line named here that offers none has lost them.
+        if (!line)
+            return;
+        FAIL() << "the controller palette offers no controller " << line << " for part " << part << " of " << parts;
+    }
     for (const CProductType* type : walkedHere) {
         WalkSystem(TypeCode(type), {}, [&] { PlaceController(type); });
         if (HasFatalFailure())
