@@ -6,8 +6,13 @@
 #include <QDeadlineTimer>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUuid>
+
+#include <cctype>
+#include <cstring>
 
 #include <sys/stat.h>
+#include <sys/un.h>
 
 namespace UiCheck {
 
@@ -54,6 +59,26 @@ bool SaysItIsGone(const QDBusMessage& reply)
            error == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface");
 }
 
+// Where the session bus listens: a socket in the folder where its path fits an
+// address, otherwise (a deep temporary folder) a name of this bus's own in
+// Linux's abstract namespace. The launcher does the same for the accessibility
+// bus: a runtime folder too deep for its socket, and it takes a socket of its own.
+QString SessionListenAddress(const std::filesystem::path& socket)
+{
+    const std::string& path = socket.native();
+    if (path.size() >= sizeof(sockaddr_un::sun_path))
+        return QStringLiteral("unix:abstract=uicheck-reader-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString escaped;
+    for (const char byte : path) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (std::isalnum(c) || std::strchr("-_/.\\*", c) != nullptr)
+            escaped += QLatin1Char(byte);
+        else
+            escaped += QStringLiteral("%%%1").arg(c, 2, 16, QLatin1Char('0'));
+    }
+    return QStringLiteral("unix:path=") + escaped;
+}
+
 }  // namespace
 
 std::string ReaderBus::Missing()
@@ -72,7 +97,7 @@ ReaderBus::ReaderBus(const std::filesystem::path& folder) : folder(folder)
     sessionBus.setProcessEnvironment(Sandboxed());
     sessionBus.start(QStringLiteral("dbus-daemon"),
                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                      QStringLiteral("--address=unix:path=") + QString::fromStdString((folder / "session").string())});
+                      QStringLiteral("--address=") + SessionListenAddress(folder / "session")});
     if (!sessionBus.waitForStarted(60000))
         return;
     while (!sessionBus.canReadLine() && sessionBus.state() == QProcess::Running)
