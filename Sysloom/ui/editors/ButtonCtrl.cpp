@@ -147,8 +147,14 @@ void CButtonCtrl::LoadCells()
 
 void CButtonCtrl::WriteCells()
 {
-    if (loaded)
-        UpdateData(true);
+    if (!loaded)
+        return;
+    // Every cell is written back, as the user's word or not: the keys of the
+    // sources in use lean on it (a source whose key the product's own
+    // bookkeeping dropped after a fetch gets it back from the grid), so the
+    // grid does not yet take only what the user changed.
+    MFCUtil::CDataExchange exchange(this, true);
+    DoDataExchange(&exchange);
 }
 
 void CButtonCtrl::DoDataExchange(CDataExchange* exchange)
