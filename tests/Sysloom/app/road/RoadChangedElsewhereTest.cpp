@@ -2,19 +2,17 @@
 // change: for every page that exchanges data, of every product type the
 // palettes offer, each value the page shows, changed afterwards through
 // another route (a row of another of the product's pages), is what File >
-// Save writes once the idle passes have run. And a document saved with THX
-// Ultra II and boundary gain compensation on, opened again on the Bass
-// management page, keeps both and is not marked.
+// Save writes once the idle passes have run. And a document saved on the
+// Bass management page with THX Ultra II and boundary gain compensation on,
+// opened again (the pages up to it count as visited), keeps both through a
+// save and as the page is reached first, and is not marked.
 
 #include "RoadMarkWalk.h"
 #include "RoadSavedSettings.h"
 
-#include "app/AppCommands.h"
-#include "app/AppDocument.h"
 #include "app/MainFrame.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
-#include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
 #include "ui/editors/BassManagementCtrl.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
@@ -22,17 +20,13 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/DialogBase.h"
 
-#include "support/TestFiles.h"
-
 #include <QCheckBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
