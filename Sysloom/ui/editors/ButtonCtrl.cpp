@@ -147,14 +147,8 @@ void CButtonCtrl::LoadCells()
 
 void CButtonCtrl::WriteCells()
 {
-    if (!loaded)
-        return;
-    // Every cell is written back, as the user's word or not: the keys of the
-    // sources in use lean on it (a source whose key the product's own
-    // bookkeeping dropped after a fetch gets it back from the grid), so the
-    // grid does not yet take only what the user changed.
-    MFCUtil::CDataExchange exchange(this, true);
-    DoDataExchange(&exchange);
+    if (loaded)
+        UpdateData(true);
 }
 
 void CButtonCtrl::DoDataExchange(CDataExchange* exchange)
@@ -175,6 +169,10 @@ void CButtonCtrl::DoDataExchange(CDataExchange* exchange)
             cell->SetKey(function);
             continue;
         }
+        // Over the document's keys, a cell the user left as shown leaves
+        // the key as the product holds it.
+        if (!exchange->UserChanged(cell))
+            continue;
         const CButtonInfo* function = cell->GetKey();
         CSoftButtons::Key key;
         if (function && function->GetSource() < CSoftButtons::kSourceCount)
