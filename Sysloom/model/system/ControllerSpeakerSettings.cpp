@@ -5,12 +5,15 @@
 #include "model/items/EnumItem.h"
 #include "model/items/Item.h"
 #include "model/system/BassConfig.h"
+#include "model/system/Connection.h"
 #include "model/system/InteractiveConnection.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerWiring.h"
 #include "model/system/SpeakerWiringLinks.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +36,23 @@ bool HasFalvoGroup(int position)
 }
 
 constexpr const char* kFollowsLoudspeakers = "The program sets this value from the loudspeakers placed.";
+constexpr const char* kPlacesLoudspeakers = "The program places the loudspeakers this value names.";
+
+// The settings that name a Falvo's loudspeakers: the output groups, and the
+// analogue outputs that say which of them are analogue where the groups do not.
+constexpr const char* kFalvoOutputSettings[] = {"Outputs\\Left/Right", "Outputs\\Centre", "Outputs\\Subwoofer",
+                                                "Outputs\\Surround", "Audio\\Analogue Out"};
+
+// The output settings are the user's; the loudspeakers are made from them.
+void PlaceFalvoLoudspeakers(CProduct& controller)
+{
+    for (const char* path : kFalvoOutputSettings)
+        if (CItem* item = ControllerSetting(controller, path)) {
+            item->SetDerivedFrom("");
+            item->SetFollowedBy(kPlacesLoudspeakers);
+        }
+    CSpeaker::CreateSpeakersFromController(&controller);
+}
 
 void WriteFalvoOutputs(CProduct& controller)
 {
@@ -198,7 +218,9 @@ void UpdateSpeakerSettings()
 {
     CItem::CPushForceValid notForced(false);
     CProduct* controller = SystemController();
-    if (controller && controller->IsOfClass(ProductClass::Falvo))
+    if (controller && LoudspeakersFollowOutputs(*controller))
+        PlaceFalvoLoudspeakers(*controller);
+    else if (controller && controller->IsOfClass(ProductClass::Falvo))
         WriteFalvoOutputs(*controller);
     if (controller && controller->IsHovanFamily())
         WriteHovanSpeakerInfo(*controller);
@@ -210,6 +232,17 @@ void UpdateSpeakerSettings()
         WriteCardOutputMaps(*controller);
     if (controller && (controller->IsHovanFamily() || controller->IsTavin()))
         WriteLayoutSummary(*controller);
+}
+
+bool LoudspeakersFollowOutputs(const CProduct& controller)
+{
+    if (!controller.IsOfClass(ProductClass::Falvo))
+        return false;
+    constexpr std::uint64_t feeds =
+        ConnectorFlag::SpeakerChannels | ConnectorFlag::SpeakerChannels << ConnectorFlag::SubwooferShift;
+    const auto& connectors = controller.GetConnections();
+    return std::none_of(connectors.begin(), connectors.end(),
+                        [](const CConnection* connector) { return connector->IsOutput() && connector->HasFlags(feeds); });
 }
 
 void UpdateMaxAudioRates(bool force)
