@@ -38,20 +38,45 @@ bool HasFalvoGroup(int position)
 constexpr const char* kFollowsLoudspeakers = "The program sets this value from the loudspeakers placed.";
 constexpr const char* kPlacesLoudspeakers = "The program places the loudspeakers this value names.";
 
-// The settings that name a Falvo's loudspeakers: the output groups, and the
-// analogue outputs that say which of them are analogue where the groups do not.
-constexpr const char* kFalvoOutputSettings[] = {"Outputs\\Left/Right", "Outputs\\Centre", "Outputs\\Subwoofer",
-                                                "Outputs\\Surround", "Audio\\Analogue Out"};
+// Which of the controller's analogue outputs the loudspeakers placed use.
+int AnalogueOutOfLoudspeakers()
+{
+    int analogueOut = 0;
+    ForEachSpeaker([&analogueOut](CSpeaker& speaker) {
+        if (!speaker.GetSpeakerType()->IsAnalogue())
+            return;
+        const int position = speaker.GetPosition();
+        if (position == 1 || position == 7)
+            analogueOut = 4;
+        else if (position == 0)
+            analogueOut = analogueOut ? 3 : (speaker.IsSubwoofer() ? 1 : 2);
+        else if (position == 3 || position == 5)
+            analogueOut = 5;
+    });
+    return analogueOut;
+}
 
-// The output settings are the user's; the loudspeakers are made from them.
+// The output rows are the user's and the loudspeakers are made from them;
+// the analogue outputs are the user's too where they say which loudspeakers
+// are analogue, else they follow the loudspeakers made.
 void PlaceFalvoLoudspeakers(CProduct& controller)
 {
-    for (const char* path : kFalvoOutputSettings)
-        if (CItem* item = ControllerSetting(controller, path)) {
+    const auto giveToUser = [](CItem* item) {
+        if (item) {
             item->SetDerivedFrom("");
             item->SetFollowedBy(kPlacesLoudspeakers);
         }
+    };
+    CItem* outputs = FindUnder(controller.GetRootItem(), "Outputs");
+    for (const char* row : {"Left/Right", "Centre", "Subwoofer", "Surround"})
+        giveToUser(FindUnder(outputs, row));
+    CItem* analogueOut = ControllerSetting(controller, "Audio\\Analogue Out");
+    const bool groupsAlone = FalvoGroupsAloneNameLoudspeakers(controller);
+    if (!groupsAlone)
+        giveToUser(analogueOut);
     CSpeaker::CreateSpeakersFromController(&controller);
+    if (groupsAlone)
+        SetDerivedValue(analogueOut, AnalogueOutOfLoudspeakers(), kFollowsLoudspeakers);
 }
 
 void WriteFalvoOutputs(CProduct& controller)
@@ -67,7 +92,6 @@ void WriteFalvoOutputs(CProduct& controller)
                               CodeBegins(controller, ProductRoles::FalvoModel2(), 3);
     const bool treatmentOnly = CodeBegins(controller, ProductRoles::SecondFalvoVariant(), 4) ||
                                CodeBegins(controller, ProductRoles::Istrel(), 3);
-    int analogueOut = 0;
     ForEachSpeaker([&](CSpeaker& speaker) {
         const int position = speaker.GetPosition();
         const bool subwoofer = speaker.IsSubwoofer();
@@ -81,16 +105,9 @@ void WriteFalvoOutputs(CProduct& controller)
             else if (treatmentOnly)
                 group->SetValue(subwoofer ? 1 : 1 + treated);
         }
-        if (!analogue)
-            return;
-        if (position == 1 || position == 7)
-            analogueOut = 4;
-        else if (position == 0)
-            analogueOut = analogueOut ? 3 : (subwoofer ? 1 : 2);
-        else if (position == 3 || position == 5)
-            analogueOut = 5;
     });
-    SetDerivedValue(ControllerSetting(controller, "Audio\\Analogue Out"), analogueOut, kFollowsLoudspeakers);
+    SetDerivedValue(ControllerSetting(controller, "Audio\\Analogue Out"), AnalogueOutOfLoudspeakers(),
+                    kFollowsLoudspeakers);
 }
 
 bool IsDigitallyFed(const CSpeaker* speaker)
@@ -232,6 +249,12 @@ void UpdateSpeakerSettings()
         WriteCardOutputMaps(*controller);
     if (controller && (controller->IsHovanFamily() || controller->IsTavin()))
         WriteLayoutSummary(*controller);
+}
+
+bool FalvoGroupsAloneNameLoudspeakers(const CProduct& controller)
+{
+    return CodeBegins(controller, ProductRoles::FirstFalvoVariant(), 4) ||
+           CodeBegins(controller, ProductRoles::FalvoModel2(), 3) || controller.IsIstrel();
 }
 
 bool LoudspeakersFollowOutputs(const CProduct& controller)

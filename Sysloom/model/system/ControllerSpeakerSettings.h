@@ -16,6 +16,9 @@ void UpdateSpeakerSettings();
 // loudspeaker can be placed for it by hand, so its output settings are the
 // user's and the loudspeakers follow them.
 bool LoudspeakersFollowOutputs(const CProduct& controller);
+// Whether the Falvo's output groups alone say which loudspeakers it drives and
+// of what kind; else its analogue outputs say which of them are analogue.
+bool FalvoGroupsAloneNameLoudspeakers(const CProduct& controller);
 // Writes the controller's maximum-audio-rate items, each wiring and change of
 // the loudspeakers: the program's 48kHz while some loudspeaker path cannot
 // carry high-resolution audio, else the user's (with force set to 96kHz).

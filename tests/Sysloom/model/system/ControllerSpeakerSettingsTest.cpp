@@ -12,6 +12,8 @@
 #include "model/system/ControllerSpeakerSettings.h"
 #include "model/system/SpeakerPositions.h"
 
+#include <string>
+
 using namespace ConnectionKind;
 using namespace TestFlags;
 namespace Roles = SpeakerRoles;
@@ -280,6 +282,40 @@ TEST_F(ControllerSpeakerSettingsTest, AFalvoWithoutLoudspeakerOutputsPlacesTheLo
     }
     DestroySystem();
     EXPECT_FALSE(LoudspeakersFollowOutputs(*MakeFalvoWithLoudspeakerOutputs(ProductRoles::FalvoModel2())));
+}
+
+// Which loudspeakers are analogue: the second variant's analogue outputs say
+// so, and stay as the user set them; the other models' groups say so, and
+// their analogue outputs follow the loudspeakers made.
+TEST_F(ControllerSpeakerSettingsTest, AFalvosAnalogueOutputsNameOrFollowItsAnalogueLoudspeakers)
+{
+    const struct {
+        const CProductType* row;
+        int leftRight;
+        int analogueOut;  // as set
+        bool frontAnalogue;
+        int analogueOutAfter;
+        bool users;
+    } cases[] = {
+        {ProductRoles::SecondFalvoVariant(), 1, 4, true, 4, true},
+        {ProductRoles::SecondFalvoVariant(), 1, 0, false, 0, true},
+        {ProductRoles::FalvoModel2(), 3, 0, true, 4, false},
+        {ProductRoles::FalvoModel2(), 1, 4, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.row->GetCode()) + " " + std::to_string(c.leftRight) + " " +
+                     std::to_string(c.analogueOut));
+        DestroySystem();
+        MakeCatalogueController(c.row);
+        Item("Outputs\\Left/Right")->SetValue(c.leftRight);
+        Item("Setup\\Audio\\Analogue Out")->SetValue(c.analogueOut);
+        UpdateSpeakerSettings();
+        const CSpeaker* frontLeft = CSpeaker::GetSpeakerAt(SP::FrontLeft);
+        ASSERT_NE(frontLeft, nullptr);
+        EXPECT_EQ(frontLeft->GetSpeakerType()->IsAnalogue(), c.frontAnalogue);
+        EXPECT_EQ(Value("Setup\\Audio\\Analogue Out"), c.analogueOutAfter);
+        EXPECT_EQ(Item("Setup\\Audio\\Analogue Out")->GetDerivedFrom().empty(), c.users);
+    }
 }
 
 TEST_F(ControllerSpeakerSettingsTest, APathThatCannotCarryHighResolutionLowersTheRatesWithoutForce)
