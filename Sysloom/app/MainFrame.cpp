@@ -20,6 +20,7 @@
 #include "uiframework/asyncop/OperationGate.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/core/Text.h"
+#include "uiframework/dialogs/DialogBase.h"
 #include "uiframework/dialogs/MessageBox.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
 #include "uiframework/printing/Printable.h"
@@ -91,6 +92,9 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
     topBar = new CPropertyPageTopbar(wizardView, [this](int id) { return FindPageByWindowId(id); });
     connect(topBar, &CPropertyPageTopbar::HideRequested, this, [this](int command) { RunCommand(command); });
     pageArea = new QStackedWidget(wizardView);
+    // Every page shows the document's data: its exchanges write only what the
+    // user changed there since the page last showed it.
+    MFCUtil::CDialogBase::SetShowsOwnedData(*pageArea);
     wizardLayout->addWidget(topBar);
     wizardLayout->addWidget(pageArea, 1);
     views->addWidget(wizardView);

@@ -14,10 +14,11 @@
 #include "model/system/CardContainer.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
+#include "model/system/ControllerSpeakerSettings.h"
 #include "model/system/Speaker.h"
+#include "model/system/SpeakerWiringLinks.h"
 #include "model/system/SpeakerPositions.h"
 
-#include <cstring>
 
 namespace {
 
@@ -55,16 +56,12 @@ void UpdatePresetItemsFor(const CSpeaker& speaker)
         presets->UpdateSpeakerDependentItems();
 }
 
+// A setting of the controller where its settings folder or its root holds it.
 int ReadControllerValue(const char* path)
 {
     const CProduct* controller = TheController();
-    CItem* item = controller && controller->GetRootItem() ? controller->GetRootItem()->Find(path) : nullptr;
+    const CItem* item = controller ? ControllerSetting(*controller, path) : nullptr;
     return item ? item->GetValue() : -1;
-}
-
-bool CodeBegins(const CProduct* product, const CProductType* row, std::size_t length)
-{
-    return product && row && std::strncmp(product->GetProductType()->GetCode(), row->GetCode(), length) == 0;
 }
 
 }  // namespace
@@ -415,8 +412,7 @@ CSpeaker* EnsureFalvoSpeaker(int position, bool subwoofer, SpeakerRecord& record
     if (!controller || !controller->IsFalvoFamily())
         return EnsureSpeakerAs(position, subwoofer, nullptr, record);
     const bool istrel = controller->IsIstrel();
-    const bool grouped = CodeBegins(controller, ProductRoles::FirstFalvoVariant(), 4) ||
-                         CodeBegins(controller, ProductRoles::FalvoModel2(), 3) || istrel;
+    const bool grouped = FalvoGroupsAloneNameLoudspeakers(*controller);
     bool wanted = true;
     bool digital = true;
     if (grouped) {

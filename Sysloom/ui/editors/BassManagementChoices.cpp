@@ -173,13 +173,12 @@ void CBassManagementCtrl::OnThxClicked()
 {
     if (!thxBox->isChecked())
         boundaryBox->setChecked(false);
-    SetItemFromBox(thxItem, *thxBox);
-    UpdateEnabledStates();
+    TakeUserChanges();
 }
 
 void CBassManagementCtrl::OnBoundaryClicked()
 {
-    SetItemFromBox(boundaryItem, *boundaryBox);
+    TakeUserChanges();
 }
 
 void CBassManagementCtrl::ApplyThxDefaults()
@@ -199,6 +198,7 @@ void CBassManagementCtrl::ApplyThxDefaults()
         }
     }
     list->viewport()->update();
+    NoteShown();
 }
 
 void CBassManagementCtrl::ApplyMakerDefaults()
@@ -229,4 +229,5 @@ void CBassManagementCtrl::ApplyMakerDefaults()
         if (CItem* item = lfeItems[static_cast<std::size_t>(current)])
             lfeEditor->SetText(item->GetText());
     list->viewport()->update();
+    NoteShown();
 }

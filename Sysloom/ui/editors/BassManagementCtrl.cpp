@@ -225,10 +225,7 @@ void CBassManagementCtrl::BuildControls()
     roleRow->addWidget(roleLabel);
     roleRow->addWidget(roleCombo, 1);
     subwooferLayout->addLayout(roleRow);
-    connect(roleCombo, &QComboBox::activated, this, [this] {
-        ApplyControls(GetCurrentLayout());
-        RefreshOptions();
-    });
+    connect(roleCombo, &QComboBox::activated, this, [this] { TakeUserChanges(); });
 
     // Crossover and LFE low-pass filter, in the item types' own editors.
     auto* filterLayout = new QGridLayout;
@@ -308,11 +305,10 @@ void CBassManagementCtrl::BuildControls()
     page->addWidget(tabs);
     page->addLayout(columns, 1);
 
-    connect(tabs, &QTabBar::currentChanged, this, [this](int layout) {
-        if (updating)
-            return;
-        ApplyControls(shownLayout);
-        ShowTab(layout);
+    // What the user changed on the tab left is taken before the new tab shows.
+    connect(tabs, &QTabBar::currentChanged, this, [this] {
+        if (!updating)
+            TakeUserChanges();
     });
 }
 
@@ -326,15 +322,8 @@ bool CBassManagementCtrl::OnInitDialog()
     lfeSlot = TieToLabel(*lfeLabel, lfeSlot, IDC_LFE);
     // A filter chosen reaches its item at once: the document is modified now,
     // and a save or a close finds what the editor shows.
-    CommitOnChange(IDC_CROSSOVER, [this] {
-        if (CItem* item = crossoverItems[static_cast<std::size_t>(GetCurrentLayout())]; item && crossoverEditor)
-            item->EndEdit(*crossoverEditor);
-    });
-    CommitOnChange(IDC_LFE, [this] {
-        const int layout = GetCurrentLayout();
-        if (CItem* item = lfeItems[static_cast<std::size_t>(layout)]; item && lfeEditor && layout != CBassConfig::Logic)
-            item->EndEdit(*lfeEditor);
-    });
+    CommitOnChange(IDC_CROSSOVER, [this] { TakeUserChanges(); });
+    CommitOnChange(IDC_LFE, [this] { TakeUserChanges(); });
     // A missing item leaves its control out.
     const bool anyCrossover = crossoverItems[0] || crossoverItems[1] || crossoverItems[2];
     crossoverLabel->setVisible(anyCrossover && crossoverEditor);
@@ -364,11 +353,22 @@ void CBassManagementCtrl::CommitOnChange(int id, const std::function<void()>& co
 void CBassManagementCtrl::DoDataExchange(MFCUtil::CDataExchange* exchange)
 {
     CDialogBase::DoDataExchange(exchange);
-    // A save, store or print takes what the page shows.
-    if (exchange->saveAndValidate && tabs) {
-        ApplyControls(GetCurrentLayout());
+    // Shown once the page has its editors (entering it shows it first).
+    if (!initialised)
+        return;
+    if (exchange->saveAndValidate) {
+        ApplyControls(shownLayout, exchange);
         WriteLayouts();
+    } else {
+        ShowTab(GetCurrentLayout());
     }
+}
+
+void CBassManagementCtrl::TakeUserChanges()
+{
+    // A page over the document's data shows it again as it saves.
+    if (UpdateData(true) && !ShowsOwnedData())
+        UpdateData(false);
 }
 
 Util::String CBassManagementCtrl::GetTitle() const
@@ -427,8 +427,9 @@ bool CBassManagementCtrl::OnLeave(int)
     // The page's values reach the controller before the layout is compared,
     // so that a change made here is found now rather than at the next store
     // or save, after the room may have been measured with it.
+    if (!UpdateData(true))
+        return false;
     WriteLayouts();
-    ApplyControls(GetCurrentLayout());
     if (controller.HasTypeFlag(TypeFlags::RoomCorrection)) {
         if (CConfigDoc* document = CConfigDoc::GetCurrent(); document && !document->CheckSpeakerLayoutChange(true))
             return false;

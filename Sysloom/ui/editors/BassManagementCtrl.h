@@ -74,7 +74,12 @@ public:
     void ShowTab(int layout);
     void ShowLayout();
     void RefreshOptions();
-    void ApplyControls(int layout);
+    // Takes the layout's controls into the configuration and the items; with
+    // an exchange, only those the user changed since the page showed them.
+    void ApplyControls(int layout, const MFCUtil::CDataExchange* exchange = nullptr);
+    // A change the user made on the page: what the user changed is taken,
+    // and the page shows the result.
+    void TakeUserChanges();
     void UpdateSubwooferRadios();
     void UpdateExplanations();
     void UpdateFlowMode();

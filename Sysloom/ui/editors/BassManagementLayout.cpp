@@ -10,6 +10,7 @@
 #include "model/system/Speaker.h"
 #include "ui/editors/BassFlow.h"
 #include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -155,6 +156,8 @@ void CBassManagementCtrl::RefreshOptions()
     sizeCombos[SIDES]->setCurrentIndex(CBassConfig::AreSidesLarge() ? 1 : 0);
     sizeCombos[REARS]->setCurrentIndex(CBassConfig::AreRearsLarge() ? 1 : 0);
     UpdateEnabledStates();
+    // The configuration is in the controller, as the controls show it.
+    NoteShown();
 }
 
 // A Hovan keeps one "Front Large" and "Centre Large" for all layouts, which
@@ -167,32 +170,44 @@ void CBassManagementCtrl::WriteLayouts()
         CBassConfig::Get(layout).WriteToProduct();
 }
 
-void CBassManagementCtrl::ApplyControls(int layout)
+void CBassManagementCtrl::ApplyControls(int layout, const MFCUtil::CDataExchange* exchange)
 {
+    const auto taken = [exchange](const QWidget* control) { return !exchange || exchange->UserChanged(control); };
     CBassConfig& config = CBassConfig::Get(layout);
-    const bool centreSpeaker = CSpeaker::GetSpeakerAt(SP::FrontCentre) != nullptr;
-    const QComboBox& centreCombo = *sizeCombos[CENTRE];
-    const int centre = centreSpeaker && centreCombo.currentData().isValid() ? centreCombo.currentData().toInt() : 2;
-    const int front = sizeCombos[FRONTS]->currentData().toInt();
-    int option = 0;
-    if (!radios[0]->isHidden())
-        for (int at = 0; at < 5; ++at)
-            if (radios[static_cast<std::size_t>(at)]->isChecked())
-                option = at;
-    const int role = roleCombo->currentData().isValid() ? roleCombo->currentData().toInt() : 2;
-    const bool rearsChosen = sizeCombos[REARS]->currentIndex() == 1;
-    const bool sidesChosen = sizeCombos[SIDES]->currentIndex() == 1;
-    config.Select(front, centre, option, rearsChosen, sidesChosen, role);
-    SetItemFromBox(boundaryItem, *boundaryBox);
-    SetItemFromBox(thxItem, *thxBox);
-    if (CItem* item = crossoverItems[static_cast<std::size_t>(layout)]; item && crossoverEditor)
+    bool configChanged = taken(roleCombo);
+    for (const QComboBox* combo : sizeCombos)
+        configChanged = configChanged || taken(combo);
+    for (const QRadioButton* radio : radios)
+        configChanged = configChanged || taken(radio);
+    if (configChanged) {
+        const bool centreSpeaker = CSpeaker::GetSpeakerAt(SP::FrontCentre) != nullptr;
+        const QComboBox& centreCombo = *sizeCombos[CENTRE];
+        const int centre =
+            centreSpeaker && centreCombo.currentData().isValid() ? centreCombo.currentData().toInt() : 2;
+        const int front = sizeCombos[FRONTS]->currentData().toInt();
+        int option = 0;
+        if (!radios[0]->isHidden())
+            for (int at = 0; at < 5; ++at)
+                if (radios[static_cast<std::size_t>(at)]->isChecked())
+                    option = at;
+        const int role = roleCombo->currentData().isValid() ? roleCombo->currentData().toInt() : 2;
+        const bool rearsChosen = sizeCombos[REARS]->currentIndex() == 1;
+        const bool sidesChosen = sizeCombos[SIDES]->currentIndex() == 1;
+        config.Select(front, centre, option, rearsChosen, sidesChosen, role);
+        config.SetRearsLarge(HasRearSpeakers() && rearsChosen ? 1 : 0);
+        config.SetSidesLarge(HasSideSpeakers() && sidesChosen ? 1 : 0);
+    }
+    // Unticking THX unticks boundary gain compensation with it.
+    if (taken(boundaryBox) || (taken(thxBox) && !thxBox->isChecked()))
+        SetItemFromBox(boundaryItem, *boundaryBox);
+    if (taken(thxBox))
+        SetItemFromBox(thxItem, *thxBox);
+    if (CItem* item = crossoverItems[static_cast<std::size_t>(layout)];
+        item && crossoverEditor && taken(MFCUtil::GetDlgItem(this, IDC_CROSSOVER)))
         item->EndEdit(*crossoverEditor);
-    if (CItem* item = lfeItems[static_cast<std::size_t>(layout)]; item && lfeEditor && layout != CBassConfig::Logic)
+    if (CItem* item = lfeItems[static_cast<std::size_t>(layout)];
+        item && lfeEditor && layout != CBassConfig::Logic && taken(MFCUtil::GetDlgItem(this, IDC_LFE)))
         item->EndEdit(*lfeEditor);
-    const bool rears = HasRearSpeakers();
-    const bool sides = HasSideSpeakers();
-    config.SetRearsLarge(rears && rearsChosen ? 1 : 0);
-    config.SetSidesLarge(sides && sidesChosen ? 1 : 0);
 }
 
 void CBassManagementCtrl::OnSizeChanged(Kind kind)
@@ -208,8 +223,7 @@ void CBassManagementCtrl::OnSizeChanged(Kind kind)
         ShowLayout();
         return;
     }
-    ApplyControls(GetCurrentLayout());
-    RefreshOptions();
+    TakeUserChanges();
 }
 
 bool CBassManagementCtrl::IsCentreUsedSomewhere() const

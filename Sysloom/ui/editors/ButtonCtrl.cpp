@@ -169,6 +169,10 @@ void CButtonCtrl::DoDataExchange(CDataExchange* exchange)
             cell->SetKey(function);
             continue;
         }
+        // Over the document's keys, a cell the user left as shown leaves
+        // the key as the product holds it.
+        if (!exchange->UserChanged(cell))
+            continue;
         const CButtonInfo* function = cell->GetKey();
         CSoftButtons::Key key;
         if (function && function->GetSource() < CSoftButtons::kSourceCount)

@@ -14,6 +14,7 @@
 #include "model/products/families/Kalvo.h"
 #include "model/system/CardContainer.h"
 #include "model/system/CardType.h"
+#include "model/system/ControllerSpeakerSettings.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerType.h"
 #include "ui/pageinfo/MainWindowServices.h"
@@ -302,6 +303,8 @@ void CSpeakerPalette::Refresh()
         if (application && application->GetValue() != 4)
             text += " The controller is not in surround mode.";
     }
+    if (controller && LoudspeakersFollowOutputs(*controller))
+        text += " The controller's Outputs properties place its loudspeakers.";
     SetMessageText(text);
 }
 

@@ -3,10 +3,10 @@
 #include "comms/OrletFile.h"
 #include "document/ConfigDoc.h"
 #include "document/ReportCollector.h"
-#include "model/items/Item.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
+#include "model/products/SoftKeyCells.h"
 #include "model/products/Typeable.h"
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Measurement.h"
@@ -770,13 +770,7 @@ void CMeasurementsView::RunOperation()
         GetModelDocument().ConnectToProduct(product, "", true);
         if (reset && product)
             storeFirst([&] {
-                OnUiThread([product] {
-                    if (CItem* root = product->GetRootItem())
-                        root->Visit([](CItem* item, void*) {
-                            item->WriteToImage();
-                            return true;
-                        });
-                });
+                OnUiThread([product] { WriteItemValuesToImage(*product); });
                 StatusLine("Storing...");
                 if (auto* types = dynamic_cast<CTypeable*>(product)) {
                     types->ReadTypeDirectory(nullptr, nullptr);

@@ -16,6 +16,25 @@ QWidget* CDataExchange::PrepareCtrl(int id)
     return lastControl;
 }
 
+bool CDataExchange::UserChanged(const QWidget* control) const
+{
+    if (!saveAndValidate)
+        return false;
+    if (!changed)
+        return true;
+    for (const QWidget* each : *changed)
+        for (const QWidget* at = each; at; at = at->parentWidget())
+            if (at == control)
+                return true;
+    return false;
+}
+
+bool CDataExchange::UserChanged(int id) const
+{
+    const QWidget* control = GetDlgItem(dialog, id);
+    return control && UserChanged(control);
+}
+
 void CDataExchange::Fail()
 {
     if (lastControl)
@@ -26,19 +45,23 @@ void CDataExchange::Fail()
 void DDX_Text(CDataExchange* exchange, int id, Util::String& text)
 {
     QWidget* control = exchange->PrepareCtrl(id);
-    if (exchange->saveAndValidate)
-        text = GetWindowText(control);
-    else
+    if (exchange->saveAndValidate) {
+        if (exchange->UserChanged(control))
+            text = GetWindowText(control);
+    } else {
         SetWindowText(control, ToQString(text));
+    }
 }
 
 void DDX_Path(CDataExchange* exchange, int id, Util::String& path)
 {
     QWidget* control = exchange->PrepareCtrl(id);
-    if (exchange->saveAndValidate)
-        path = EditedPath(WindowText(control), path);
-    else
+    if (exchange->saveAndValidate) {
+        if (exchange->UserChanged(control))
+            path = EditedPath(WindowText(control), path);
+    } else {
         SetWindowText(control, PathToQString(path));
+    }
 }
 
 void DDV_MaxChars(CDataExchange* exchange, const Util::String& text, int maximum)

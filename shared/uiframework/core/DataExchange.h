@@ -6,6 +6,8 @@
 
 #include "foundation/String.h"
 
+#include <set>
+
 class QString;
 class QWidget;
 
@@ -23,9 +25,18 @@ public:
 
     struct Failure {};
 
+    // While saving, whether the control (or one inside it) holds the user's
+    // word: always, unless the dialog shows data owned elsewhere, where only
+    // the controls the user changed since the data was last shown do (see
+    // CDialogBase::ShowsOwnedData). Loading answers false.
+    bool UserChanged(const QWidget* control) const;
+    bool UserChanged(int id) const;
+
     QWidget* dialog;
     bool saveAndValidate;
     QWidget* lastControl = nullptr;
+    // The controls the user changed, when the dialog keeps count of them.
+    const std::set<const QWidget*>* changed = nullptr;
 };
 
 // Saving copies the control's whole text into text; loading sets the control's text.

@@ -186,15 +186,59 @@ bool CDialogBase::OnInitDialog()
 
 void CDialogBase::DoDataExchange(CDataExchange*) {}
 
-bool CDialogBase::UpdateData(bool saveAndValidate)
+namespace {
+
+constexpr const char* kShowsOwnedData = "orvaneShowsOwnedData";
+
+}  // namespace
+
+bool CDialogBase::Exchange(bool saveAndValidate, const std::set<const QWidget*>* changed)
 {
     CDataExchange exchange(this, saveAndValidate);
+    exchange.changed = changed;
     try {
         DoDataExchange(&exchange);
     } catch (const CDataExchange::Failure&) {
         return false;
     }
     return true;
+}
+
+bool CDialogBase::UpdateData(bool saveAndValidate)
+{
+    if (!ShowsOwnedData())
+        return Exchange(saveAndValidate, nullptr);
+    // The controls are the user's word only where the user changed them
+    // since the data was last shown; everything else shows the data as it
+    // now stands, whatever changed it meanwhile.
+    if (saveAndValidate) {
+        const std::set<const QWidget*> changed = shown.Changed(*this);
+        if (!changed.empty() && !Exchange(true, &changed))
+            return false;
+    }
+    const bool loaded = Exchange(false, nullptr);
+    NoteShown();
+    return loaded;
+}
+
+void CDialogBase::SetShowsOwnedData(QWidget& window)
+{
+    window.setProperty(kShowsOwnedData, true);
+}
+
+bool CDialogBase::ShowsOwnedData() const
+{
+    // Up to the window the dialog is part of: a dialog of its own (a
+    // question a page asks) exchanges as any dialog does.
+    for (const QWidget* at = this; at; at = at->isWindow() ? nullptr : at->parentWidget())
+        if (at->property(kShowsOwnedData).toBool())
+            return true;
+    return false;
+}
+
+void CDialogBase::NoteShown()
+{
+    shown.Record(*this);
 }
 
 void CDialogBase::EndDialog(int result)

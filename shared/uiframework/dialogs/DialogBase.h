@@ -17,6 +17,7 @@
 
 #include "uiframework/core/DataExchange.h"
 #include "uiframework/dialogs/DialogHelper.h"
+#include "uiframework/dialogs/ShownControls.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -70,8 +71,18 @@ public:
     virtual bool OnInitDialog();
     virtual void DoDataExchange(CDataExchange* exchange);
     // Saves (true) or loads (false) the controls through DoDataExchange; false
-    // when the exchange failed.
+    // when the exchange failed. A dialog that shows data owned elsewhere saves
+    // only the controls the user changed since it last showed the data (none
+    // changed: it saves nothing), and then shows the data again.
     bool UpdateData(bool saveAndValidate = true);
+    // Marks the widget as one that shows data owned elsewhere (the main
+    // window's page area over a document's settings), for every dialog
+    // inside it that is not a window of its own.
+    static void SetShowsOwnedData(QWidget& window);
+    bool ShowsOwnedData() const;
+    // What the controls show now is the data: a dialog that wrote a change
+    // of its own through at once says so.
+    void NoteShown();
     void EndDialog(int result);
     // Closes a modeless dialog: its window goes, the owner's variable is cleared
     // and the object deletes itself.
@@ -102,8 +113,11 @@ private:
     void GrowToWrappedText();
     void ApplyScriptedAnswer(int result, const std::function<void(QWidget*)>& fill);
 
+    bool Exchange(bool saveAndValidate, const std::set<const QWidget*>* changed);
+
     bool windowDestroyed = false;
     bool endedDuringInit = false;
+    CShownControls shown;
 };
 
 }  // namespace MFCUtil

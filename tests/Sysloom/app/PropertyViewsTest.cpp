@@ -1,7 +1,7 @@
 // A product's property views as pages of the main window, made as the model's
 // shell makes them: a settings category, the Sources page and the source
 // connections, each entered and left in turn; the visited ones exchange their
-// data when the product asks for it.
+// data when the product asks for it, writing only what the user changed.
 
 #include "AppTestSupport.h"
 
@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QStackedLayout>
 
 #include <algorithm>
@@ -131,24 +132,31 @@ TEST_F(PropertyViewsTest, VisitedDialogPagesOfTheProductExchangeTheirData)
         frame->AddPage(page);
     CPropertyPageInfo* connections = Add(PageKind::SourceConnections, hovan);
 
-    // Entering loads the controls, leaving saves them.
+    // Entering loads the controls; leaving with nothing changed there reads
+    // the data again and writes nothing.
     ASSERT_TRUE(frame->ShowPage(categoryPage));
     EXPECT_EQ(Runs(categoryPage->exchanges), std::vector<bool>{false});
     for (CPropertyPageInfo* page : std::initializer_list<CPropertyPageInfo*>{sources, othersPage, connections})
         ASSERT_TRUE(frame->ShowPage(page));
-    EXPECT_EQ(Runs(categoryPage->exchanges), (std::vector<bool>{false, true}));
-    EXPECT_EQ(Runs(sources->exchanges), (std::vector<bool>{false, true}));
-    EXPECT_EQ(Runs(othersPage->exchanges), (std::vector<bool>{false, true}));
+    EXPECT_EQ(Runs(categoryPage->exchanges), std::vector<bool>{false});
+    EXPECT_EQ(Runs(sources->exchanges), std::vector<bool>{false});
+    EXPECT_EQ(Runs(othersPage->exchanges), std::vector<bool>{false});
     EXPECT_TRUE(unvisited->exchanges.empty());
     EXPECT_TRUE(connections->IsDone()) << "a list page, visited but without controls to exchange";
 
-    // The product's own visited dialog pages, and no others, exchange on request.
+    // The product's own visited dialog pages, and no others, exchange on
+    // request: a page whose control the user changed since it showed the
+    // data writes it and shows the data again; the others only read.
+    auto* typed = new QLineEdit(categoryPage);
+    ASSERT_TRUE(frame->ShowPage(categoryPage));
+    ASSERT_TRUE(frame->ShowPage(sources));
+    typed->setText(QStringLiteral("typed"));
     for (auto* page : {&categoryPage->exchanges, &sources->exchanges, &othersPage->exchanges})
         page->clear();
     frame->ExchangePageData(*hovan, true);
     frame->ExchangePageData(*hovan, false);
-    EXPECT_EQ(categoryPage->exchanges, (std::vector<bool>{true, false}));
-    EXPECT_EQ(sources->exchanges, (std::vector<bool>{true, false}));
+    EXPECT_EQ(categoryPage->exchanges, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(sources->exchanges, (std::vector<bool>{false, false}));
     EXPECT_TRUE(unvisited->exchanges.empty());
     EXPECT_TRUE(othersPage->exchanges.empty());
 }

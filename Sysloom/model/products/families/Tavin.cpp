@@ -8,6 +8,7 @@
 #include "model/products/MemoryAreas.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
+#include "model/products/SoftKeyCells.h"
 #include "model/products/SourceKeys.h"
 #include "model/system/Card.h"
 #include "model/system/CardType.h"
@@ -115,13 +116,7 @@ CProduct::StoreWrites CTavin::PrepareStore(int share)
 {
     // The items write into the image on the user-interface thread; the
     // worker sends a copy.
-    Util::Buffer image = TakeImageForStore(*this, [this] {
-        if (CItem* root = GetRootItem())
-            root->VisitWith([](CItem* item) {
-                item->WriteToImage();
-                return true;
-            });
-    });
+    Util::Buffer image = TakeImageForStore(*this, [this] { WriteItemValuesToImage(*this); });
     PrepareStoreImage(kSettingsArea, 0, GetRootItem(), image);
     const unsigned progress = Util::GetProgressReporter().GetLastPercent() + static_cast<unsigned>(share / 2);
     Util::ReportProgress(progress, 100);

@@ -373,24 +373,35 @@ std::vector<std::string> RoadMarkWalk::WithoutViewOnly(std::vector<std::string> 
     return face;
 }
 
-void RoadMarkWalk::WalkSystem(const std::string& name, const std::function<void()>& beside,
-                              const std::function<void()>& build)
+std::vector<CPropertyPageInfo*> RoadMarkWalk::MakeSystem(const std::function<void()>& beside,
+                                                         const std::function<void()>& build)
 {
-    SCOPED_TRACE(name);
     NewDocument();
     if (beside)
         beside();
     const std::vector<CProduct*> besides(SystemProducts().begin(), SystemProducts().end());
     build();
+    std::vector<CPropertyPageInfo*> pages;
+    if (HasFatalFailure())
+        return pages;
+    for (CPropertyPageInfo* page : Frame().GetPages())
+        if (page->GetOwner() && page->IsAvailable() &&
+            std::find(besides.begin(), besides.end(), page->GetOwner()) == besides.end())
+            pages.push_back(page);
+    return pages;
+}
+
+void RoadMarkWalk::WalkSystem(const std::string& name, const std::function<void()>& beside,
+                              const std::function<void()>& build)
+{
+    SCOPED_TRACE(name);
+    std::vector<std::string> titles;
+    for (CPropertyPageInfo* page : MakeSystem(beside, build))
+        titles.push_back(page->GetTitle().c_str());
     if (HasFatalFailure())
         return;
     shownWalked.clear();
     shownReaching.clear();
-    std::vector<std::string> titles;
-    for (CPropertyPageInfo* page : Frame().GetPages())
-        if (page->GetOwner() && page->IsAvailable() &&
-            std::find(besides.begin(), besides.end(), page->GetOwner()) == besides.end())
-            titles.push_back(page->GetTitle().c_str());
     if (titles.empty()) {
         walked.withoutPages.push_back(name);
         return;

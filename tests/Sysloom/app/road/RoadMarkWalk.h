@@ -81,6 +81,22 @@ protected:
     std::filesystem::path file;
     std::string saved;  // the bytes last saved, as compared
 
+    // A new document with what beside and build make; the pages offered
+    // whose owners are among the products build made.
+    std::vector<CPropertyPageInfo*> MakeSystem(const std::function<void()>& beside,
+                                               const std::function<void()>& build);
+    // A new document with what beside and build make, saved; the pages whose
+    // owners are among the products build made walked, and the file opened
+    // again.
+    virtual void WalkSystem(const std::string& name, const std::function<void()>& beside,
+                            const std::function<void()>& build);
+    // What the walk found, told once every system of the test was walked.
+    virtual void Report(const char* what);
+    // The page of the title made current with the toolbar's Next and
+    // Previous; null where the program keeps the user before it.
+    CPropertyPageInfo* Reach(const std::string& title);
+    void NewDocument();
+
 private:
     struct Walked {
         std::size_t controls = 0;
@@ -96,11 +112,6 @@ private:
     std::set<std::string> shownWalked;
     std::set<std::string> shownReaching;
 
-    // A new document with what beside and build make, saved; the pages whose
-    // owners are among the products build made walked, and the file opened
-    // again.
-    void WalkSystem(const std::string& name, const std::function<void()>& beside,
-                    const std::function<void()>& build);
     void WalkPage(const std::string& title);
     // The face without the lines of the controls whose changes never reached
     // the file: the page's own view of things (a display choice), which a
@@ -110,10 +121,6 @@ private:
     // with File > Exit asked after a change that marks; answers whether the
     // file changed.
     bool Check(const std::string& what, const std::function<void()>& act, bool askExit);
-    // The page of the title made current with the toolbar's Next and
-    // Previous; null where the program keeps the user before it.
-    CPropertyPageInfo* Reach(const std::string& title);
-    void NewDocument();
     void DropOnTheDiagram(CProductPalette& palette, const CProductType* type, int x, int y);
     // The controller dropped on the diagram, with the first front pair the
     // program lets the user go on from the Products page with, if any.
@@ -123,7 +130,6 @@ private:
     bool InsertOfferedFrontPair(std::size_t choice);
     // Next on the Products page goes on (and Previous comes back).
     bool GoesOnFromTheProductsPage();
-    void Report(const char* what);
 
     Walked walked;
 };

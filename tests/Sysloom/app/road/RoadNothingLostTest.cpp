@@ -26,6 +26,8 @@
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
 #include "model/products/Product.h"
+#include "model/products/SoftButtons.h"
+#include "model/products/SourceTable.h"
 #include "model/products/SystemState.h"
 #include "support/Regex.h"
 #include "support/TestFiles.h"
@@ -970,6 +972,67 @@ TEST_F(RoadNothingLost, ASoftKeyPlacedByDragOrByTheKeysIsAskedAboutAndSaved)
         Idle();
         EXPECT_EQ(keysPage().GetGrid().GetCell(column, row)->GetKey(), function) << "opened again";
     }
+}
+
+// The Soft keys page gives the product back no key it showed once: with
+// the page visited, the disc player deleted on the diagram takes its CD key
+// from the Hovan, and the idle passes, File > Save and the file opened again
+// leave it gone.
+TEST_F(RoadNothingLost, AKeyTheProductLetGoIsNotPutBackByTheSoftKeysPage)
+{
+    Start();
+    AcceptInsertionDialogs();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    PlaceControllerAndPlayer("H2VN22");
+    InsertFrontPair();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto hovanKeys = [] { return dynamic_cast<CSoftButtons*>(SystemProducts().front()); };
+    ASSERT_NE(hovanKeys(), nullptr);
+    const auto findPlayer = []() -> CProduct* {
+        for (CProduct* product : SystemProducts())
+            if (product->GetProductType() == CProductType::Find("CDP10"))
+                return product;
+        return nullptr;
+    };
+    CProduct* player = findPlayer();
+    ASSERT_NE(player, nullptr);
+    const int source = GetSourceIndex(player);
+    ASSERT_NE(source, kNoSourceKey);
+    // The cells that select the player's source, as the product holds them.
+    const auto playerCells = [&hovanKeys, source] {
+        std::vector<int> cells;
+        for (int row = 0; row < hovanKeys()->GetRowCount(); ++row)
+            for (int cell = 0; cell < CSoftButtons::kCellsPerRow; ++cell)
+                if (hovanKeys()->GetKey(row, cell).source == source)
+                    cells.push_back(row * CSoftButtons::kCellsPerRow + cell);
+        return cells;
+    };
+    const std::vector<int> keyed = playerCells();
+    ASSERT_EQ(keyed.size(), 1u);
+    CButtonCtrl& grid = GoTo<CButtonSplitter>([](CButtonSplitter& view) {
+                            return view.GetOwner() == SystemProducts().front();
+                        }).GetGrid();
+    const CButtonCell* shown = grid.GetCell(keyed.front() % CSoftButtons::kCellsPerRow,
+                                            keyed.front() / CSoftButtons::kCellsPerRow);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->GetKey(), nullptr);
+
+    GoToPage([this](CPropertyPageInfo& page) { return &page == &ProductsPart().GetPage(); });
+    QWidget* window = Canvas().GetProductWindow(player);
+    ASSERT_NE(window, nullptr);
+    Road::ChooseFromMenu(*window, window->rect().center(), QStringLiteral("&Delete"));
+    Idle();
+    ASSERT_EQ(findPlayer(), nullptr) << ::testing::PrintToString(TakeAsked());
+    EXPECT_EQ(playerCells(), std::vector<int>{}) << "after the idle passes";
+
+    const fs::path file = sandbox / "dropped.ovl";
+    AnswerFileName(file);
+    ClickMenu("FileMenu", "Save &As...");
+    EXPECT_EQ(playerCells(), std::vector<int>{}) << "after the save";
+    AnswerFileName(file);
+    ClickMenu("FileMenu", "&Open...");
+    Idle();
+    EXPECT_EQ(playerCells(), std::vector<int>{}) << "opened again";
 }
 
 // A product's properties sheet has only Close: a legend typed on its

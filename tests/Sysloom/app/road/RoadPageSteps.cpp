@@ -168,6 +168,27 @@ void RoadSteps::AlongThePages()
     ChangeSettingsOnThePages();
 }
 
+void RoadSteps::PlaceACommandKey(CProduct& product)
+{
+    auto& page = GoTo<CButtonSplitter>([&](CButtonSplitter& view) { return view.GetOwner() == &product; });
+    CButtonCtrl& grid = page.GetGrid();
+    // The first command offered.
+    const auto& buttons = page.GetAvailableTab().GetButtons();
+    const auto command = std::find_if(buttons.begin(), buttons.end(), [](CAvailableButton* button) {
+        return button->isEnabled() && !IsSourceFunction(button->GetKey());
+    });
+    ASSERT_NE(command, buttons.end());
+    QWidget& offered = **command;
+    for (int row = 0; row < grid.GetRowCount(); ++row)
+        for (int column = 0; column < 5; ++column)
+            if (CButtonCell* cell = grid.GetCell(column, row); cell && !cell->GetKey()) {
+                DragBetween(offered, offered.rect().center(), *cell, cell->rect().center());
+                EXPECT_NE(cell->GetKey(), nullptr);
+                return;
+            }
+    ADD_FAILURE() << "no empty key";
+}
+
 void RoadSteps::ChangeSettingsOnThePages()
 {
     CProduct* controller = SystemProducts().front();
@@ -233,25 +254,7 @@ void RoadSteps::ChangeSettingsOnThePages()
     const auto keyed = std::find_if(SystemProducts().begin(), SystemProducts().end(),
                                     [](CProduct* product) { return product->HasSoftKeys() && !product->IsGreltFamily(); });
     if (keyed != SystemProducts().end())
-        Change("a soft key dragged into the grid", [&] {
-            auto& page = GoTo<CButtonSplitter>([&](CButtonSplitter& view) { return view.GetOwner() == *keyed; });
-            CButtonCtrl& grid = page.GetGrid();
-            // The first command offered.
-            const auto& buttons = page.GetAvailableTab().GetButtons();
-            const auto command = std::find_if(buttons.begin(), buttons.end(), [](CAvailableButton* button) {
-                return button->isEnabled() && !IsSourceFunction(button->GetKey());
-            });
-            ASSERT_NE(command, buttons.end());
-            QWidget& offered = **command;
-            for (int row = 0; row < grid.GetRowCount(); ++row)
-                for (int column = 0; column < 5; ++column)
-                    if (CButtonCell* cell = grid.GetCell(column, row); cell && !cell->GetKey()) {
-                        DragBetween(offered, offered.rect().center(), *cell, cell->rect().center());
-                        EXPECT_NE(cell->GetKey(), nullptr);
-                        return;
-                    }
-            ADD_FAILURE() << "no empty key";
-        });
+        Change("a soft key dragged into the grid", [&] { PlaceACommandKey(**keyed); });
 
     // Bass management: the crossover one step on in its editor.
     Change("the bass management crossover", [&] {

@@ -62,6 +62,9 @@ protected:
     void AlongThePages();
     // Step 4: a setting changed on each kind of page.
     void ChangeSettingsOnThePages();
+    // The first command function the product's Soft keys page offers,
+    // dragged onto its first empty key.
+    void PlaceACommandKey(CProduct& product);
     // Step 5: the loudspeakers calibrated with the controller's keys.
     void Calibrate();
     // Step 6: the room measured, a profile built, looked at, edited and

@@ -54,8 +54,10 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -308,6 +310,17 @@ protected:
         Log("quit");
     }
 
+    // The controller on the line holds the cards the diagram shows.
+    void TellTheControllerItsCards()
+    {
+        std::vector<std::string> cards;
+        if (CCardContainer* container = SystemProducts().front()->GetCardContainer())
+            for (const CCardContainer::CardInfo& info : container->GetCards())
+                cards.push_back(Util::String::Format("%s  %d", CCard::GetCodeOf(info.card).c_str(),
+                                                     info.card->GetInstance() + 1).c_str());
+        controller->SetCards(cards);
+    }
+
     void Walk(const Scenario& scenario)
     {
         controller = std::make_unique<ControllerOnLine>(scenario.identity);
@@ -316,13 +329,7 @@ protected:
         BuildSystem(scenario);
         if (HasFatalFailure())
             return;
-        // The controller on the line holds the cards the diagram shows.
-        std::vector<std::string> cards;
-        if (CCardContainer* container = SystemProducts().front()->GetCardContainer())
-            for (const CCardContainer::CardInfo& info : container->GetCards())
-                cards.push_back(Util::String::Format("%s  %d", CCard::GetCodeOf(info.card).c_str(),
-                                                     info.card->GetInstance() + 1).c_str());
-        controller->SetCards(cards);
+        TellTheControllerItsCards();
         Store();
         if (HasFatalFailure())
             return;
@@ -405,6 +412,60 @@ TEST_F(RoadWalk, ATavinFromAnEmptyDocumentToASavedStoredPrintedInstallation)
 TEST_F(RoadWalk, AHovanFromAnEmptyDocumentToASavedStoredPrintedInstallation)
 {
     Walk(kHovan);
+}
+
+// The room correction's Start stores the controller's settings before it
+// measures. The Hovan's soft keys are those its page shows before and after
+// it, with a command placed after the sources' keys (a row of keys of
+// different widths, each cell standing where the keys before it end); the
+// file saved then opens with the same keys and, saved again, gives the same
+// bytes.
+TEST_F(RoadWalk, AHovansSoftKeysStayAsTheyWereThroughTheRoomCorrectionAndTheFile)
+{
+    controller = std::make_unique<ControllerOnLine>(kHovan.identity);
+    Start();
+    AnswerInsertions(kHovan);
+    BuildSystem(kHovan);
+    if (HasFatalFailure())
+        return;
+    TellTheControllerItsCards();
+    PlaceACommandKey(*SystemProducts().front());
+    // The controller's keys, by row and cell: what each does and shows.
+    const auto keys = [] {
+        std::map<std::string, std::string> cells;
+        for (const auto& [path, key] : ProductSettings(*SystemProducts().front(), true))
+            if (path.find("\\Buttons\\Row info\\") != std::string::npos)
+                cells[path] = key;
+        return cells;
+    };
+    const std::map<std::string, std::string> placed = keys();
+    ASSERT_GE(std::count_if(placed.begin(), placed.end(),
+                            [](const auto& cell) { return cell.second.rfind("12/254", 0) != 0; }),
+              3)
+        << ::testing::PrintToString(placed);
+
+    CorrectTheRoom();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(keys(), placed) << "after the room correction";
+
+    const std::filesystem::path first = sandbox / "room.ovl";
+    const std::filesystem::path second = sandbox / "again.ovl";
+    AnswerFileName(first);
+    ClickMenu("FileMenu", "Save &As...");
+    ASSERT_TRUE(std::filesystem::exists(first));
+    AnswerFileName(first);
+    ClickMenu("FileMenu", "&Open...");
+    Idle();
+    EXPECT_EQ(keys(), placed) << "opened again";
+    AnswerFileName(second);
+    ClickMenu("FileMenu", "Save &As...");
+    const std::string saved = TestSupport::ReadFile(first);
+    const std::string savedAgain = TestSupport::ReadFile(second);
+    const auto differ = std::mismatch(saved.begin(), saved.end(), savedAgain.begin(), savedAgain.end());
+    EXPECT_TRUE(differ.first == saved.end() && differ.second == savedAgain.end())
+        << "the second save differs from byte " << (differ.first - saved.begin()) << ": "
+        << std::string(differ.first, saved.end()).substr(0, 200);
 }
 
 // The second start of the road, run by the road in a process of its own: the

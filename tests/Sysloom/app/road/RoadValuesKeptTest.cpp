@@ -51,6 +51,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <functional>
 #include <optional>
 #include <iostream>
@@ -198,21 +199,6 @@ protected:
             for (const CCardContainer::CardInfo& info : cards->GetCards())
                 all.insert(all.end(), info.card->GetConnections().begin(), info.card->GetConnections().end());
         return all;
-    }
-
-    // A Falvo's loudspeakers come with its settings, as a fetch or a file
-    // brings them: the menus offer none to place. A front pair (the outputs'
-    // group 1) and, with a centre, the centre's group too.
-    void PlaceFalvoLoudspeakers(bool centre)
-    {
-        Idle();
-        CProduct* falvo = Find("FLS30");
-        ASSERT_NE(falvo, nullptr);
-        falvo->GetRootItem()->Find("Outputs\\Left/Right")->SetValue(1);
-        falvo->GetRootItem()->Find("Outputs\\Centre")->SetValue(centre ? 1 : 0);
-        CSpeaker::CreateSpeakersFromController(falvo);
-        falvo->RefreshWindow();
-        Idle();
     }
 
     // Whether a drop on the connector reaches it: a window dropped beside
@@ -452,40 +438,96 @@ TEST_F(RoadValuesKept, AHovanWithADiscPlayerAndAFrontPair)
     }, "CRN5", "CDP10", {"Setup\\Metric measurement", "Outputs\\Aspect", "Outputs\\Sides small"});
 }
 
-// The values a Falvo's outputs take from the loudspeakers placed (the
-// output groups) are shown as the program's in its properties sheet: greyed,
-// their tips saying so. They follow the loudspeakers as those change, and a
-// save writes what is shown: saved and opened again, the sheet shows what it
-// showed.
-TEST_F(RoadValuesKept, AFalvosOutputsFollowTheLoudspeakersAndASaveWritesWhatIsShown)
+// A Falvo has no output a loudspeaker can be placed on by hand: the
+// Loudspeakers palette says its Outputs properties place them. Those rows are
+// the user's in its properties sheet: stepped there, the loudspeakers they name
+// appear, a save writes the rows and the loudspeakers, and the file opened
+// again shows both unmarked. Stepped back to none, the loudspeakers go.
+TEST_F(RoadValuesKept, AFalvosOutputsSetInItsPropertiesSheetPlaceItsLoudspeakers)
 {
     const std::vector<std::string> groups = {"Outputs\\Left/Right", "Outputs\\Centre", "Outputs\\Subwoofer",
                                              "Outputs\\Surround"};
     const auto falvo = [this]() -> CProduct& { return *Find("FLS30"); };
+    // The loudspeakers placed, main ones by position, then subwoofers.
+    const auto placed = [] {
+        std::vector<std::string> where;
+        ForEachSpeaker([&where](CSpeaker& speaker) {
+            where.push_back((speaker.IsSubwoofer() ? "sub " : "main ") + std::to_string(speaker.GetPosition()));
+        });
+        return where;
+    };
+    const auto save = [this](const char* name) {
+        const std::filesystem::path file = sandbox / name;
+        AnswerFileName(file);
+        ClickMenu("FileMenu", "Save &As...");
+        Idle();
+        return TestSupport::ReadFile(file);
+    };
+    const auto savedGroup = [](const std::string& bytes, const std::string& path) {
+        const std::string name = path.substr(path.rfind('\\') + 1);
+        std::smatch found;
+        return std::regex_search(bytes, found, std::regex("<item name=\"" + name + "\">\\s*(-?\\d+)")) ? found[1].str()
+                                                                                                  : std::string();
+    };
+    const auto savedSpeakers = [](const std::string& bytes) {
+        const std::regex speaker("<speaker ");
+        return std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), speaker), std::sregex_iterator());
+    };
     Start();
     Drop("FLS30", 300, 40);
-    PlaceFalvoLoudspeakers(false);
-    ASSERT_FALSE(HasFatalFailure());
-    const SheetShows front = ShownInTheSheet(falvo(), groups);
-    EXPECT_EQ(front.notDerived, std::vector<std::string>{});
+    Idle();
+    ASSERT_EQ(CountSpeakers(), 0);
+    CSpeakerPalette& palette = Bar().GetSpeakerPalette();
+    palette.Refresh();
+    EXPECT_EQ(palette.GetRowCount(), 0);
+    EXPECT_EQ(std::string(palette.GetEmptyText().c_str()),
+              "No more speakers can be added. The controller's Outputs properties place its loudspeakers.");
 
-    // A centre loudspeaker added: the sheet shows its group at once.
-    PlaceFalvoLoudspeakers(true);
-    const SheetShows withCentre = ShownInTheSheet(falvo(), groups);
-    EXPECT_EQ(withCentre.notDerived, std::vector<std::string>{});
-    ASSERT_EQ(withCentre.values.size(), groups.size());
-    EXPECT_NE(withCentre.values.at("Outputs\\Centre"), front.values.at("Outputs\\Centre"));
+    const SheetShows none = ShownInTheSheet(falvo(), groups);
+    std::vector<std::string> editable;
+    for (const std::string& group : groups)
+        editable.push_back(group + " can be edited");
+    EXPECT_EQ(none.notDerived, editable);
+    StepInTheSheet(falvo(), groups);
+    Idle();
+    const SheetShows stepped = ShownInTheSheet(falvo(), groups);
+    EXPECT_EQ(stepped.notDerived, editable);
+    // The FLS30 in surround: the front pair, the centre, the subwoofer and the
+    // rear pair.
+    const std::vector<std::string> all = {"main 0", "main 1", "main 3", "main 5", "main 7", "sub 0"};
+    std::vector<std::string> where = placed();
+    std::sort(where.begin(), where.end());
+    EXPECT_EQ(where, all);
+    for (const std::string& group : groups)
+        EXPECT_NE(stepped.values.at(group), none.values.at(group)) << group;
 
-    const std::filesystem::path file = sandbox / "falvo.ovl";
-    AnswerFileName(file);
-    ClickMenu("FileMenu", "Save &As...");
-    ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(ShownInTheSheet(falvo(), groups).values, withCentre.values) << "the save changed nothing shown";
-    AnswerFileName(file);
+    const std::string bytes = save("falvo.ovl");
+    EXPECT_EQ(savedSpeakers(bytes), 6);
+    for (const std::string& group : groups)
+        EXPECT_EQ(savedGroup(bytes, group), stepped.values.at(group)) << group;
+    EXPECT_EQ(ShownInTheSheet(falvo(), groups).values, stepped.values) << "the save changed nothing shown";
+    AnswerFileName(sandbox / "falvo.ovl");
     ClickMenu("FileMenu", "&Open...");
     Idle();
-    EXPECT_EQ(ShownInTheSheet(falvo(), groups).values, withCentre.values) << "opened again";
+    where = placed();
+    std::sort(where.begin(), where.end());
+    EXPECT_EQ(where, all) << "opened again";
+    EXPECT_EQ(ShownInTheSheet(falvo(), groups).values, stepped.values) << "opened again";
     EXPECT_FALSE(App().GetDocument()->IsModified()) << "opened again";
+
+    // Each row stepped down to none in the sheet: the loudspeakers go with it.
+    OpenThePropertiesSheet(falvo(), [&](CProductPropertyList& list) {
+        for (const std::string& path : groups)
+            if (const std::optional<int> row = RowOf(list, falvo(), path)) {
+                Select(list, *row);
+                for (int step = 0; step < 5; ++step)
+                    QTest::keyClick(list.viewport(), Qt::Key_Down, Qt::ControlModifier);
+                QApplication::processEvents();
+            }
+    });
+    Idle();
+    EXPECT_EQ(placed(), std::vector<std::string>{});
+    EXPECT_EQ(savedSpeakers(save("none.ovl")), 0);
 }
 
 // A controller's maximum audio rates are the program's while its loudspeakers

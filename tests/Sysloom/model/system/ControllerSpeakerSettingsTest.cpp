@@ -7,8 +7,12 @@
 #include "model/system/Card.h"
 #include "model/items/Item.h"
 #include "model/system/BassConfig.h"
+#include "model/system/Speaker.h"
+#include "model/system/Connection.h"
 #include "model/system/ControllerSpeakerSettings.h"
 #include "model/system/SpeakerPositions.h"
+
+#include <string>
 
 using namespace ConnectionKind;
 using namespace TestFlags;
@@ -24,6 +28,18 @@ protected:
         const CItem* item = Item(path);
         EXPECT_NE(item, nullptr) << path;
         return item ? item->GetValue() : -1;
+    }
+    // A Falvo-class controller given an output that feeds every loudspeaker:
+    // its loudspeakers are placed by hand and its output rows follow them.
+    CProduct* MakeFalvoWithLoudspeakerOutputs(const CProductType* row)
+    {
+        constexpr std::uint64_t everyLoudspeaker =
+            ConnectorFlag::SpeakerChannels | ConnectorFlag::SpeakerChannels << ConnectorFlag::SubwooferShift;
+        CProduct* controller = MakeCatalogueController(row);
+        auto* output = new CConnection(Descriptor(Analogue, Out | everyLoudspeaker));
+        output->SetProduct(controller);
+        controller->GetConnections().push_back(output);
+        return controller;
     }
 };
 
@@ -45,7 +61,7 @@ TEST_F(ControllerSpeakerSettingsTest, FalvoAnalogueOutputAndGroups)
     };
     for (const auto& c : cases) {
         DestroySystem();
-        MakeCatalogueController(ProductRoles::Falvo());
+        MakeFalvoWithLoudspeakerOutputs(ProductRoles::Falvo());
         for (const auto& [position, subwoofer] : c.analogue)
             Place(subwoofer ? Roles::GenericSubwoofer() : Roles::GenericActive(), position);
         UpdateSpeakerSettings();
@@ -55,7 +71,7 @@ TEST_F(ControllerSpeakerSettingsTest, FalvoAnalogueOutputAndGroups)
     // The first Falvo variant's groups say digital or analogue, small or
     // treated; the second variant's only whether a main loudspeaker is treated.
     DestroySystem();
-    MakeCatalogueController(ProductRoles::FirstFalvoVariant());
+    MakeFalvoWithLoudspeakerOutputs(ProductRoles::FirstFalvoVariant());
     Place(Roles::GenericActive(), SP::FrontLeft);
     Place(Roles::GenericSubwoofer(), SP::FrontCentre);
     Place(Roles::DefaultDigitalLoudspeaker(), SP::RearLeft);
@@ -67,7 +83,7 @@ TEST_F(ControllerSpeakerSettingsTest, FalvoAnalogueOutputAndGroups)
     EXPECT_EQ(Value("Outputs\\Centre"), 0) << "cleared: no main loudspeaker at the centre";
 
     DestroySystem();
-    MakeCatalogueController(ProductRoles::SecondFalvoVariant());
+    MakeFalvoWithLoudspeakerOutputs(ProductRoles::SecondFalvoVariant());
     Place(Roles::GenericActive(), SP::FrontLeft);
     Place(Roles::DefaultDigitalLoudspeaker(), SP::RearLeft);
     Item("Outputs\\Rear left\\Treatment")->SetValue(1);
@@ -96,7 +112,7 @@ TEST_F(ControllerSpeakerSettingsTest, EachFalvoVariantRowPlaysOneRoleEverywhere)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row->GetCode());
         DestroySystem();
-        MakeCatalogueController(c.row);
+        MakeFalvoWithLoudspeakerOutputs(c.row);
         EXPECT_EQ(c.row->IsFalvoVariant(), c.variant);
         Place(Roles::GenericActive(), SP::FrontLeft);
         UpdateSpeakerSettings();
@@ -231,6 +247,75 @@ TEST_F(ControllerSpeakerSettingsTest, AFalvoKeepsOnlyTheFrontPairOutsideSurround
     Item("Outputs\\Left/Right")->SetValue(0);
     CSpeaker::CreateSpeakersFromController(GetFirstProduct());
     EXPECT_EQ(CountSpeakers(), 0);
+}
+
+// No Falvo-class controller of the catalogue has an output a loudspeaker can
+// be placed on: its output rows are the user's, and the settings update places
+// the loudspeakers they name (and only those), leaving the rows as set.
+TEST_F(ControllerSpeakerSettingsTest, AFalvoWithoutLoudspeakerOutputsPlacesTheLoudspeakersItsRowsName)
+{
+    const char* const rows[] = {"Outputs\\Left/Right", "Outputs\\Centre", "Outputs\\Subwoofer",
+                                "Outputs\\Surround"};
+    for (const CProductType* row : {ProductRoles::Falvo(), ProductRoles::SecondFalvoVariant(), ProductRoles::FalvoModel2(),
+                                    ProductRoles::Istrel()}) {
+        SCOPED_TRACE(row->GetCode());
+        DestroySystem();
+        CProduct* falvo = MakeCatalogueController(row);
+        ASSERT_TRUE(LoudspeakersFollowOutputs(*falvo));
+        Item("Setup\\Audio\\Application")->SetValue(4);
+        for (const char* path : rows)
+            Item(path)->SetValue(1);
+        UpdateSpeakerSettings();
+        EXPECT_EQ(CountSpeakersWhere(&CSpeaker::IsSubwoofer), 1);
+        EXPECT_EQ(CountSpeakers(), 6);
+        for (const char* path : rows) {
+            EXPECT_EQ(Value(path), 1) << path;
+            EXPECT_EQ(Item(path)->GetDerivedFrom(), "") << path;
+            EXPECT_NE(Item(path)->GetFollowedBy(), "") << path;
+        }
+        // Stepped back to none, the rear pair and the subwoofer go.
+        Item("Outputs\\Surround")->SetValue(0);
+        Item("Outputs\\Subwoofer")->SetValue(0);
+        UpdateSpeakerSettings();
+        EXPECT_EQ(CountSpeakers(), 3);
+        EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::RearLeft), nullptr);
+    }
+    DestroySystem();
+    EXPECT_FALSE(LoudspeakersFollowOutputs(*MakeFalvoWithLoudspeakerOutputs(ProductRoles::FalvoModel2())));
+}
+
+// Which loudspeakers are analogue: the second variant's analogue outputs say
+// so, and stay as the user set them; the other models' groups say so, and
+// their analogue outputs follow the loudspeakers made.
+TEST_F(ControllerSpeakerSettingsTest, AFalvosAnalogueOutputsNameOrFollowItsAnalogueLoudspeakers)
+{
+    const struct {
+        const CProductType* row;
+        int leftRight;
+        int analogueOut;  // as set
+        bool frontAnalogue;
+        int analogueOutAfter;
+        bool users;
+    } cases[] = {
+        {ProductRoles::SecondFalvoVariant(), 1, 4, true, 4, true},
+        {ProductRoles::SecondFalvoVariant(), 1, 0, false, 0, true},
+        {ProductRoles::FalvoModel2(), 3, 0, true, 4, false},
+        {ProductRoles::FalvoModel2(), 1, 4, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.row->GetCode()) + " " + std::to_string(c.leftRight) + " " +
+                     std::to_string(c.analogueOut));
+        DestroySystem();
+        MakeCatalogueController(c.row);
+        Item("Outputs\\Left/Right")->SetValue(c.leftRight);
+        Item("Setup\\Audio\\Analogue Out")->SetValue(c.analogueOut);
+        UpdateSpeakerSettings();
+        const CSpeaker* frontLeft = CSpeaker::GetSpeakerAt(SP::FrontLeft);
+        ASSERT_NE(frontLeft, nullptr);
+        EXPECT_EQ(frontLeft->GetSpeakerType()->IsAnalogue(), c.frontAnalogue);
+        EXPECT_EQ(Value("Setup\\Audio\\Analogue Out"), c.analogueOutAfter);
+        EXPECT_EQ(Item("Setup\\Audio\\Analogue Out")->GetDerivedFrom().empty(), c.users);
+    }
 }
 
 TEST_F(ControllerSpeakerSettingsTest, APathThatCannotCarryHighResolutionLowersTheRatesWithoutForce)
