@@ -36,8 +36,12 @@ public:
     // What the next close reports, as a product brought back from
     // maintenance does; closing again finds the port closed and says nothing.
     std::string closeReport;
+    // As each close begins (on the thread that closes).
+    std::function<void()> beforeClose;
     void CloseLink(bool quiet) override
     {
+        if (beforeClose)
+            beforeClose();
         ++closes;
         const std::string report = std::exchange(closeReport, {});
         if (!quiet && !report.empty())
