@@ -435,8 +435,7 @@ void RoadTest::DragRow(CProductPalette& palette, int row, QPoint to)
 
 void RoadTest::InsertFrontPair()
 {
-    constexpr int frontPair = 2190;
-    InsertPassiveSpeakers(frontPair);
+    InsertPassiveSpeakers(kFrontPair);
 }
 
 void RoadTest::InsertPassiveSpeakers(int place)

@@ -138,6 +138,8 @@ protected:
     // The Insert Tavin dialog's configurations the road builds with.
     static const int kDigitalTheatre;
     static const int kAnalogueTheatre;
+    // The Insert Speaker dialog's radio button of the front pair.
+    static constexpr int kFrontPair = 2190;
     // Drags one connector onto another on the diagram.
     void DragConnector(CConnection* from, CConnection* to);
     // Every dialog a product's insertion opens, answered with what it

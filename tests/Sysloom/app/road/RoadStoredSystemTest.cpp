@@ -1,0 +1,145 @@
+// The system a controller keeps with its settings, as a user builds it and
+// the controller gives it back: a 9KL40 on its line with an FM tuner on one
+// of its keys, linked only by the control bus (the Connection Wizard finished
+// without links), and a front pair of Brenna loudspeakers. Store, Reset to a
+// type from the controller's Properties window, Store again and Fetch: every
+// run completes and the system fetched has the products and links the first
+// store kept. The fetch that follows the reset reads the controller's source
+// inputs, one of which names an HDMI input for the tuner's key: the tuner's
+// connectors are fixed, so it gets no HDMI output (which no document keeps).
+
+#include "RoadSteps.h"
+
+#include "app/AppCommands.h"
+#include "app/MainFrame.h"
+#include "model/products/Product.h"
+#include "model/products/SystemState.h"
+#include "model/system/Card.h"
+#include "model/system/CardContainer.h"
+#include "ui/operations/FetchDialog.h"
+#include "ui/operations/ResetTypeDialog.h"
+#include "ui/operations/StoreDialog.h"
+#include "ui/productspage/Palettes.h"
+#include "ui/productspage/ProductCtrl.h"
+#include "ui/productspage/ProductsPagePart.h"
+#include "ui/productspage/ResourceBar.h"
+#include "ui/productspage/insert/InsertSpeakerDialog.h"
+#include "ui/properties/ProductPropertiesSheet.h"
+#include "ui/properties/TypesPages.h"
+#include "uicheck/WaitUntil.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Road {
+namespace {
+
+class RoadStoredSystem : public RoadSteps {
+protected:
+    // The operation's window run from Start to its end, then closed. The
+    // controller is the one product on the line: no cable to move.
+    Operation Run(COrletDialog& dialog)
+    {
+        ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
+        EXPECT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 120000));
+        const Operation outcome{dialog.GetCompletedRuns(), StatusLines(dialog)};
+        operations.push_back(outcome);
+        if (dialog.isVisible())
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        return outcome;
+    }
+    // The toolbar's command, its window run; the run's outcome.
+    template <class Dialog>
+    Operation RunFromTheToolbar(int command)
+    {
+        OnDialog<Dialog>([this](Dialog& dialog) { Run(dialog); }, true);
+        const std::size_t before = operations.size();
+        ClickTool(command);
+        EXPECT_EQ(operations.size(), before + 1);
+        return operations.size() > before ? operations.back() : Operation{};
+    }
+    // "Reset to this Type..." on the controller's last type, from its
+    // Properties window opened from its menu on the diagram.
+    Operation ResetToTheLastType()
+    {
+        const std::size_t before = operations.size();
+        OnDialog<CProductPropertiesSheet>([&](CProductPropertiesSheet& sheet) {
+            for (int index = 0; index < sheet.GetPageCount(); ++index)
+                if (auto* page = dynamic_cast<CTypesPage*>(sheet.GetPage(index))) {
+                    ASSERT_TRUE(sheet.SetActivePage(index));
+                    CTypesList& list = *page->GetList();
+                    ASSERT_GT(list.GetRowCount(), 0);
+                    OnDialog<CResetTypeDialog>([this](CResetTypeDialog& dialog) { Run(dialog); }, true);
+                    Road::ChooseFromMenu(*list.viewport(), list.GetCellRect(list.GetRowCount() - 1, 0).center(),
+                                         QStringLiteral("Re&set to this Type..."));
+                }
+            QTest::keyClick(&sheet, Qt::Key_Escape);
+        }, true);
+        QWidget* window = Canvas().GetProductWindow(SystemProducts().front());
+        EXPECT_NE(window, nullptr);
+        if (window)
+            Road::ChooseFromMenu(*window, window->rect().center(), QStringLiteral("P&roperties"));
+        Idle();
+        EXPECT_EQ(operations.size(), before + 1);
+        return operations.size() > before ? operations.back() : Operation{};
+    }
+    static bool Says(const Operation& operation, const std::string& part)
+    {
+        return std::any_of(operation.status.begin(), operation.status.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+};
+
+}  // namespace
+
+TEST_F(RoadStoredSystem, StoreResetStoreAndFetchGiveBackTheSystemTheControllerKept)
+{
+    controller = std::make_unique<ControllerOnLine>("9KL40");
+    Start();
+    AcceptInsertionDialogs();
+    FinishWizardsEarly();
+    OnDialog<CInsertDSPStyleChoiceDialog>([](QWidget& shown) { ClickId(shown, MFCUtil::IDOK); });
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    if (Frame().GetCurrentPage() != &ProductsPart().GetPage())
+        ClickTool(AppCommand::NextPage);
+    const Diagram::Box equipment = Canvas().GetEquipmentRect();
+    DragRow(Bar().GetControllerPalette(), FindRow(Bar().GetControllerPalette(), CProductType::Find("9KL40")),
+            QPoint((equipment.left + equipment.right) / 2, equipment.top + 60));
+    DragRow(Bar().GetSourcePalette(), FindRow(Bar().GetSourcePalette(), CProductType::Find("FMT1")),
+            QPoint(equipment.left + 40, equipment.bottom - 60));
+    ASSERT_EQ(SystemProducts().size(), 2u) << ::testing::PrintToString(TakeAsked());
+    InsertSpeakers(kFrontPair, QStringLiteral("Brenna"));
+    // The controller lists the cards it was built with.
+    std::vector<std::string> cards;
+    for (const CCardContainer::CardInfo& info : SystemProducts().front()->GetCardContainer()->GetCards())
+        cards.push_back(Util::String::Format("%s  %d", CCard::GetCodeOf(info.card).c_str(),
+                                             info.card->GetInstance() + 1).c_str());
+    controller->SetCards(cards);
+
+    OnMessage("Store to Product", MFCUtil::IDNO);
+    const Operation firstStore = RunFromTheToolbar<CStoreDialog>(AppCommand::Store);
+    ASSERT_EQ(firstStore.completedRuns, 1) << ::testing::PrintToString(firstStore.status);
+    controller->TakeUpSettings();
+    const SystemImage stored = CurrentSystem(false);
+
+    const Operation reset = ResetToTheLastType();
+    EXPECT_EQ(reset.completedRuns, 1) << ::testing::PrintToString(reset.status);
+    const Operation secondStore = RunFromTheToolbar<CStoreDialog>(AppCommand::Store);
+    EXPECT_EQ(secondStore.completedRuns, 1) << ::testing::PrintToString(secondStore.status);
+    controller->TakeUpSettings();
+    const Operation fetch = RunFromTheToolbar<CFetchDialog>(AppCommand::Fetch);
+    EXPECT_EQ(fetch.completedRuns, 1) << ::testing::PrintToString(fetch.status);
+    EXPECT_FALSE(Says(fetch, "the document has no such connector")) << ::testing::PrintToString(fetch.status);
+
+    const SystemImage fetched = CurrentSystem(false);
+    EXPECT_EQ(fetched.products, stored.products);
+    EXPECT_EQ(fetched.links, stored.links);
+}
+
+}  // namespace Road
