@@ -13,12 +13,16 @@
 #include "comms/SerialLineAdapter.h"
 #include "foundation/Exception.h"
 #include "model/products/Product.h"
+#include "model/system/CardContainer.h"
+#include "model/system/Speaker.h"
 #include "support/StopMoment.h"
 #include "support/serial/SimulatedProduct.h"
 #include "uicheck/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,8 +97,59 @@ private:
     TestSupport::StopMoment* moment = nullptr;
 };
 
+// The bytes a table stops a run at, counted from 1 over the total a whole run
+// of it took (received: the text the product took in meanwhile): the first
+// three; the first two of the reset into the boot loader, of a controller's
+// card detection and of a switch of type, and the carriage return the
+// product acts on; and twelve spread over the rest. In order, each once.
+inline std::vector<std::size_t> StopPoints(const std::string& received, std::size_t total)
+{
+    std::vector<std::size_t> points = {1, 2, 3};
+    for (const char* text : {"!Z\r", "%%\r", "%C\r", "TY"})
+        if (const std::size_t at = received.find(text); at != std::string::npos)
+            points.insert(points.end(), {at + 1, at + 2, received.find('\r', at) + 1});
+    constexpr int spread = 12;
+    for (int k = 1; k <= spread; ++k)
+        points.push_back(total * std::size_t(k) / (spread + 1));
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
+}
+
+// The maintenance commands the boot loader took since it had taken that
+// many, each once, by number.
+inline std::vector<int> CommandsTaken(const TestSupport::BootLoader& loader, std::size_t before)
+{
+    std::vector<int> taken;
+    const auto commands = loader.Commands();
+    for (std::size_t i = before; i < commands.size(); ++i)
+        taken.push_back(commands[i].number);
+    std::sort(taken.begin(), taken.end());
+    taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+    return taken;
+}
+
 class LinkTest : public OperationTest {
 protected:
+    // A Hovan's or a Tavin's store checks for front loudspeakers that it can
+    // feed: a front pair placed, with the first output card the controller
+    // takes that feeds them. False when that failed.
+    bool PlaceFrontLoudspeakersItFeeds(CProduct& controller)
+    {
+        if (!InsertSpeaker(SpeakerRoles::GenericActive(), CSpeakerType::FrontLeft, true, false))
+            return false;
+        CCardContainer* cards = controller.GetCardContainer();
+        if (!cards)
+            return false;
+        operationPrompt.cardInstanceChoice = 0;
+        for (const CCardType* const* type = cards->GetAllowedCardTypes();
+             type && *type && !CanWireAllSpeakers(false, nullptr); ++type) {
+            CCard* card = nullptr;
+            if (cards->AddCard(*type, -1, &card) && !CanWireAllSpeakers(false, nullptr))
+                cards->RemoveCard(card, false);
+        }
+        return CanWireAllSpeakers(false, nullptr);
+    }
     // A new document, in place of the fixture's, whose link opens the
     // product's pseudo-terminal; it is the model's link from now on. Null
     // when the document cannot start.

@@ -111,19 +111,7 @@ protected:
         // A Hovan's or a Tavin's store checks for front loudspeakers that it
         // can feed: the first output card the controller takes that feeds them.
         if (product->IsHovanFamily() || product->IsTavin()) {
-            EXPECT_NE(InsertSpeaker(SpeakerRoles::GenericActive(), CSpeakerType::FrontLeft, true, false), nullptr);
-            CCardContainer* cards = product->GetCardContainer();
-            EXPECT_NE(cards, nullptr);
-            if (!cards)
-                return false;
-            operationPrompt.cardInstanceChoice = 0;
-            for (const CCardType* const* type = cards->GetAllowedCardTypes();
-                 type && *type && !CanWireAllSpeakers(false, nullptr); ++type) {
-                CCard* card = nullptr;
-                if (cards->AddCard(*type, -1, &card) && !CanWireAllSpeakers(false, nullptr))
-                    cards->RemoveCard(card, false);
-            }
-            EXPECT_TRUE(CanWireAllSpeakers(false, nullptr));
+            EXPECT_TRUE(PlaceFrontLoudspeakersItFeeds(*product));
         }
         // A Falvo set up as a source, as its fetch expects one that is not
         // the controller to be.
@@ -300,19 +288,7 @@ TEST_P(LinkStopTest, AStopAtAnyByteSaysLastWhatTheProductTook)
     SCOPED_TRACE(name);
     const std::string completed = name + " completed successfully.";
     const std::size_t total = bytes->Count();
-    const std::string received = simulated->Received().substr(before);
-    std::vector<std::size_t> points = {1, 2, 3};
-    // The first bytes of the reset into the boot loader, of a controller's
-    // card detection and of a switch of type, and the carriage return
-    // that the product acts on.
-    for (const char* text : {"!Z\r", "%%\r", "%C\r", "TY"})
-        if (const std::size_t at = received.find(text); at != std::string::npos)
-            points.insert(points.end(), {at + 1, at + 2, received.find('\r', at) + 1});
-    constexpr int spread = 12;
-    for (int k = 1; k <= spread; ++k)
-        points.push_back(total * std::size_t(k) / (spread + 1));
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
+    const std::vector<std::size_t> points = StopPoints(simulated->Received().substr(before), total);
 
     for (const std::size_t point : points) {
         SCOPED_TRACE(::testing::Message() << "byte " << point << " of " << total);
@@ -367,12 +343,7 @@ TEST_P(LinkFailTest, AFailureAtAnyCommandSaysLastWhatTheProductTook)
     SCOPED_TRACE(name);
     const std::string completed = name + " completed successfully.";
     const std::size_t wholeBlocks = loader->StoredBlockStarts().size() - blocksBefore;
-    std::vector<int> sent;
-    const auto commands = loader->Commands();
-    for (std::size_t i = commandsBefore; i < commands.size(); ++i)
-        sent.push_back(commands[i].number);
-    std::sort(sent.begin(), sent.end());
-    sent.erase(std::unique(sent.begin(), sent.end()), sent.end());
+    const std::vector<int> sent = CommandsTaken(*loader, commandsBefore);
 
     for (const int refused : sent) {
         SCOPED_TRACE(::testing::Message() << "command " << refused << " refused");
