@@ -7,9 +7,19 @@
 // all go). The holder lets go of the product there; afterwards the watch
 // answers that it is gone. User-interface thread only.
 
+#include <exception>
 #include <functional>
 
 class CProduct;
+
+// Thrown out of a call that holds a product when a run inside it took the
+// product away (a fetch offered as the product was inserted, stopped or
+// failed, put the system back as it was, in new products): the frames that
+// held it are left without touching it, up to the one that made it.
+class CProductGone : public std::exception {
+public:
+    const char* what() const noexcept override { return "The product went during the call."; }
+};
 
 class CProductWatch {
 public:

@@ -34,6 +34,7 @@
 #include "ui/operations/OrletDialog.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "uiframework/app/Commands.h"
+#include "support/StopMoment.h"
 #include "uicheck/WaitUntil.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
@@ -550,9 +551,14 @@ void RoadTest::OnDialog(const QMetaObject& dialogClass, std::function<void(QWidg
 
 RoadTest::Operation RoadTest::RunOperation(QWidget& dialog)
 {
-    auto& operation = dynamic_cast<COrletDialog&>(dialog);
-    BeforeStart(operation);
+    BeforeStart(dynamic_cast<COrletDialog&>(dialog));
     ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
+    return Finish(dialog);
+}
+
+RoadTest::Operation RoadTest::Finish(QWidget& dialog)
+{
+    auto& operation = dynamic_cast<COrletDialog&>(dialog);
     EXPECT_TRUE(UiCheck::WaitUntil([&] { return !operation.IsRunning() && !operation.HasWorker(); }, 120000));
     Operation outcome;
     outcome.completedRuns = operation.GetCompletedRuns();
@@ -566,6 +572,13 @@ RoadTest::Operation RoadTest::RunOperation(QWidget& dialog)
     if (dialog.isVisible())
         QTest::keyClick(&dialog, Qt::Key_Escape);
     return outcome;
+}
+
+RoadTest::Operation RoadTest::RunStopped(QWidget& dialog, TestSupport::StopMoment& moment)
+{
+    ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
+    moment.Stop(dynamic_cast<COrletDialog&>(dialog));
+    return Finish(dialog);
 }
 
 void RoadTest::OnMessage(const QString& caption, int answer)

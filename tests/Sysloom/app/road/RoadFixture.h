@@ -38,6 +38,10 @@ class QAbstractButton;
 class QWidget;
 struct QMetaObject;
 
+namespace TestSupport {
+class StopMoment;
+}
+
 namespace Road {
 
 using TestSupport::ControllerOnLine;
@@ -180,6 +184,9 @@ protected:
         std::vector<std::string> status;
     };
     Operation RunOperation(QWidget& dialog);
+    // The same run stopped when it reaches the moment, with the window's
+    // Stop and Yes to its question, then closed; the outcome is kept.
+    Operation RunStopped(QWidget& dialog, TestSupport::StopMoment& moment);
     std::vector<Operation> operations;
     // What the user does as the operation's dialog asks, before Start.
     virtual void BeforeStart(COrletDialog&) {}
@@ -197,6 +204,9 @@ protected:
     std::unique_ptr<Program> program;
 
 private:
+    // The run's end waited for, its outcome kept, the window closed.
+    Operation Finish(QWidget& dialog);
+
     struct Fill {
         std::function<void(QWidget&)> fill;
         bool once;

@@ -7,11 +7,15 @@
 // store kept. The fetch that follows the reset reads the controller's source
 // inputs, one of which names an HDMI input for the tuner's key: the tuner's
 // connectors are fixed, so it gets no HDMI output (which no document keeps).
+// And the fetch a controller's insertion offers, stopped as it reads the
+// settings: the system goes back as it was, in new products, the controller
+// being inserted with it, and the program goes on with that controller.
 
 #include "RoadSteps.h"
 
 #include "app/AppCommands.h"
 #include "app/MainFrame.h"
+#include "comms/MaintenanceData.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "model/system/Card.h"
@@ -26,7 +30,7 @@
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/properties/ProductPropertiesSheet.h"
 #include "ui/properties/TypesPages.h"
-#include "uicheck/WaitUntil.h"
+#include "support/StopMoment.h"
 #include "uiframework/core/WindowUtil.h"
 
 #include <QTest>
@@ -42,23 +46,13 @@ namespace {
 
 class RoadStoredSystem : public RoadSteps {
 protected:
-    // The operation's window run from Start to its end, then closed. The
-    // controller is the one product on the line: no cable to move.
-    Operation Run(COrletDialog& dialog)
-    {
-        ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
-        EXPECT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 120000));
-        const Operation outcome{dialog.GetCompletedRuns(), StatusLines(dialog)};
-        operations.push_back(outcome);
-        if (dialog.isVisible())
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-        return outcome;
-    }
+    // The controller is the one product on the line: no cable to move.
+    void BeforeStart(COrletDialog&) override {}
     // The toolbar's command, its window run; the run's outcome.
     template <class Dialog>
     Operation RunFromTheToolbar(int command)
     {
-        OnDialog<Dialog>([this](Dialog& dialog) { Run(dialog); }, true);
+        OnDialog<Dialog>([this](Dialog& dialog) { RunOperation(dialog); }, true);
         const std::size_t before = operations.size();
         ClickTool(command);
         EXPECT_EQ(operations.size(), before + 1);
@@ -69,23 +63,18 @@ protected:
     Operation ResetToTheLastType()
     {
         const std::size_t before = operations.size();
-        OnDialog<CProductPropertiesSheet>([&](CProductPropertiesSheet& sheet) {
+        InPropertiesWindow(*SystemProducts().front(), [&](CProductPropertiesSheet& sheet) {
             for (int index = 0; index < sheet.GetPageCount(); ++index)
                 if (auto* page = dynamic_cast<CTypesPage*>(sheet.GetPage(index))) {
                     ASSERT_TRUE(sheet.SetActivePage(index));
                     CTypesList& list = *page->GetList();
                     ASSERT_GT(list.GetRowCount(), 0);
-                    OnDialog<CResetTypeDialog>([this](CResetTypeDialog& dialog) { Run(dialog); }, true);
+                    OnDialog<CResetTypeDialog>([this](CResetTypeDialog& dialog) { RunOperation(dialog); }, true);
                     Road::ChooseFromMenu(*list.viewport(), list.GetCellRect(list.GetRowCount() - 1, 0).center(),
                                          QStringLiteral("Re&set to this Type..."));
                 }
             QTest::keyClick(&sheet, Qt::Key_Escape);
-        }, true);
-        QWidget* window = Canvas().GetProductWindow(SystemProducts().front());
-        EXPECT_NE(window, nullptr);
-        if (window)
-            Road::ChooseFromMenu(*window, window->rect().center(), QStringLiteral("P&roperties"));
-        Idle();
+        });
         EXPECT_EQ(operations.size(), before + 1);
         return operations.size() > before ? operations.back() : Operation{};
     }
@@ -140,6 +129,39 @@ TEST_F(RoadStoredSystem, StoreResetStoreAndFetchGiveBackTheSystemTheControllerKe
     const SystemImage fetched = CurrentSystem(false);
     EXPECT_EQ(fetched.products, stored.products);
     EXPECT_EQ(fetched.links, stored.links);
+}
+
+TEST_F(RoadStoredSystem, AFetchStoppedAsTheControllerIsInsertedPutsTheSystemBackWithTheController)
+{
+    controller = std::make_unique<ControllerOnLine>("9TV40");
+    Start();
+    FinishWizardsEarly();
+    if (Frame().GetCurrentPage() != &ProductsPart().GetPage())
+        ClickTool(AppCommand::NextPage);
+    // The fetch the insertion offers, stopped as it reads the settings.
+    TestSupport::StopMoment moment;
+    const int settings = int(Maintenance::FindArea(2)->code);
+    controller->Loader().OnRead([&](int area, std::uint32_t offset) {
+        if (area == settings && offset == 0)
+            moment.Hold();
+    });
+    OnMessage("Fetch from Product", MFCUtil::IDYES);
+    Operation fetch;
+    OnDialog<CFetchDialog>([&](CFetchDialog& dialog) { fetch = RunStopped(dialog, moment); }, true);
+    const Diagram::Box equipment = Canvas().GetEquipmentRect();
+    DragRow(Bar().GetControllerPalette(), FindRow(Bar().GetControllerPalette(), CProductType::Find("9TV40")),
+            QPoint((equipment.left + equipment.right) / 2, equipment.top + 60));
+    Idle();
+    controller->Loader().OnRead(nullptr);
+    ASSERT_TRUE(moment.reached);
+    EXPECT_EQ(fetch.completedRuns, 0) << ::testing::PrintToString(fetch.status);
+
+    // The controller put back stands on the diagram, its Properties window
+    // opens from its menu there and closes.
+    ASSERT_EQ(SystemProducts().size(), 1u);
+    CProduct* tavin = SystemProducts().front();
+    EXPECT_EQ(tavin->GetProductType(), CProductType::Find("9TV40"));
+    InPropertiesWindow(*tavin, [](CProductPropertiesSheet& sheet) { QTest::keyClick(&sheet, Qt::Key_Escape); });
 }
 
 }  // namespace Road

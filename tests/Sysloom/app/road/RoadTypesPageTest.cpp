@@ -131,9 +131,7 @@ protected:
     // the diagram on its Types page; the fill acts in it.
     void InThePropertiesWindow(const std::function<void(CProductPropertiesSheet&, CTypesPage&)>& fill)
     {
-        bool opened = false;
-        OnDialog<CProductPropertiesSheet>([&](CProductPropertiesSheet& sheet) {
-            opened = true;
+        InPropertiesWindow(*SystemProducts().front(), [&](CProductPropertiesSheet& sheet) {
             CTypesPage* page = nullptr;
             for (int index = 0; index < sheet.GetPageCount() && !page; ++index) {
                 page = dynamic_cast<CTypesPage*>(sheet.GetPage(index));
@@ -143,12 +141,7 @@ protected:
             }
             ASSERT_NE(page, nullptr);
             fill(sheet, *page);
-        }, true);
-        QWidget* window = Canvas().GetProductWindow(SystemProducts().front());
-        ASSERT_NE(window, nullptr);
-        Road::ChooseFromMenu(*window, window->rect().center(), QStringLiteral("P&roperties"));
-        Idle();
-        EXPECT_TRUE(opened);
+        });
     }
     // File > Fetch, stopped when the controller is asked for its read
     // (counted from 1) or, without one, run to its end; the run's lines.
@@ -169,12 +162,7 @@ protected:
                 fetch = RunOperation(dialog);
                 return;
             }
-            ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
-            moment.Stop(dialog);
-            EXPECT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 120000));
-            fetch = {dialog.GetCompletedRuns(), StatusLines(dialog)};
-            if (dialog.isVisible())
-                QTest::keyClick(&dialog, Qt::Key_Escape);
+            fetch = RunStopped(dialog, moment);
         }, true);
         ClickTool(AppCommand::Fetch);
         controller->Loader().OnRead(nullptr);
