@@ -473,13 +473,18 @@ void RoadTest::BuildSmallSystem(int tavinCards)
     if (::testing::Test::HasFatalFailure())
         return;
     InsertFrontPair();
-    if (controller) {
-        std::vector<std::string> cards;
-        for (const CCardContainer::CardInfo& info : SystemProducts().front()->GetCardContainer()->GetCards())
+    if (controller)
+        TellControllerItsCards();
+}
+
+void RoadTest::TellControllerItsCards()
+{
+    std::vector<std::string> cards;
+    if (CCardContainer* container = SystemProducts().front()->GetCardContainer())
+        for (const CCardContainer::CardInfo& info : container->GetCards())
             cards.push_back(Util::String::Format("%s  %d", CCard::GetCodeOf(info.card).c_str(),
                                                  info.card->GetInstance() + 1).c_str());
-        controller->SetCards(cards);
-    }
+    controller->SetCards(cards);
 }
 
 void RoadTest::StartWithTheReadmesSystem()

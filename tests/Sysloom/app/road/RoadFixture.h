@@ -131,6 +131,9 @@ protected:
     // Insert Tavin dialog given), a disc player connected by the wizard and
     // the front pair; the controller on the line is told the cards.
     void BuildSmallSystem(int tavinCards = kDigitalTheatre);
+    // The controller on the line holds the cards the diagram's controller
+    // shows.
+    void TellControllerItsCards();
     // The program started with the controller on the line, and the README's
     // system built (BuildSmallSystem with the digital theatre's cards).
     void StartWithTheReadmesSystem();

@@ -18,8 +18,6 @@
 #include "comms/MaintenanceData.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
-#include "model/system/Card.h"
-#include "model/system/CardContainer.h"
 #include "ui/operations/FetchDialog.h"
 #include "ui/operations/ResetTypeDialog.h"
 #include "ui/operations/StoreDialog.h"
@@ -105,11 +103,7 @@ TEST_F(RoadStoredSystem, StoreResetStoreAndFetchGiveBackTheSystemTheControllerKe
     ASSERT_EQ(SystemProducts().size(), 2u) << ::testing::PrintToString(TakeAsked());
     InsertSpeakers(kFrontPair, QStringLiteral("Brenna"));
     // The controller lists the cards it was built with.
-    std::vector<std::string> cards;
-    for (const CCardContainer::CardInfo& info : SystemProducts().front()->GetCardContainer()->GetCards())
-        cards.push_back(Util::String::Format("%s  %d", CCard::GetCodeOf(info.card).c_str(),
-                                             info.card->GetInstance() + 1).c_str());
-    controller->SetCards(cards);
+    TellControllerItsCards();
 
     OnMessage("Store to Product", MFCUtil::IDNO);
     const Operation firstStore = RunFromTheToolbar<CStoreDialog>(AppCommand::Store);

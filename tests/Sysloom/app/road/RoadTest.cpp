@@ -18,8 +18,6 @@
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
 #include "model/system/Connection.h"
-#include "model/system/Card.h"
-#include "model/system/CardContainer.h"
 #include "model/system/Speaker.h"
 #include "ui/operations/FetchDialog.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
@@ -316,13 +314,7 @@ protected:
         BuildSystem(scenario);
         if (HasFatalFailure())
             return;
-        // The controller on the line holds the cards the diagram shows.
-        std::vector<std::string> cards;
-        if (CCardContainer* container = SystemProducts().front()->GetCardContainer())
-            for (const CCardContainer::CardInfo& info : container->GetCards())
-                cards.push_back(Util::String::Format("%s  %d", CCard::GetCodeOf(info.card).c_str(),
-                                                     info.card->GetInstance() + 1).c_str());
-        controller->SetCards(cards);
+        TellControllerItsCards();
         Store();
         if (HasFatalFailure())
             return;

@@ -15,9 +15,15 @@
 #include "model/products/Product.h"
 #include "model/system/CardContainer.h"
 #include "model/system/Speaker.h"
+#include "platform/Clock.h"
 #include "support/StopMoment.h"
 #include "support/serial/SimulatedProduct.h"
+#include "ui/operations/OrletDialog.h"
+#include "ui/operations/ProductOperations.h"
+#include "uiframework/core/WindowUtil.h"
 #include "uicheck/WaitUntil.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -196,4 +202,77 @@ protected:
             10000);
         return lines;
     }
+};
+
+// One product of a table of operation windows on its pseudo-terminal,
+// answering as its boot loader: the document's link opened on it, the
+// model's serial line over that link, and the bytes it takes counted.
+class LinkProductTest : public LinkTest {
+protected:
+    void TearDown() override
+    {
+        SetProductLink(&operationLink);
+        line.reset();
+        LinkTest::TearDown();
+    }
+
+    // The product of the type on the line; false when the document cannot
+    // start.
+    bool PutOnTheLine(const CProductType& row)
+    {
+        simulated = std::make_unique<TestSupport::SimulatedProduct>(row.GetCode());
+        clock = std::make_unique<Platform::ScopedClock>(simulated->Clock());
+        loader = std::make_unique<TestSupport::BootLoader>(*simulated, TestSupport::BootLoader::Options{});
+        bytes = std::make_unique<ByteStop>(*simulated);
+        document = UseLinkDocument(simulated->SlavePath());
+        if (!document)
+            return false;
+        // A controller's card detection and a reset to a type talk over it too.
+        line = std::make_unique<LineOverLink>(*document);
+        return true;
+    }
+    // A whole run of the operation's window as the table opens it, checked
+    // as the table checks a whole run.
+    virtual void RunWhole(ProductOperation operation) = 0;
+    // What the operation finds in the product: old memory for a store, a
+    // user type for the type operations to work on (a whole store makes it,
+    // a Refresh reads it).
+    void Prepare(ProductOperation operation)
+    {
+        switch (operation) {
+        case ProductOperation::Store:
+        case ProductOperation::StorePage:
+            SetOldMemory(*loader);
+            break;
+        case ProductOperation::DeleteType:
+        case ProductOperation::DeleteAllTypes:
+        case ProductOperation::RenameType:
+            for (const auto made : {ProductOperation::Store, ProductOperation::RefreshTypes}) {
+                RunWhole(made);
+                if (HasFailure())
+                    return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    // A rename's window given the other of two names at each run, so that
+    // each whole rename changes the name the product holds.
+    void NameAnew(COrletDialog& window)
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(MFCUtil::GetDlgItem(&window, COrletDialog::IDC_NEW_NAME)))
+            edit->setText(QString::fromLatin1(++renames % 2 ? "Cinema" : "Film"));
+    }
+
+    std::unique_ptr<TestSupport::SimulatedProduct> simulated;
+    std::unique_ptr<Platform::ScopedClock> clock;
+    std::unique_ptr<TestSupport::BootLoader> loader;
+    std::unique_ptr<ByteStop> bytes;
+    LinkDocument* document = nullptr;
+    std::unique_ptr<LineOverLink> line;
+    CProduct* product = nullptr;
+
+private:
+    int renames = 0;
 };

@@ -15,17 +15,12 @@
 #include "model/products/ProductLink.h"
 #include "model/products/SystemState.h"
 #include "model/products/Typeable.h"
-#include "model/system/CardContainer.h"
-#include "model/system/Speaker.h"
 #include "model/system/SpeakerWiringLinks.h"
-#include "platform/Clock.h"
 #include "support/StopMoment.h"
 #include "ui/operations/OrletDialog.h"
 #include "ui/operations/ProductOperations.h"
 #include "ui/operations/StoreDialog.h"
 #include "uiframework/core/WindowUtil.h"
-
-#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +72,7 @@ std::string Lowered(std::string text)
 
 // The product of the case's family on its line, set up as each operation
 // expects to find it, and its operation window run as its menu opens it.
-class LinkTable : public LinkTest, public ::testing::WithParamInterface<Case> {
+class LinkTable : public LinkProductTest, public ::testing::WithParamInterface<Case> {
 protected:
     // The system around the product and the product holding the document's
     // settings; false when that failed, or when the program offers no such
@@ -88,16 +83,10 @@ protected:
         EXPECT_NE(row, nullptr);
         if (!row)
             return false;
-        simulated = std::make_unique<TestSupport::SimulatedProduct>(row->GetCode());
-        clock = std::make_unique<Platform::ScopedClock>(simulated->Clock());
-        loader = std::make_unique<TestSupport::BootLoader>(*simulated, TestSupport::BootLoader::Options{});
-        bytes = std::make_unique<ByteStop>(*simulated);
-        document = UseLinkDocument(simulated->SlavePath());
-        EXPECT_NE(document, nullptr);
-        if (!document)
+        const bool onTheLine = PutOnTheLine(*row);
+        EXPECT_TRUE(onTheLine) << "the document could not start";
+        if (!onTheLine)
             return false;
-        // A controller's card detection and a reset to a type talk over it too.
-        line = std::make_unique<LineOverLink>(*document);
         const bool controller =
             row == ProductRoles::Kemro() || row == ProductRoles::TavinV4() || row == ProductRoles::Hovan();
         if (!controller)
@@ -135,7 +124,7 @@ protected:
     }
     void SetUp() override
     {
-        LinkTest::SetUp();
+        LinkProductTest::SetUp();
         if (HasFatalFailure())
             return;
         if (!SetUpProduct()) {
@@ -145,13 +134,6 @@ protected:
                          << ".";
         }
     }
-    void TearDown() override
-    {
-        SetProductLink(&operationLink);
-        line.reset();
-        LinkTest::TearDown();
-    }
-
     const ProductOperationWindow& Window() const { return ProductOperationWindows()[GetParam().window]; }
 
     // One run of the operation's window, as its menu opens it, stopped at
@@ -172,9 +154,7 @@ protected:
             mainWindow.show();
         } else
             Show(*window);
-        // Each whole rename changes the name the product holds.
-        if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(window.get(), COrletDialog::IDC_NEW_NAME)))
-            edit->setText(QString::fromLatin1(++renames % 2 ? "Cinema" : "Film"));
+        NameAnew(*window);
         if (name)
             *name = window->GetOperationName();
         EXPECT_TRUE(window->Start(0));
@@ -189,29 +169,6 @@ protected:
         else
             ADD_FAILURE() << "the product is no longer in its place";
         return lines;
-    }
-    // What the operation finds in the product: old memory for a store, a
-    // user type for the type operations to work on (a whole store makes it,
-    // a Refresh reads it).
-    void Prepare(ProductOperation operation)
-    {
-        switch (operation) {
-        case ProductOperation::Store:
-        case ProductOperation::StorePage:
-            SetOldMemory(*loader);
-            break;
-        case ProductOperation::DeleteType:
-        case ProductOperation::DeleteAllTypes:
-        case ProductOperation::RenameType:
-            for (const auto made : {ProductOperation::Store, ProductOperation::RefreshTypes}) {
-                const auto lines = Run(made, nullptr, nullptr);
-                ASSERT_FALSE(lines.empty());
-                ASSERT_TRUE(lines.back().ends_with(" completed successfully.")) << ::testing::PrintToString(lines);
-            }
-            break;
-        default:
-            break;
-        }
     }
     // The switches of type the product answered since it had answered that
     // many lines, told as the last line of a run tells them.
@@ -242,6 +199,7 @@ protected:
             << ::testing::PrintToString(whole);
         return name;
     }
+    void RunWhole(ProductOperation operation) override { WholeRun(operation); }
     // After a run that did not complete: the product answers an Identify,
     // and the same operation runs whole at once.
     void ExpectAWholeRunAgain(ProductOperation operation, const std::string& completed)
@@ -255,15 +213,7 @@ protected:
         EXPECT_EQ(again.back(), completed) << ::testing::PrintToString(again);
     }
 
-    std::unique_ptr<TestSupport::SimulatedProduct> simulated;
-    std::unique_ptr<Platform::ScopedClock> clock;
-    std::unique_ptr<TestSupport::BootLoader> loader;
-    std::unique_ptr<ByteStop> bytes;
-    LinkDocument* document = nullptr;
-    std::unique_ptr<LineOverLink> line;
-    CProduct* product = nullptr;
     std::size_t productIndex = 0;
-    int renames = 0;
 };
 
 class LinkStopTest : public LinkTable {};

@@ -18,7 +18,6 @@
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "model/products/Typeable.h"
-#include "platform/Clock.h"
 #include "support/StopMoment.h"
 #include "ui/operations/OrletDialog.h"
 #include "ui/operations/ProductOperations.h"
@@ -32,7 +31,6 @@
 #include "uicheck/RowMenu.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -65,24 +63,17 @@ std::vector<std::size_t> EveryWindow()
 // command the product refuses.
 enum class Ending { Whole, Stopped, Closed, Failed };
 
-class PropertiesWindowRunsTest : public LinkTest, public ::testing::WithParamInterface<std::size_t> {
+class PropertiesWindowRunsTest : public LinkProductTest, public ::testing::WithParamInterface<std::size_t> {
 protected:
     void SetUp() override
     {
-        LinkTest::SetUp();
+        LinkProductTest::SetUp();
         if (HasFatalFailure())
             return;
         RegisterPropertyPages();
         const CProductType* row = ProductRoles::TavinV4();
         ASSERT_NE(row, nullptr);
-        simulated = std::make_unique<TestSupport::SimulatedProduct>(row->GetCode());
-        clock = std::make_unique<Platform::ScopedClock>(simulated->Clock());
-        loader = std::make_unique<TestSupport::BootLoader>(*simulated, TestSupport::BootLoader::Options{});
-        bytes = std::make_unique<ByteStop>(*simulated);
-        document = UseLinkDocument(simulated->SlavePath());
-        ASSERT_NE(document, nullptr);
-        // A controller's card detection and a reset to a type talk over it too.
-        line = std::make_unique<LineOverLink>(*document);
+        ASSERT_TRUE(PutOnTheLine(*row)) << "the document could not start";
         product = Make(row);
         ASSERT_NE(product, nullptr);
         UseKey(0, "Radio", Make(ProductRoles::FmTuner()));
@@ -91,15 +82,8 @@ protected:
             GTEST_SKIP() << "The program offers no " << Window().name << " for the controller.";
         // The controller holds the document's settings and a user type, as
         // after a store.
-        ExpectWhole(ProductOperation::Store);
+        RunWhole(ProductOperation::Store);
     }
-    void TearDown() override
-    {
-        SetProductLink(&operationLink);
-        line.reset();
-        LinkTest::TearDown();
-    }
-
     const ProductOperationWindow& Window() const { return ProductOperationWindows()[GetParam()]; }
 
     // The row of the list that shows the type; -1 when none does.
@@ -115,9 +99,7 @@ protected:
     // worker has gone.
     void RunTo(COrletDialog& window, Ending ending, StopMoment* moment)
     {
-        // Each whole rename changes the name the product holds.
-        if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(&window, COrletDialog::IDC_NEW_NAME)))
-            edit->setText(QString::fromLatin1(++renames % 2 ? "Cinema" : "Film"));
+        NameAnew(window);
         QTest::mouseClick(window.GetStartButton(), Qt::LeftButton);
         if (ending == Ending::Stopped)
             moment->Stop(window);
@@ -234,44 +216,16 @@ protected:
         product = SystemProducts().empty() ? nullptr : SystemProducts().front();
         return lines;
     }
-    void ExpectWhole(ProductOperation operation)
+    void RunWhole(ProductOperation operation) override
     {
         const auto whole = Run(operation);
         EXPECT_EQ(completedRuns, 1) << ::testing::PrintToString(whole);
     }
-    // What the operation finds in the product: old memory for a store, a
-    // user type for the type operations to work on (a whole store makes it,
-    // a Refresh reads it).
-    void Prepare(ProductOperation operation)
-    {
-        switch (operation) {
-        case ProductOperation::Store:
-        case ProductOperation::StorePage:
-            SetOldMemory(*loader);
-            break;
-        case ProductOperation::DeleteType:
-        case ProductOperation::DeleteAllTypes:
-        case ProductOperation::RenameType:
-            ExpectWhole(ProductOperation::Store);
-            ExpectWhole(ProductOperation::RefreshTypes);
-            break;
-        default:
-            break;
-        }
-    }
 
-    std::unique_ptr<TestSupport::SimulatedProduct> simulated;
-    std::unique_ptr<Platform::ScopedClock> clock;
-    std::unique_ptr<TestSupport::BootLoader> loader;
-    std::unique_ptr<ByteStop> bytes;
-    LinkDocument* document = nullptr;
-    std::unique_ptr<LineOverLink> line;
-    CProduct* product = nullptr;
     std::vector<std::string> lines;
     int completedRuns = 0;
     // The runs whose end took the controller away.
     int productsGone = 0;
-    int renames = 0;
 };
 
 }  // namespace
@@ -285,7 +239,7 @@ TEST_P(PropertiesWindowRunsTest, NoWindowHoldsAProductThatWentWhateverTheRunFrom
     bytes->Arm();
     const std::size_t commandsBefore = loader->Commands().size();
     const std::size_t receivedBefore = simulated->Received().size();
-    ExpectWhole(operation);
+    RunWhole(operation);
     ASSERT_FALSE(HasFailure());
     const std::size_t total = bytes->Count();
     const std::vector<std::size_t> points = StopPoints(simulated->Received().substr(receivedBefore), total);
@@ -314,7 +268,7 @@ TEST_P(PropertiesWindowRunsTest, NoWindowHoldsAProductThatWentWhateverTheRunFrom
     }
     // The product answers again, and the run goes whole.
     Prepare(operation);
-    ExpectWhole(operation);
+    RunWhole(operation);
     // A Fetch that does not complete, the one a reset goes on with too,
     // puts the system back.
     if (operation == ProductOperation::Fetch || operation == ProductOperation::ResetToType) {
