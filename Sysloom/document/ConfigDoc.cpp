@@ -11,6 +11,7 @@
 #include "model/products/MainWindowPages.h"
 #include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
+#include "model/products/ProductWatch.h"
 #include "model/products/SystemState.h"
 #include "model/system/Speaker.h"
 
@@ -113,6 +114,14 @@ void CConfigDoc::DeleteContents()
     Util::PushCurrentStream quiet(Util::GetNullStream());
     // The measurements and profiles read with the document go with it.
     GetModelRoomCorrection().Reset();
+    // Whatever holds a product lets go of it while the whole system stands.
+    for (const CProduct* product : Util::Vector<CProduct*>(SystemProducts()))
+        if (product)
+            CProductWatch::TellGoing(*product);
+    for (const auto& place : SpeakerTable())
+        for (const CProduct* speaker : place)
+            if (speaker)
+                CProductWatch::TellGoing(*speaker);
     // Deleting the controller deletes every loudspeaker and every other
     // product; whatever a damaged system left goes after it.
     Util::Vector<CProduct*>& products = SystemProducts();

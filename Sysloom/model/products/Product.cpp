@@ -12,6 +12,7 @@
 #include "model/products/ItemTreeView.h"
 #include "model/products/MainWindow.h"
 #include "model/products/MainWindowPages.h"
+#include "model/products/ProductWatch.h"
 #include "model/system/Connection.h"
 #include "model/system/SpeakerWiring.h"
 
@@ -101,6 +102,8 @@ void CProduct::TearDown()
     if (tornDown)
         return;
     tornDown = true;
+    // What holds the product lets go of it while it is whole.
+    CProductWatch::TellGoing(*this);
     IDiagramWindows& windows = GetDiagramWindows();
     IDiagramView& diagram = GetDiagramView();
     IMainWindow& mainWindow = GetMainWindow();

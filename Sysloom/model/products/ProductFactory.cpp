@@ -10,6 +10,7 @@
 #include "model/products/MainWindowPages.h"
 #include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
+#include "model/products/ProductWatch.h"
 
 #include <utility>
 
@@ -159,11 +160,17 @@ CProduct* CProduct::Create(const CProductType* type, bool interactive, bool addT
     }
 
     if (interactive) {
-        // Given up, the product takes back what its insertion gave the
-        // others, as a delete does.
-        if (!product->OnInserted(kNoSourceKey, Util::String()) ||
-            (!product->fetched && !GetModelPrompt().RunConnectionWizard(*product, product->type->GetSourceSlot()))) {
-            Remove(product);
+        try {
+            // Given up, the product takes back what its insertion gave the
+            // others, as a delete does.
+            if (!product->OnInserted(kNoSourceKey, Util::String()) ||
+                (!product->fetched && !GetModelPrompt().RunConnectionWizard(*product, product->type->GetSourceSlot()))) {
+                Remove(product);
+                return nullptr;
+            }
+        } catch (const CProductGone&) {
+            // The fetch it offered put the system back as it was, this
+            // product with it as a new one: its making ends here.
             return nullptr;
         }
     }

@@ -11,6 +11,7 @@
 #include "model/products/MainWindowPages.h"
 #include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
+#include "model/products/ProductWatch.h"
 #include "model/system/BassConfig.h"
 #include "model/system/CardContainer.h"
 #include "model/products/SourceTable.h"
@@ -226,7 +227,10 @@ bool CProduct::OfferFetch()
         "Fetch from Product", WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION | WinUtil::MB_DEFBUTTON2);
     if (answer != WinUtil::IDYES)
         return false;
+    const CProductWatch watch(*this, {});
     const FetchOutcome outcome = prompt.RunFetchDialog(*this, port);
+    if (watch.IsGone())
+        throw CProductGone();
     fetched = outcome.completed > 0 && outcome.worstReportLevel <= 1;
     return fetched;
 }

@@ -223,7 +223,12 @@ static SourceLink LinkSourceTo(CProduct& switcher, CProduct*& source, CConnectio
         }
     }
 
-    // No connector fits: give the source new outputs for the input.
+    // No connector fits. A source whose connectors are fixed keeps them as
+    // they are (the user may add none to it, and a document keeps no other)
+    // and keeps its key, without a link for the kind; any other is given new
+    // outputs for the input.
+    if (source->HasFixedConnectors())
+        return SourceLink::KindDone;
     CConnections added;
     CConnections targets = wantGroup;
     if (!group || targets.empty()) {

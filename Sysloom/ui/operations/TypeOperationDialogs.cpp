@@ -15,8 +15,48 @@
 
 using namespace MFCUtil;
 
+CTypeDirectoryDialog::CTypeDirectoryDialog(CTypeable* shown, int templateId, QWidget* parent,
+                                           const char* operationName)
+    : COrletDialog(shown->GetProduct(), templateId, parent, operationName), shown(shown)
+{
+}
+
+bool CTypeDirectoryDialog::Start(int phase)
+{
+    // Without a worker nothing else touches the working copy; the shown copy
+    // goes with its product.
+    if (!HasWorker() && GetProduct())
+        GetTypes().CopyFrom(*shown, false);
+    return COrletDialog::Start(phase);
+}
+
+void CTypeDirectoryDialog::WorkOnTypes(const std::function<void(CTypeable&)>& work)
+{
+    try {
+        work(GetTypes());
+    } catch (...) {
+        TellDirectory();
+        throw;
+    }
+    TellDirectory();
+}
+
+bool CTypeDirectoryDialog::TakeDirectory()
+{
+    if (!directoryUntold.exchange(false) || !GetProduct())
+        return false;
+    shown->CopyFrom(GetTypes(), false);
+    return true;
+}
+
+void CTypeDirectoryDialog::OnFinished()
+{
+    TakeDirectory();
+    COrletDialog::OnFinished();
+}
+
 CDeleteTypeDialog::CDeleteTypeDialog(CTypeable* typeable, int type, QWidget* parent)
-    : COrletDialog(typeable->GetProduct(), IDD_OPERATION, parent, "Delete"), typeable(typeable), type(type)
+    : CTypeDirectoryDialog(typeable, IDD_OPERATION, parent, "Delete"), type(type)
 {
 }
 
@@ -26,7 +66,7 @@ Util::String CDeleteTypeDialog::TypeDescription() const
         return "all user types";
     // The directory is the product's own: once the product is deleted only
     // the number is known.
-    const Util::String name = GetProduct() ? typeable->GetTypeName(type) : Util::String();
+    const Util::String name = GetProduct() ? GetShownTypes().GetTypeName(type) : Util::String();
     return name.empty() ? Util::String::Format("user type %d", type)
                         : Util::String::Format("the user type \"%s\"", name.c_str());
 }
@@ -50,18 +90,18 @@ Util::String CDeleteTypeDialog::GetPrompt()
 
 void CDeleteTypeDialog::IdentifyProduct()
 {
-    typeable->DeleteUserType(type);
+    WorkOnTypes([this](CTypeable& types) { types.DeleteUserType(type); });
 }
 
 CRefreshTypeInfoDialog::CRefreshTypeInfoDialog(CTypeable* typeable, QWidget* parent)
-    : COrletDialog(typeable->GetProduct(), IDD_OPERATION, parent, "Refresh"), typeable(typeable)
+    : CTypeDirectoryDialog(typeable, IDD_OPERATION, parent, "Refresh")
 {
 }
 
 void CRefreshTypeInfoDialog::IdentifyProduct()
 {
     GetTypes().ReadTypeDirectory(nullptr, nullptr);
-    directoryUntold = true;
+    TellDirectory();
     std::array<char, 9> bytes{};
     GetProductLink().Read(2, CTypeable::serialNumberOffset, bytes.data(), static_cast<int>(bytes.size()), nullptr);
     bytes[8] = '\0';
@@ -80,11 +120,7 @@ int CRefreshTypeInfoDialog::ApplyToProduct(CAsyncOpDialog* dialog, int)
 
 void CRefreshTypeInfoDialog::TakeWhatWasRead()
 {
-    bool taken = false;
-    if (directoryUntold.exchange(false)) {
-        typeable->CopyFrom(GetTypes(), false);
-        taken = true;
-    }
+    bool taken = TakeDirectory();
     CProduct* product = GetProduct();
     if (identityUntold.exchange(false) && product) {
         if (CItem* item = product->GetItem("Serial number"))
@@ -99,13 +135,12 @@ void CRefreshTypeInfoDialog::TakeWhatWasRead()
 void CRefreshTypeInfoDialog::OnFinished()
 {
     TakeWhatWasRead();
-    COrletDialog::OnFinished();
+    CTypeDirectoryDialog::OnFinished();
 }
 
 CRenameTypeDialog::CRenameTypeDialog(CTypeable* typeable, int type, const Util::String& currentName,
                                      QWidget* parent)
-    : COrletDialog(typeable->GetProduct(), IDD_RENAME, parent, "Rename"), typeable(typeable), type(type),
-      currentName(currentName)
+    : CTypeDirectoryDialog(typeable, IDD_RENAME, parent, "Rename"), type(type), currentName(currentName)
 {
     setWindowTitle(QStringLiteral("Rename"));
 }
@@ -128,12 +163,12 @@ bool CRenameTypeDialog::Start(int phase)
 {
     if (const auto* edit = qobject_cast<const QLineEdit*>(GetDlgItem(this, IDC_NEW_NAME)))
         newName = ToLatin1(edit->text());
-    return COrletDialog::Start(phase);
+    return CTypeDirectoryDialog::Start(phase);
 }
 
 void CRenameTypeDialog::IdentifyProduct()
 {
-    typeable->RenameUserType(type, newName);
+    WorkOnTypes([this](CTypeable& types) { types.RenameUserType(type, newName); });
 }
 
 #include "moc_TypeOperationDialogs.cpp"

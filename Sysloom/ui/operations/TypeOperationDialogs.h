@@ -9,8 +9,41 @@
 #include "foundation/ProductID.h"
 
 #include <atomic>
+#include <functional>
 
-class CDeleteTypeDialog : public COrletDialog {
+// An operation on the user types a window shows: its copy of the product's
+// type directory, which it may read at any time, is written only on the
+// user-interface thread. The run works on the dialog's working copy, which
+// takes the shown copy at each start; what the run read into it or changed in
+// it goes into the shown copy on the user-interface thread, at the latest as
+// the run ends, however it ends.
+class CTypeDirectoryDialog : public COrletDialog {
+    Q_OBJECT
+public:
+    bool Start(int phase) override;
+    void OnFinished() override;
+
+protected:
+    CTypeDirectoryDialog(CTypeable* shown, int templateId, QWidget* parent, const char* operationName);
+
+    // The copy of the window that opened the operation.
+    CTypeable& GetShownTypes() const { return *shown; }
+    // Worker: the working copy holds what the product holds, as far as the
+    // run has read or changed it.
+    void TellDirectory() { directoryUntold = true; }
+    // Worker: the work on the working copy; whichever way it ends, what it
+    // left there is told.
+    void WorkOnTypes(const std::function<void(CTypeable&)>& work);
+    // User-interface thread: the shown copy takes what the worker told, once;
+    // true when it did.
+    bool TakeDirectory();
+
+private:
+    CTypeable* shown;
+    std::atomic<bool> directoryUntold{false};
+};
+
+class CDeleteTypeDialog : public CTypeDirectoryDialog {
     Q_OBJECT
 public:
     // type: 6 to 17, or CTypeable::allUserTypes.
@@ -25,11 +58,10 @@ private:
     // "the user type "Music"", "user type 9" (no name) or "all user types".
     Util::String TypeDescription() const;
 
-    CTypeable* typeable;
     int type;
 };
 
-class CRefreshTypeInfoDialog : public COrletDialog {
+class CRefreshTypeInfoDialog : public CTypeDirectoryDialog {
     Q_OBJECT
 public:
     CRefreshTypeInfoDialog(CTypeable* typeable, QWidget* parent);
@@ -47,23 +79,19 @@ protected:
 private:
     static int ApplyToProduct(MFCUtil::CAsyncOpDialog* dialog, int value);
     // User-interface thread, once for each thing the worker read: the
-    // directory (read into the working copy) goes into the copy the opener
-    // shows, the serial number and the identity into the product, as the
-    // product's items belong to this thread. A Stop drops the hand-over; the
-    // run's end then gives what was read.
+    // directory goes into the copy the opener shows, the serial number and
+    // the identity into the product, as the product's items belong to this
+    // thread. A Stop drops the hand-over; the run's end then gives what was
+    // read.
     void TakeWhatWasRead();
 
-    // The copy of the window that opened the operation, which it may read
-    // at any time: only the user-interface thread writes it.
-    CTypeable* typeable;
-    std::atomic<bool> directoryUntold{false};
     // Written by the worker before identityUntold is set.
     Util::String serialNumber;
     Util::ProductID identity;
     std::atomic<bool> identityUntold{false};
 };
 
-class CRenameTypeDialog : public COrletDialog {
+class CRenameTypeDialog : public CTypeDirectoryDialog {
     Q_OBJECT
 public:
     CRenameTypeDialog(CTypeable* typeable, int type, const Util::String& currentName, QWidget* parent);
@@ -77,7 +105,6 @@ protected:
     void IdentifyProduct() override;
 
 private:
-    CTypeable* typeable;
     int type;
     Util::String currentName;
     Util::String newName;

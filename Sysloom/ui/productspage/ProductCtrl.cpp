@@ -298,8 +298,8 @@ void CProductCtrl::DestroyProductWindow(CProduct& product)
     // against the queue, and stand among the top-level windows Qt walks.
     if (window->IsHandlingEvent()) {
         window->hide();
-        window->deleteLater();
         window->setParent(nullptr);
+        window->DeleteOnceHandled();
     } else {
         delete window;
     }

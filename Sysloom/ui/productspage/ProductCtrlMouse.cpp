@@ -8,6 +8,7 @@
 #include "model/products/MainWindow.h"
 #include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
+#include "model/products/ProductWatch.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
 #include "model/system/Connection.h"
@@ -487,9 +488,14 @@ void CProductCtrl::InsertChosenSource(const InsertedSource& choice, bool generic
         product->RefreshWindow();
     }
     const CProductType* slotType = choice.type ? choice.type : type;
-    if (!product->OnInserted(choice.key, choice.name) ||
-        !GetModelPrompt().RunConnectionWizard(*product, slotType->GetSourceSlot()))
-        CProduct::Remove(product);
+    try {
+        if (!product->OnInserted(choice.key, choice.name) ||
+            !GetModelPrompt().RunConnectionWizard(*product, slotType->GetSourceSlot()))
+            CProduct::Remove(product);
+    } catch (const CProductGone&) {
+        // The fetch it offered put the system back as it was, this source
+        // with it as a new one.
+    }
 }
 
 void CProductCtrl::OnInsertPhantom()

@@ -243,6 +243,9 @@ bool CProductView::OnLeave(int step)
             return false;
         CheckKestruxSettings(*controller);
         OfferKemroInputSettings(*controller);
+        // The Properties window it may open can run a Reset to a type whose
+        // fetch puts the system back, with a controller of its own.
+        controller = GetFirstProduct();
     }
     if (step > 0 && !CheckSpeakerWiring())
         return false;

@@ -240,16 +240,28 @@ bool CWndProduct::event(QEvent* event)
     // A deferred delete ends the window: nothing of it may be touched after.
     if (event->type() == QEvent::DeferredDelete)
         return MFCUtil::CWndBase::event(event);
-    const QScopedValueRollback running(eventsRunning, eventsRunning + 1);
-    const bool handled = MFCUtil::CWndBase::event(event);
-    if (event->type() == QEvent::Resize && parentWidget() == &canvas) {
-        canvas.MakeRoomAround(*this, static_cast<QResizeEvent*>(event)->oldSize());
-        canvas.FitMinimumToWindowsLater();
+    bool handled = false;
+    {
+        const QScopedValueRollback running(eventsRunning, eventsRunning + 1);
+        handled = MFCUtil::CWndBase::event(event);
+        if (event->type() == QEvent::Resize && parentWidget() == &canvas) {
+            canvas.MakeRoomAround(*this, static_cast<QResizeEvent*>(event)->oldSize());
+            canvas.FitMinimumToWindowsLater();
+        }
+        // A window's place is the product's place in the file.
+        if (event->type() == QEvent::Move && !deleteOnceHandled)
+            GetModelDocument().NotePlacesChanged();
     }
-    // A window's place is the product's place in the file.
-    if (event->type() == QEvent::Move)
-        GetModelDocument().NotePlacesChanged();
+    if (deleteOnceHandled && eventsRunning == 0)
+        deleteLater();
     return handled;
+}
+
+void CWndProduct::DeleteOnceHandled()
+{
+    deleteOnceHandled = true;
+    if (eventsRunning == 0)
+        deleteLater();
 }
 
 int CWndProduct::TitleBreak(const QString& text) const

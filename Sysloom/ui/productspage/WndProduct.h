@@ -88,6 +88,10 @@ public:
     // Whether one of the window's own event handlers is running: the window
     // must outlive it, so it cannot be deleted before that returns.
     bool IsHandlingEvent() const { return eventsRunning > 0; }
+    // For a window whose product goes while one of its handlers runs (a
+    // modal run it opened put the system back): it is deleted once the
+    // outermost of them has returned, whatever event loops run meanwhile.
+    void DeleteOnceHandled();
 
     QSize GetLabelSize() const { return labelSize; }
     QSize GetTitleSize() const { return titleSize; }
@@ -155,4 +159,5 @@ private:
 
     CachedFace face;
     int eventsRunning = 0;
+    bool deleteOnceHandled = false;
 };

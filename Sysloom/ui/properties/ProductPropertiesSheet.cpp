@@ -25,7 +25,7 @@ using namespace MFCUtil;
 
 CProductPropertiesSheet::CProductPropertiesSheet(CProduct& product, QWidget* parent, const Util::String& pageName)
     : CPropertySheetBase(Util::String::Format("%s Properties", product.GetDescription().c_str()), parent, -1),
-      product(product)
+      product(product), watch(product, [this] { EndDialog(MFCUtil::IDCANCEL); })
 {
     CWaitCursor wait;
     if (CConfigDoc* document = CConfigDoc::GetCurrent())
@@ -86,7 +86,7 @@ bool CProductPropertiesSheet::OnInitDialog()
 int CProductPropertiesSheet::DoModal()
 {
     const int result = CPropertySheetBase::DoModal();
-    if (product.IsFalvoFamily())
+    if (!watch.IsGone() && product.IsFalvoFamily())
         if (CConfigDoc* document = CConfigDoc::GetCurrent())
             document->OnSystemChanged();
     if (QWidget* main = GetMainWnd(); main && !QApplication::focusWidget())

@@ -43,7 +43,8 @@ bool AskConfirmDelete(const char* question)
 // --- the list ---
 
 CTypesList::CTypesList(CProduct& product, QWidget* parent)
-    : CListCtrlBase(parent), product(product), typeable(dynamic_cast<CTypeable*>(&product))
+    : CListCtrlBase(parent), product(product), typeable(dynamic_cast<CTypeable*>(&product)),
+      watch(product, [this] { ReplaceRows({}); })
 {
     RegisterPageListPictures();
     setAccessibleName(tr("Types"));
@@ -59,6 +60,8 @@ CTypesList::CTypesList(CProduct& product, QWidget* parent)
 
 void CTypesList::Refresh()
 {
+    if (IsProductGone())
+        return;
     std::vector<void*> rows;
     const CProductType* type = product.GetProductType();
     if (type) {
@@ -112,7 +115,7 @@ int CTypesList::GetItemIconId(int)
 
 int CTypesList::ShowItemMenu(int x, int y, int row, int, QMenu* menu)
 {
-    if (row < 0)
+    if (row < 0 || IsProductGone())
         return 0;
     const int type = GetRowType(row);
     if (typeable) {
@@ -135,9 +138,11 @@ int CTypesList::ShowItemMenu(int x, int y, int row, int, QMenu* menu)
         break;
     }
     case ID_RESET: {
+        // The fetch that follows the reset may put the system back as it was,
+        // without this product.
         OpenOperationWindow(ProductOperation::ResetToType, {&product, typeable, type}, this)->DoModal();
         Refresh();
-        if (row < GetRowCount())
+        if (!IsProductGone() && row < GetRowCount())
             SelectRow(row);
         break;
     }
@@ -188,7 +193,7 @@ CTypesPage::CTypesPage(CPropertySheetBase* sheet, CTypeable& typeable)
     layout->setRowStretch(1, 1);
 
     CCommands::Instance().SetUpdateHandler(IDC_DELETE_ALL, this, [this](CCmdUI& state) {
-        state.Enable(this->typeable.GetStoredCount() > 0);
+        state.Enable(!list->IsProductGone() && this->typeable.GetStoredCount() > 0);
     });
 }
 
@@ -254,6 +259,8 @@ void CTypesPage::OnRefresh()
     // it failed, is closed rather than ended with OK: the page shows what
     // the product holds now, whatever the outcome.
     OpenOperationWindow(ProductOperation::RefreshTypes, {typeable.GetProduct(), &typeable}, this)->DoModal();
+    if (list->IsProductGone())
+        return;
     UpdateData(false);
     UpdateView();
     list->Refresh();
@@ -262,7 +269,8 @@ void CTypesPage::OnRefresh()
 
 void CTypesPage::OnDeleteAll()
 {
-    if (typeable.GetStoredCount() <= 0 || !AskConfirmDelete("Are you sure you wish to delete all user types?"))
+    if (list->IsProductGone() || typeable.GetStoredCount() <= 0 ||
+        !AskConfirmDelete("Are you sure you wish to delete all user types?"))
         return;
     OpenOperationWindow(ProductOperation::DeleteAllTypes, {typeable.GetProduct(), &typeable}, this)->DoModal();
     list->Refresh();

@@ -5,9 +5,12 @@
 // the document stored with it and which type is in use. A row's menu deletes,
 // renames or resets to the type through the operation dialogs; the "Types"
 // page of a product with user types also reads the information again from
-// the product and deletes every user type.
+// the product and deletes every user type. A run that puts the system back
+// as it was takes the product away: the list then shows nothing and reads
+// nothing of it.
 
 #include "foundation/String.h"
+#include "model/products/ProductWatch.h"
 #include "uiframework/dialogs/PropertySheet.h"
 #include "uiframework/lists/ListCtrlBase.h"
 
@@ -37,12 +40,15 @@ public:
     // The type number a row shows.
     int GetRowType(int row) const;
     bool HasUserTypes() const { return typeable != nullptr; }
+    // Whether the product has gone (or is about to).
+    bool IsProductGone() const { return watch.IsGone(); }
 
 private:
     bool IsUserTypeRow(int type) const;
 
     CProduct& product;
     CTypeable* typeable;
+    CProductWatch watch;
 };
 
 class CTypesPage : public MFCUtil::CPropertyPageBase {

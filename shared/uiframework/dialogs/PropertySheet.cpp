@@ -466,6 +466,12 @@ bool CPropertySheetBase::OnAppCommand(int command)
 int CPropertySheetBase::DoModal()
 {
     const int result = CDialogBase::DoModal();
+    // The pages go from the last, the shown one last: taking out the shown
+    // page would show the next, and set it up from what it edits, which may
+    // be gone by now.
+    for (int index = GetPageCount() - 1; index >= 0; --index)
+        if (index != activeIndex)
+            RemovePage(index);
     while (GetPageCount() > 0)
         RemovePage(0);
     return result;

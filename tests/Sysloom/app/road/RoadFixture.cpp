@@ -34,6 +34,7 @@
 #include "ui/operations/OrletDialog.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "uiframework/app/Commands.h"
+#include "support/StopMoment.h"
 #include "uicheck/WaitUntil.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
@@ -438,8 +439,7 @@ void RoadTest::DragRow(CProductPalette& palette, int row, QPoint to)
 
 void RoadTest::InsertFrontPair()
 {
-    constexpr int frontPair = 2190;
-    InsertPassiveSpeakers(frontPair);
+    InsertPassiveSpeakers(kFrontPair);
 }
 
 void RoadTest::InsertPassiveSpeakers(int place)
@@ -476,13 +476,18 @@ void RoadTest::BuildSmallSystem(int tavinCards)
     if (::testing::Test::HasFatalFailure())
         return;
     InsertFrontPair();
-    if (controller) {
-        std::vector<std::string> cards;
-        for (const CCardContainer::CardInfo& info : SystemProducts().front()->GetCardContainer()->GetCards())
+    if (controller)
+        TellControllerItsCards();
+}
+
+void RoadTest::TellControllerItsCards()
+{
+    std::vector<std::string> cards;
+    if (CCardContainer* container = SystemProducts().front()->GetCardContainer())
+        for (const CCardContainer::CardInfo& info : container->GetCards())
             cards.push_back(Util::String::Format("%s  %d", CCard::GetCodeOf(info.card).c_str(),
                                                  info.card->GetInstance() + 1).c_str());
-        controller->SetCards(cards);
-    }
+    controller->SetCards(cards);
 }
 
 void RoadTest::StartWithTheReadmesSystem()
@@ -554,9 +559,14 @@ void RoadTest::OnDialog(const QMetaObject& dialogClass, std::function<void(QWidg
 
 RoadTest::Operation RoadTest::RunOperation(QWidget& dialog)
 {
-    auto& operation = dynamic_cast<COrletDialog&>(dialog);
-    BeforeStart(operation);
+    BeforeStart(dynamic_cast<COrletDialog&>(dialog));
     ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
+    return Finish(dialog);
+}
+
+RoadTest::Operation RoadTest::Finish(QWidget& dialog)
+{
+    auto& operation = dynamic_cast<COrletDialog&>(dialog);
     EXPECT_TRUE(UiCheck::WaitUntil([&] { return !operation.IsRunning() && !operation.HasWorker(); }, 120000));
     Operation outcome;
     outcome.completedRuns = operation.GetCompletedRuns();
@@ -570,6 +580,13 @@ RoadTest::Operation RoadTest::RunOperation(QWidget& dialog)
     if (dialog.isVisible())
         QTest::keyClick(&dialog, Qt::Key_Escape);
     return outcome;
+}
+
+RoadTest::Operation RoadTest::RunStopped(QWidget& dialog, TestSupport::StopMoment& moment)
+{
+    ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
+    moment.Stop(dynamic_cast<COrletDialog&>(dialog));
+    return Finish(dialog);
 }
 
 void RoadTest::OnMessage(const QString& caption, int answer)

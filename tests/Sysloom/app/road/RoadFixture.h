@@ -38,6 +38,10 @@ class QAbstractButton;
 class QWidget;
 struct QMetaObject;
 
+namespace TestSupport {
+class StopMoment;
+}
+
 namespace Road {
 
 using TestSupport::ControllerOnLine;
@@ -132,6 +136,9 @@ protected:
     // Insert Tavin dialog given), a disc player connected by the wizard and
     // the front pair; the controller on the line is told the cards.
     void BuildSmallSystem(int tavinCards = kDigitalTheatre);
+    // The controller on the line holds the cards the diagram's controller
+    // shows.
+    void TellControllerItsCards();
     // The program started with the controller on the line, and the README's
     // system built (BuildSmallSystem with the digital theatre's cards).
     void StartWithTheReadmesSystem();
@@ -143,6 +150,8 @@ protected:
     // The Insert Tavin dialog's configurations the road builds with.
     static const int kDigitalTheatre;
     static const int kAnalogueTheatre;
+    // The Insert Speaker dialog's radio button of the front pair.
+    static constexpr int kFrontPair = 2190;
     // Drags one connector onto another on the diagram.
     void DragConnector(CConnection* from, CConnection* to);
     // Every dialog a product's insertion opens, answered with what it
@@ -183,6 +192,9 @@ protected:
         std::vector<std::string> status;
     };
     Operation RunOperation(QWidget& dialog);
+    // The same run stopped when it reaches the moment, with the window's
+    // Stop and Yes to its question, then closed; the outcome is kept.
+    Operation RunStopped(QWidget& dialog, TestSupport::StopMoment& moment);
     std::vector<Operation> operations;
     // What the user does as the operation's dialog asks, before Start.
     virtual void BeforeStart(COrletDialog&) {}
@@ -200,6 +212,9 @@ protected:
     std::unique_ptr<Program> program;
 
 private:
+    // The run's end waited for, its outcome kept, the window closed.
+    Operation Finish(QWidget& dialog);
+
     struct Fill {
         std::function<void(QWidget&)> fill;
         bool once;

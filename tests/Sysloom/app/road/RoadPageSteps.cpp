@@ -30,6 +30,8 @@
 #include "ui/properties/LogicalConnectionsPage.h"
 #include "ui/properties/LogicalConnectionsView.h"
 #include "ui/properties/PexilList.h"
+#include "ui/properties/ProductPropertiesSheet.h"
+#include "ui/productspage/ProductCtrl.h"
 #include "ui/properties/PropertyList.h"
 #include "ui/properties/SourcePropertyList.h"
 #include "uiframework/app/Commands.h"
@@ -156,6 +158,21 @@ void ChooseFromMenu(QWidget& viewport, QPoint at, const QString& entry)
     QApplication::processEvents();
     responder.SetUnattended(true);
     EXPECT_TRUE(chosen) << entry.toStdString();
+}
+
+void RoadSteps::InPropertiesWindow(const CProduct& product,
+                                   const std::function<void(CProductPropertiesSheet&)>& fill)
+{
+    bool opened = false;
+    OnDialog<CProductPropertiesSheet>([&](CProductPropertiesSheet& sheet) {
+        opened = true;
+        fill(sheet);
+    }, true);
+    QWidget* window = Canvas().GetProductWindow(&product);
+    ASSERT_NE(window, nullptr);
+    ChooseFromMenu(*window, window->rect().center(), QStringLiteral("P&roperties"));
+    Idle();
+    EXPECT_TRUE(opened);
 }
 
 void RoadSteps::AlongThePages()

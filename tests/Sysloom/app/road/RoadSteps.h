@@ -16,6 +16,7 @@
 #include <vector>
 
 class CProduct;
+class CProductPropertiesSheet;
 class CPropertyPageInfo;
 namespace MFCUtil {
 class CAsyncOpDialog;
@@ -93,6 +94,9 @@ protected:
     void BeforeStart(COrletDialog& dialog) override { CableAsAsked(dialog); }
     // The simulated product that stands for one of the document's.
     ControllerOnLine& OnLine(const CProduct& product);
+    // The product's Properties window, opened from its window's menu on the
+    // diagram; the fill acts in it and closes it (or leaves it to close).
+    void InPropertiesWindow(const CProduct& product, const std::function<void(CProductPropertiesSheet&)>& fill);
     // The bits of every item of the product's settings image against the
     // bytes its last store wrote into the simulated product's memory.
     void CompareMemory(CProduct& product, ControllerOnLine& memory);

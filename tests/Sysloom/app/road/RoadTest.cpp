@@ -18,8 +18,6 @@
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
 #include "model/system/Connection.h"
-#include "model/system/Card.h"
-#include "model/system/CardContainer.h"
 #include "model/system/Speaker.h"
 #include "ui/operations/FetchDialog.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
@@ -310,17 +308,6 @@ protected:
         Log("quit");
     }
 
-    // The controller on the line holds the cards the diagram shows.
-    void TellTheControllerItsCards()
-    {
-        std::vector<std::string> cards;
-        if (CCardContainer* container = SystemProducts().front()->GetCardContainer())
-            for (const CCardContainer::CardInfo& info : container->GetCards())
-                cards.push_back(Util::String::Format("%s  %d", CCard::GetCodeOf(info.card).c_str(),
-                                                     info.card->GetInstance() + 1).c_str());
-        controller->SetCards(cards);
-    }
-
     void Walk(const Scenario& scenario)
     {
         controller = std::make_unique<ControllerOnLine>(scenario.identity);
@@ -329,7 +316,7 @@ protected:
         BuildSystem(scenario);
         if (HasFatalFailure())
             return;
-        TellTheControllerItsCards();
+        TellControllerItsCards();
         Store();
         if (HasFatalFailure())
             return;
@@ -428,7 +415,7 @@ TEST_F(RoadWalk, AHovansSoftKeysStayAsTheyWereThroughTheRoomCorrectionAndTheFile
     BuildSystem(kHovan);
     if (HasFatalFailure())
         return;
-    TellTheControllerItsCards();
+    TellControllerItsCards();
     PlaceACommandKey(*SystemProducts().front());
     // The controller's keys, by row and cell: what each does and shows.
     const auto keys = [] {

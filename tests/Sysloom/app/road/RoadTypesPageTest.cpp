@@ -18,6 +18,7 @@
 #include "model/products/Typeable.h"
 #include "support/StopMoment.h"
 #include "ui/operations/FetchDialog.h"
+#include "ui/operations/ResetTypeDialog.h"
 #include "ui/operations/StoreDialog.h"
 #include "ui/operations/TypeOperationDialogs.h"
 #include "ui/productspage/ProductCtrl.h"
@@ -25,8 +26,10 @@
 #include "ui/properties/ProductPropertiesSheet.h"
 #include "ui/properties/TypesPages.h"
 #include "uicheck/WaitUntil.h"
+#include "uiframework/core/Responder.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -35,6 +38,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -108,6 +112,38 @@ protected:
                            "|" + list.GetCellText(row, 2).c_str());
         return {text ? text->text().toStdString() : std::string(), rows};
     }
+    // The program started with the controller on its line, the small system
+    // built and stored into it whole.
+    void StoreTheSmallSystem()
+    {
+        controller = std::make_unique<ControllerOnLine>("9TV40");
+        Start();
+        OnMessage("Fetch from Product", MFCUtil::IDNO);
+        BuildSmallSystem();
+        ASSERT_FALSE(HasFatalFailure());
+        OnMessage("Store to Product", MFCUtil::IDNO);
+        OnDialog<CStoreDialog>([this](QWidget& dialog) { RunOperation(dialog); }, true);
+        ClickTool(AppCommand::Store);
+        ASSERT_EQ(operations.size(), 1u);
+        ASSERT_EQ(operations.back().completedRuns, 1) << ::testing::PrintToString(operations.back().status);
+        controller->TakeUpSettings();
+    }
+    // The controller's Properties window, opened from its window's menu on
+    // the diagram on its Types page; the fill acts in it.
+    void InThePropertiesWindow(const std::function<void(CProductPropertiesSheet&, CTypesPage&)>& fill)
+    {
+        InPropertiesWindow(*SystemProducts().front(), [&](CProductPropertiesSheet& sheet) {
+            CTypesPage* page = nullptr;
+            for (int index = 0; index < sheet.GetPageCount() && !page; ++index) {
+                page = dynamic_cast<CTypesPage*>(sheet.GetPage(index));
+                if (page) {
+                    ASSERT_TRUE(sheet.SetActivePage(index));
+                }
+            }
+            ASSERT_NE(page, nullptr);
+            fill(sheet, *page);
+        });
+    }
     // File > Fetch, stopped when the controller is asked for its read
     // (counted from 1) or, without one, run to its end; the run's lines.
     Operation Fetch(int stopAtRead, std::vector<std::pair<int, std::uint32_t>>* reads = nullptr)
@@ -127,12 +163,7 @@ protected:
                 fetch = RunOperation(dialog);
                 return;
             }
-            ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
-            moment.Stop(dialog);
-            EXPECT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 120000));
-            fetch = {dialog.GetCompletedRuns(), StatusLines(dialog)};
-            if (dialog.isVisible())
-                QTest::keyClick(&dialog, Qt::Key_Escape);
+            fetch = RunStopped(dialog, moment);
         }, true);
         ClickTool(AppCommand::Fetch);
         controller->Loader().OnRead(nullptr);
@@ -144,17 +175,8 @@ protected:
 
 TEST_F(RoadTypesPage, AfterAStoppedFetchAndARefreshThePageShowsWhatTheControllerHolds)
 {
-    controller = std::make_unique<ControllerOnLine>("9TV40");
-    Start();
-    OnMessage("Fetch from Product", MFCUtil::IDNO);
-    BuildSmallSystem();
+    StoreTheSmallSystem();
     ASSERT_FALSE(HasFatalFailure());
-    OnMessage("Store to Product", MFCUtil::IDNO);
-    OnDialog<CStoreDialog>([this](QWidget& dialog) { RunOperation(dialog); }, true);
-    ClickTool(AppCommand::Store);
-    ASSERT_EQ(operations.size(), 1u);
-    ASSERT_EQ(operations.back().completedRuns, 1) << ::testing::PrintToString(operations.back().status);
-    controller->TakeUpSettings();
     const std::filesystem::path saved = sandbox / "lounge.ovl";
     AnswerFileName(saved);
     ClickMenu("FileMenu", "Save &As...");
@@ -188,17 +210,8 @@ TEST_F(RoadTypesPage, AfterAStoppedFetchAndARefreshThePageShowsWhatTheController
         const Operation fetch = Fetch(read);
         EXPECT_EQ(fetch.completedRuns, 0) << ::testing::PrintToString(fetch.status);
         tavin = SystemProducts().front();
-        bool opened = false;
-        OnDialog<CProductPropertiesSheet>([&](CProductPropertiesSheet& sheet) {
-            opened = true;
-            CTypesPage* page = nullptr;
-            for (int index = 0; index < sheet.GetPageCount() && !page; ++index) {
-                page = dynamic_cast<CTypesPage*>(sheet.GetPage(index));
-                if (page) {
-                    ASSERT_TRUE(sheet.SetActivePage(index));
-                }
-            }
-            ASSERT_NE(page, nullptr);
+        InThePropertiesWindow([&](CProductPropertiesSheet& sheet, CTypesPage& shown) {
+            CTypesPage* page = &shown;
             if (read > headerRead)
                 EXPECT_EQ(Shown(*page, *tavin), std::pair(std::string(kShowsTypes), HeldRows()));
             else
@@ -215,13 +228,100 @@ TEST_F(RoadTypesPage, AfterAStoppedFetchAndARefreshThePageShowsWhatTheController
             ASSERT_NE(serial, nullptr);
             EXPECT_EQ(serial->GetText(), kUnsetSerial) << "the serial number the Refresh read";
             QTest::keyClick(&sheet, Qt::Key_Escape);
-        }, true);
-        QWidget* window = Canvas().GetProductWindow(tavin);
-        ASSERT_NE(window, nullptr);
-        ChooseFromMenu(*window, window->rect().center(), QStringLiteral("P&roperties"));
-        Idle();
-        ASSERT_TRUE(opened);
+        });
         ASSERT_FALSE(HasFatalFailure());
+    }
+}
+
+// The controller's Properties window from its menu on the diagram, Types, a
+// type's row: "Reset to this Type...", Start, and the run stopped (with Stop,
+// or the close box) during the fetch that follows the switch of type, Yes.
+// The stopped fetch puts the system back as it was before it, in new
+// products: the Properties window, which held the controller, closed as the
+// controller went; the program goes on with the system put back: the new
+// controller's Properties window opens and closes.
+TEST_F(RoadTypesPage, AResetStoppedDuringItsFetchClosesThePropertiesWindowOfTheControllerItPutBack)
+{
+    StoreTheSmallSystem();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // "Reset to this Type..." on the row of factory type 1, in the window's
+    // run as the user runs it.
+    const auto reset = [this](CTypesPage& page, const std::function<void(CResetTypeDialog&)>& run) {
+        CTypesList& list = *page.GetList();
+        int row = 0;
+        while (row < list.GetRowCount() && list.GetRowType(row) != 1)
+            ++row;
+        ASSERT_LT(row, list.GetRowCount());
+        bool ran = false;
+        OnDialog<CResetTypeDialog>([&](CResetTypeDialog& dialog) {
+            ran = true;
+            run(dialog);
+        }, true);
+        ChooseFromMenu(*list.viewport(), list.GetCellRect(row, 0).center(), QStringLiteral("Re&set to this Type..."));
+        EXPECT_TRUE(ran);
+    };
+
+    // A whole reset first: the reads of the controller it makes.
+    int reads = 0;
+    controller->Loader().OnRead([&](int, std::uint32_t) { ++reads; });
+    InThePropertiesWindow([&](CProductPropertiesSheet& sheet, CTypesPage& page) {
+        reset(page, [&](CResetTypeDialog& dialog) {
+            // The controller is the one product on the line: a reset shows
+            // no prompt to move the cable.
+            ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
+            EXPECT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 120000));
+            EXPECT_EQ(dialog.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(dialog));
+            if (dialog.isVisible())
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        EXPECT_TRUE(sheet.isVisible()) << "the controller is still there";
+        QTest::keyClick(&sheet, Qt::Key_Escape);
+    });
+    controller->Loader().OnRead(nullptr);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_GT(reads, 1);
+
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "the close box" : "Stop");
+        // Stopped at the last read of the fetch.
+        StopMoment moment;
+        int count = 0;
+        controller->Loader().OnRead([&](int, std::uint32_t) {
+            if (++count == reads)
+                moment.Hold();
+        });
+        const std::weak_ptr<const void> before = SystemProducts().front()->GetLifetime();
+        bool closedWithIt = false;
+        InThePropertiesWindow([&](CProductPropertiesSheet& sheet, CTypesPage& page) {
+            reset(page, [&](CResetTypeDialog& dialog) {
+                ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
+                if (closed) {
+                    moment.Reach(dialog);
+                    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure ...?"
+                    dialog.close();
+                } else {
+                    moment.Stop(dialog);
+                }
+                EXPECT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 120000));
+                EXPECT_EQ(dialog.GetCompletedRuns(), 0);
+                if (dialog.isVisible())
+                    QTest::keyClick(&dialog, Qt::Key_Escape);
+            });
+            closedWithIt = !sheet.isVisible();
+            if (sheet.isVisible())
+                QTest::keyClick(&sheet, Qt::Key_Escape);
+        });
+        controller->Loader().OnRead(nullptr);
+        ASSERT_TRUE(moment.reached);
+        EXPECT_TRUE(before.expired()) << "the stopped fetch put the system back";
+        EXPECT_TRUE(closedWithIt) << "the Properties window of the controller that went";
+        ASSERT_FALSE(SystemProducts().empty());
+        // The controller put back has its Properties window.
+        InThePropertiesWindow([](CProductPropertiesSheet& sheet, CTypesPage&) {
+            EXPECT_TRUE(sheet.isVisible());
+            QTest::keyClick(&sheet, Qt::Key_Escape);
+        });
     }
 }
 

@@ -62,8 +62,6 @@
 namespace Road {
 namespace {
 
-constexpr int kFrontPair = 2190;  // the insert dialog's radio button
-
 // Every item of the system by its path.
 std::map<std::string, CItem*> ItemsByPath()
 {

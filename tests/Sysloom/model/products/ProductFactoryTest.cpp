@@ -269,6 +269,28 @@ TEST_F(ProductFactoryTest, InsertionOffersAFetchFromTheSameProduct)
     EXPECT_EQ(prompt.asked[0].style, WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION | WinUtil::MB_DEFBUTTON2);
 }
 
+// A fetch offered as a product is inserted, stopped or failed, puts the
+// system back as it was, in new products: the product being inserted goes
+// with the rest and a new one stands in its place. Its making ends there
+// without touching it (no connection wizard for it), and answers none.
+TEST_F(ProductFactoryTest, AFetchAtInsertionThatPutsTheSystemBackEndsTheMakingOfTheProductItTookAway)
+{
+    Make(CProductType::GetDefault());
+    const CProductType* type = ProductRoles::Mirta();
+    document.connectedType = type;
+    prompt.Expect("Fetch from Product", WinUtil::IDYES);
+    prompt.fetchOutcome = {0, 2};
+    CProduct* putBack = nullptr;
+    prompt.duringFetch = [&](CProduct& inserted) {
+        CProduct::Destroy(&inserted);
+        putBack = Make(type);
+    };
+    EXPECT_EQ(Make(type, true), nullptr);
+    ASSERT_NE(putBack, nullptr);
+    EXPECT_NE(SystemProducts().Find(putBack), -1);
+    EXPECT_TRUE(prompt.wizardRuns.empty());
+}
+
 TEST_F(ProductFactoryTest, ControllerOnAnotherProductsPortIsWarned)
 {
     document.connectedType = ProductRoles::Sorvek();

@@ -223,8 +223,10 @@ TEST_F(FollowTest, ASourceThatCannotBeLinkedGoesAndLeavesAPhantom)
     ASSERT_NE(other, nullptr);
     AddNumberedPort(other, HDMI, ConnectorFlag::Output, 1)->Connect(fortyOne, false);
     ASSERT_TRUE(fortyOne->IsConnectedToProduct(other));
-    CProduct* tuner = MakeDiscPlayer();
+    // A source whose connectors the user may add to.
+    CProduct* tuner = Make(CProductType::GetDefault());
     ASSERT_NE(tuner, nullptr);
+    ASSERT_FALSE(tuner->HasFixedConnectors());
     UseKey(4, "SAT", tuner);
     SetInputItem(4, 41);
     const std::size_t before = SystemProducts().size();
@@ -237,6 +239,29 @@ TEST_F(FollowTest, ASourceThatCannotBeLinkedGoesAndLeavesAPhantom)
     EXPECT_EQ(SystemSources()[4].product, nullptr);
     EXPECT_TRUE(fortyOne->IsConnectedToProduct(other)) << "the other link stays";
     EXPECT_TRUE(forty->IsConnectedToProduct(player));
+}
+
+// A source whose connectors are fixed is given no output for an input that
+// none of its own fits (a document keeps no other connector of such a
+// product): it keeps its key and goes without a link to that input, also
+// when it has no link to the controller at all (a system just read from a
+// document, before the control bus is laid).
+TEST_F(FollowTest, ASourceWithFixedConnectorsIsGivenNoOutputAndKeepsItsKey)
+{
+    CProduct* tuner = MakeDiscPlayer();
+    ASSERT_NE(tuner, nullptr);
+    ASSERT_TRUE(tuner->HasFixedConnectors());
+    SetInputItem(2, 40);
+    UseKey(4, "SAT", tuner);
+    SetInputItem(4, 41);
+    const std::size_t connectors = tuner->GetConnections().size();
+
+    controller->UpdateConnections();
+
+    EXPECT_EQ(tuner->GetConnections().size(), connectors) << "an output added to a product with fixed connectors";
+    EXPECT_FALSE(fortyOne->IsConnected());
+    EXPECT_NE(SystemProducts().Find(tuner), -1);
+    EXPECT_EQ(SystemSources()[4].product, tuner);
 }
 
 TEST_F(SourcesTest, TheControllerIsNeverDeletedAsASourceThatCannotBeLinked)

@@ -56,9 +56,11 @@ bool ScriptedPrompt::RunConnectionWizard(CProduct& product, int)
     return true;
 }
 
-FetchOutcome ScriptedPrompt::RunFetchDialog(CProduct&, const Util::String&)
+FetchOutcome ScriptedPrompt::RunFetchDialog(CProduct& product, const Util::String&)
 {
     ++fetchDialogs;
+    if (duringFetch)
+        duringFetch(product);
     return fetchOutcome;
 }
 

@@ -7,6 +7,7 @@
 #include "model/products/ModelPrompt.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <string>
@@ -30,6 +31,8 @@ public:
     std::optional<const CProductType*> hovanChoice;
     FetchOutcome fetchOutcome;
     int fetchDialogs = 0;
+    // What the fetch dialog's run does to the system (may be empty).
+    std::function<void(CProduct& product)> duringFetch;
     std::vector<const CProduct*> wizardRuns;
     // The loudspeaker variant question's answer (true: the Tessaro variant);
     // unset fails the test.

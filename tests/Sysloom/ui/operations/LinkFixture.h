@@ -13,12 +13,22 @@
 #include "comms/SerialLineAdapter.h"
 #include "foundation/Exception.h"
 #include "model/products/Product.h"
+#include "model/system/CardContainer.h"
+#include "model/system/Speaker.h"
+#include "platform/Clock.h"
 #include "support/StopMoment.h"
 #include "support/serial/SimulatedProduct.h"
+#include "ui/operations/OrletDialog.h"
+#include "ui/operations/ProductOperations.h"
+#include "uiframework/core/WindowUtil.h"
 #include "uicheck/WaitUntil.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,8 +103,59 @@ private:
     TestSupport::StopMoment* moment = nullptr;
 };
 
+// The bytes a table stops a run at, counted from 1 over the total a whole run
+// of it took (received: the text the product took in meanwhile): the first
+// three; the first two of the reset into the boot loader, of a controller's
+// card detection and of a switch of type, and the carriage return the
+// product acts on; and twelve spread over the rest. In order, each once.
+inline std::vector<std::size_t> StopPoints(const std::string& received, std::size_t total)
+{
+    std::vector<std::size_t> points = {1, 2, 3};
+    for (const char* text : {"!Z\r", "%%\r", "%C\r", "TY"})
+        if (const std::size_t at = received.find(text); at != std::string::npos)
+            points.insert(points.end(), {at + 1, at + 2, received.find('\r', at) + 1});
+    constexpr int spread = 12;
+    for (int k = 1; k <= spread; ++k)
+        points.push_back(total * std::size_t(k) / (spread + 1));
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
+}
+
+// The maintenance commands the boot loader took since it had taken that
+// many, each once, by number.
+inline std::vector<int> CommandsTaken(const TestSupport::BootLoader& loader, std::size_t before)
+{
+    std::vector<int> taken;
+    const auto commands = loader.Commands();
+    for (std::size_t i = before; i < commands.size(); ++i)
+        taken.push_back(commands[i].number);
+    std::sort(taken.begin(), taken.end());
+    taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+    return taken;
+}
+
 class LinkTest : public OperationTest {
 protected:
+    // A Hovan's or a Tavin's store checks for front loudspeakers that it can
+    // feed: a front pair placed, with the first output card the controller
+    // takes that feeds them. False when that failed.
+    bool PlaceFrontLoudspeakersItFeeds(CProduct& controller)
+    {
+        if (!InsertSpeaker(SpeakerRoles::GenericActive(), CSpeakerType::FrontLeft, true, false))
+            return false;
+        CCardContainer* cards = controller.GetCardContainer();
+        if (!cards)
+            return false;
+        operationPrompt.cardInstanceChoice = 0;
+        for (const CCardType* const* type = cards->GetAllowedCardTypes();
+             type && *type && !CanWireAllSpeakers(false, nullptr); ++type) {
+            CCard* card = nullptr;
+            if (cards->AddCard(*type, -1, &card) && !CanWireAllSpeakers(false, nullptr))
+                cards->RemoveCard(card, false);
+        }
+        return CanWireAllSpeakers(false, nullptr);
+    }
     // A new document, in place of the fixture's, whose link opens the
     // product's pseudo-terminal; it is the model's link from now on. Null
     // when the document cannot start.
@@ -141,4 +202,77 @@ protected:
             10000);
         return lines;
     }
+};
+
+// One product of a table of operation windows on its pseudo-terminal,
+// answering as its boot loader: the document's link opened on it, the
+// model's serial line over that link, and the bytes it takes counted.
+class LinkProductTest : public LinkTest {
+protected:
+    void TearDown() override
+    {
+        SetProductLink(&operationLink);
+        line.reset();
+        LinkTest::TearDown();
+    }
+
+    // The product of the type on the line; false when the document cannot
+    // start.
+    bool PutOnTheLine(const CProductType& row)
+    {
+        simulated = std::make_unique<TestSupport::SimulatedProduct>(row.GetCode());
+        clock = std::make_unique<Platform::ScopedClock>(simulated->Clock());
+        loader = std::make_unique<TestSupport::BootLoader>(*simulated, TestSupport::BootLoader::Options{});
+        bytes = std::make_unique<ByteStop>(*simulated);
+        document = UseLinkDocument(simulated->SlavePath());
+        if (!document)
+            return false;
+        // A controller's card detection and a reset to a type talk over it too.
+        line = std::make_unique<LineOverLink>(*document);
+        return true;
+    }
+    // A whole run of the operation's window as the table opens it, checked
+    // as the table checks a whole run.
+    virtual void RunWhole(ProductOperation operation) = 0;
+    // What the operation finds in the product: old memory for a store, a
+    // user type for the type operations to work on (a whole store makes it,
+    // a Refresh reads it).
+    void Prepare(ProductOperation operation)
+    {
+        switch (operation) {
+        case ProductOperation::Store:
+        case ProductOperation::StorePage:
+            SetOldMemory(*loader);
+            break;
+        case ProductOperation::DeleteType:
+        case ProductOperation::DeleteAllTypes:
+        case ProductOperation::RenameType:
+            for (const auto made : {ProductOperation::Store, ProductOperation::RefreshTypes}) {
+                RunWhole(made);
+                if (HasFailure())
+                    return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    // A rename's window given the other of two names at each run, so that
+    // each whole rename changes the name the product holds.
+    void NameAnew(COrletDialog& window)
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(MFCUtil::GetDlgItem(&window, COrletDialog::IDC_NEW_NAME)))
+            edit->setText(QString::fromLatin1(++renames % 2 ? "Cinema" : "Film"));
+    }
+
+    std::unique_ptr<TestSupport::SimulatedProduct> simulated;
+    std::unique_ptr<Platform::ScopedClock> clock;
+    std::unique_ptr<TestSupport::BootLoader> loader;
+    std::unique_ptr<ByteStop> bytes;
+    LinkDocument* document = nullptr;
+    std::unique_ptr<LineOverLink> line;
+    CProduct* product = nullptr;
+
+private:
+    int renames = 0;
 };

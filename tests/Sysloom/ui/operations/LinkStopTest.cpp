@@ -16,17 +16,12 @@
 #include "model/products/ProductLink.h"
 #include "model/products/SystemState.h"
 #include "model/products/Typeable.h"
-#include "model/system/CardContainer.h"
-#include "model/system/Speaker.h"
 #include "model/system/SpeakerWiringLinks.h"
-#include "platform/Clock.h"
 #include "support/StopMoment.h"
 #include "ui/operations/OrletDialog.h"
 #include "ui/operations/ProductOperations.h"
 #include "ui/operations/StoreDialog.h"
 #include "uiframework/core/WindowUtil.h"
-
-#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -108,7 +103,7 @@ std::string Lowered(std::string text)
 
 // The product of the case's family on its line, set up as each operation
 // expects to find it, and its operation window run as its menu opens it.
-class LinkTable : public LinkTest, public ::testing::WithParamInterface<Case> {
+class LinkTable : public LinkProductTest, public ::testing::WithParamInterface<Case> {
 protected:
     // The system around the product and the product holding the document's
     // settings; false when that failed.
@@ -118,16 +113,10 @@ protected:
         EXPECT_NE(row, nullptr);
         if (!row)
             return false;
-        simulated = std::make_unique<TestSupport::SimulatedProduct>(row->GetCode());
-        clock = std::make_unique<Platform::ScopedClock>(simulated->Clock());
-        loader = std::make_unique<TestSupport::BootLoader>(*simulated, TestSupport::BootLoader::Options{});
-        bytes = std::make_unique<ByteStop>(*simulated);
-        document = UseLinkDocument(simulated->SlavePath());
-        EXPECT_NE(document, nullptr);
-        if (!document)
+        const bool onTheLine = PutOnTheLine(*row);
+        EXPECT_TRUE(onTheLine) << "the document could not start";
+        if (!onTheLine)
             return false;
-        // A controller's card detection and a reset to a type talk over it too.
-        line = std::make_unique<LineOverLink>(*document);
         const bool controller =
             row == ProductRoles::Kemro() || row == ProductRoles::TavinV4() || row == ProductRoles::Hovan();
         if (!controller)
@@ -141,19 +130,7 @@ protected:
         // A Hovan's or a Tavin's store checks for front loudspeakers that it
         // can feed: the first output card the controller takes that feeds them.
         if (product->IsHovanFamily() || product->IsTavin()) {
-            EXPECT_NE(InsertSpeaker(SpeakerRoles::GenericActive(), CSpeakerType::FrontLeft, true, false), nullptr);
-            CCardContainer* cards = product->GetCardContainer();
-            EXPECT_NE(cards, nullptr);
-            if (!cards)
-                return false;
-            operationPrompt.cardInstanceChoice = 0;
-            for (const CCardType* const* type = cards->GetAllowedCardTypes();
-                 type && *type && !CanWireAllSpeakers(false, nullptr); ++type) {
-                CCard* card = nullptr;
-                if (cards->AddCard(*type, -1, &card) && !CanWireAllSpeakers(false, nullptr))
-                    cards->RemoveCard(card, false);
-            }
-            EXPECT_TRUE(CanWireAllSpeakers(false, nullptr));
+            EXPECT_TRUE(PlaceFrontLoudspeakersItFeeds(*product));
         }
         // A Falvo set up as a source, as its fetch expects one that is not
         // the controller to be.
@@ -175,19 +152,12 @@ protected:
     }
     void SetUp() override
     {
-        LinkTest::SetUp();
+        LinkProductTest::SetUp();
         if (HasFatalFailure())
             return;
         if (!SetUpProduct())
             GTEST_FAIL() << "The product could not be set up.";
     }
-    void TearDown() override
-    {
-        SetProductLink(&operationLink);
-        line.reset();
-        LinkTest::TearDown();
-    }
-
     const ProductOperationWindow& Window() const { return ProductOperationWindows()[GetParam().window]; }
 
     // One run of the operation's window, as its menu opens it, stopped at
@@ -208,9 +178,7 @@ protected:
             mainWindow.show();
         } else
             Show(*window);
-        // Each whole rename changes the name the product holds.
-        if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(window.get(), COrletDialog::IDC_NEW_NAME)))
-            edit->setText(QString::fromLatin1(++renames % 2 ? "Cinema" : "Film"));
+        NameAnew(*window);
         if (name)
             *name = window->GetOperationName();
         EXPECT_TRUE(window->Start(0));
@@ -225,29 +193,6 @@ protected:
         else
             ADD_FAILURE() << "the product is no longer in its place";
         return lines;
-    }
-    // What the operation finds in the product: old memory for a store, a
-    // user type for the type operations to work on (a whole store makes it,
-    // a Refresh reads it).
-    void Prepare(ProductOperation operation)
-    {
-        switch (operation) {
-        case ProductOperation::Store:
-        case ProductOperation::StorePage:
-            SetOldMemory(*loader);
-            break;
-        case ProductOperation::DeleteType:
-        case ProductOperation::DeleteAllTypes:
-        case ProductOperation::RenameType:
-            for (const auto made : {ProductOperation::Store, ProductOperation::RefreshTypes}) {
-                const auto lines = Run(made, nullptr, nullptr);
-                ASSERT_FALSE(lines.empty());
-                ASSERT_TRUE(lines.back().ends_with(" completed successfully.")) << ::testing::PrintToString(lines);
-            }
-            break;
-        default:
-            break;
-        }
     }
     // The switches of type the product answered since it had answered that
     // many lines, told as the last line of a run tells them.
@@ -278,6 +223,7 @@ protected:
             << ::testing::PrintToString(whole);
         return name;
     }
+    void RunWhole(ProductOperation operation) override { WholeRun(operation); }
     // After a run that did not complete: the product answers an Identify,
     // and the same operation runs whole at once.
     void ExpectAWholeRunAgain(ProductOperation operation, const std::string& completed)
@@ -291,15 +237,7 @@ protected:
         EXPECT_EQ(again.back(), completed) << ::testing::PrintToString(again);
     }
 
-    std::unique_ptr<TestSupport::SimulatedProduct> simulated;
-    std::unique_ptr<Platform::ScopedClock> clock;
-    std::unique_ptr<TestSupport::BootLoader> loader;
-    std::unique_ptr<ByteStop> bytes;
-    LinkDocument* document = nullptr;
-    std::unique_ptr<LineOverLink> line;
-    CProduct* product = nullptr;
     std::size_t productIndex = 0;
-    int renames = 0;
 };
 
 class LinkStopTest : public LinkTable {};
@@ -324,19 +262,7 @@ TEST_P(LinkStopTest, AStopAtAnyByteSaysLastWhatTheProductTook)
     SCOPED_TRACE(name);
     const std::string completed = name + " completed successfully.";
     const std::size_t total = bytes->Count();
-    const std::string received = simulated->Received().substr(before);
-    std::vector<std::size_t> points = {1, 2, 3};
-    // The first bytes of the reset into the boot loader, of a controller's
-    // card detection and of a switch of type, and the carriage return
-    // that the product acts on.
-    for (const char* text : {"!Z\r", "%%\r", "%C\r", "TY"})
-        if (const std::size_t at = received.find(text); at != std::string::npos)
-            points.insert(points.end(), {at + 1, at + 2, received.find('\r', at) + 1});
-    constexpr int spread = 12;
-    for (int k = 1; k <= spread; ++k)
-        points.push_back(total * std::size_t(k) / (spread + 1));
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
+    const std::vector<std::size_t> points = StopPoints(simulated->Received().substr(before), total);
 
     for (const std::size_t point : points) {
         SCOPED_TRACE(::testing::Message() << "byte " << point << " of " << total);
@@ -391,12 +317,7 @@ TEST_P(LinkFailTest, AFailureAtAnyCommandSaysLastWhatTheProductTook)
     SCOPED_TRACE(name);
     const std::string completed = name + " completed successfully.";
     const std::size_t wholeBlocks = loader->StoredBlockStarts().size() - blocksBefore;
-    std::vector<int> sent;
-    const auto commands = loader->Commands();
-    for (std::size_t i = commandsBefore; i < commands.size(); ++i)
-        sent.push_back(commands[i].number);
-    std::sort(sent.begin(), sent.end());
-    sent.erase(std::unique(sent.begin(), sent.end()), sent.end());
+    const std::vector<int> sent = CommandsTaken(*loader, commandsBefore);
 
     for (const int refused : sent) {
         SCOPED_TRACE(::testing::Message() << "command " << refused << " refused");

@@ -40,8 +40,12 @@ public:
     // The next close could not bring the product back to command mode: it
     // warns as the link does and answers so.
     bool closeLeavesTheProductAway = false;
+    // As each close begins (on the thread that closes).
+    std::function<void()> beforeClose;
     bool CloseLink(bool quiet) override
     {
+        if (beforeClose)
+            beforeClose();
         ++closes;
         const std::string report = std::exchange(closeReport, {});
         if (!quiet && !report.empty())

@@ -40,6 +40,7 @@
 #include "uiframework/controls/ReaderEvents.h"
 #include "uicheck/MenuKeys.h"
 #include "uicheck/MessageBoxKey.h"
+#include "uicheck/RowMenu.h"
 #include "uicheck/WaitUntil.h"
 #include "uicheck/WindowCheck.h"
 
@@ -47,7 +48,6 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -131,12 +131,6 @@ protected:
             typeable->ReadTypeDirectory(nullptr, nullptr);
         return typeable;
     }
-    static void RightClick(CListCtrlBase& list, int row)
-    {
-        const QPoint local = list.GetCellRect(row, 0).center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, local, list.viewport()->mapToGlobal(local));
-        QApplication::sendEvent(list.viewport(), &event);
-    }
     static std::vector<std::string> Row(CListCtrlBase& list, int row)
     {
         std::vector<std::string> cells;
@@ -178,7 +172,7 @@ TEST_F(CardAndTypePagesTest, TheCardsPageListsAndDrawsTheCardsAndRemovesOne)
 
     // "&Graphic" from the list's menu, "&Details" from the picture's.
     CResponder::Instance().ScriptResult(CCardList::ID_GRAPHIC);
-    RightClick(list, row);
+    UiCheck::RightClickRow(list, row);
     ASSERT_NE(page.GetGraphic(), nullptr);
     EXPECT_TRUE(page.GetGraphic()->isVisible());
     EXPECT_FALSE(list.isVisible());
@@ -189,7 +183,7 @@ TEST_F(CardAndTypePagesTest, TheCardsPageListsAndDrawsTheCardsAndRemovesOne)
 
     // The row goes first, then the card; the list is built again.
     CResponder::Instance().ScriptResult(CCardList::ID_REMOVE);
-    RightClick(list, row);
+    UiCheck::RightClickRow(list, row);
     EXPECT_EQ(container->FindCard(plain, 0), nullptr);
     EXPECT_EQ(list.GetRowCount(), container->GetCardCount());
 }
@@ -504,7 +498,7 @@ TEST_F(CardAndTypePagesTest, ACardHolderWithoutNumberedSlotsShowsItsListAndNoSlo
     // No menu without numbered slots.
     CResponder::Instance().ScriptResult(CCardList::ID_REMOVE);
     const int cards = container->GetCardCount();
-    RightClick(*page.GetList(), 0);
+    UiCheck::RightClickRow(*page.GetList(), 0);
     EXPECT_EQ(container->GetCardCount(), cards);
     CResponder::Instance().Reset();
     CResponder::Instance().SetUnattended(true);
@@ -627,7 +621,7 @@ TEST_F(CardAndTypePagesTest, TheTypesPageListsTheProductsTypesAndDeletesOne)
         ASSERT_TRUE(operation->Start(0));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !operation->IsRunning() && !operation->HasWorker(); }, 60000));
     });
-    RightClick(list, factory + 2);
+    UiCheck::RightClickRow(list, factory + 2);
     ASSERT_EQ(list.GetRowCount(), factory + 2);
     EXPECT_EQ(list.GetCellText(factory + 1, 0), "Music");
 }
@@ -773,7 +767,7 @@ TEST_F(CardAndTypePagesTest, ADeleteOfTheTypeInUseStoppedAnywhereShowsWhatThePro
             ASSERT_TRUE(operation->Start(0));
             ASSERT_TRUE(UiCheck::WaitUntil([&] { return !operation->IsRunning() && !operation->HasWorker(); }, 60000));
         });
-        RightClick(list, factory);
+        UiCheck::RightClickRow(list, factory);
         stopAt = 0;
     };
     deleteInUse(0);
@@ -811,13 +805,13 @@ TEST_F(CardAndTypePagesTest, DeletingTheTypeInUseAsksFirst)
     const int factory = product->GetProductType()->GetFamily();
     CResponder::Instance().ScriptResult(CTypesList::ID_DELETE);
     CResponder::Instance().ScriptResult(IDNO);
-    RightClick(list, factory + 1);
+    UiCheck::RightClickRow(list, factory + 1);
     ASSERT_GE(CResponder::Instance().Asked().size(), 2u);
     EXPECT_EQ(CResponder::Instance().Asked()[1].caption, "Confirm Delete");
     EXPECT_EQ(list.GetRowCount(), factory + 2);  // nothing was deleted
     // A factory row offers neither delete nor rename.
     CResponder::Instance().ScriptResult(CTypesList::ID_DELETE);
-    RightClick(list, 0);
+    UiCheck::RightClickRow(list, 0);
     EXPECT_EQ(list.GetRowCount(), factory + 2);
 }
 

@@ -1,7 +1,9 @@
 // The Types page of a controller after a Fetch that was stopped, and after a
 // Refresh ended every way a run ends, over the in-memory link: the page shows
 // the types the product holds as far as the runs read them, and those the
-// program knew where they read nothing.
+// program knew where they read nothing. And the page while a Delete, a Delete
+// all or a Rename it opened runs: it stays up and reads its copy of the
+// types, which only the user-interface thread writes.
 
 #include "OperationFixture.h"
 
@@ -11,20 +13,24 @@
 #include "model/products/SystemState.h"
 #include "model/products/Typeable.h"
 #include "ui/operations/FetchDialog.h"
+#include "ui/operations/OrletDialog.h"
 #include "ui/properties/PropertyPagesRegistration.h"
 #include "ui/properties/TypesPages.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uicheck/RowMenu.h"
 #include "uicheck/WaitUntil.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -279,5 +285,103 @@ TEST_F(TypesPageAfterRunsTest, AfterAStoppedFetchThePageShowsWhatTheProductHolds
     for (int read = 1; read <= whole.count; ++read) {
         refresh("stopped", false, read, true);
         refresh("Refresh failed.", false, read, false);
+    }
+}
+
+// Delete, Delete all and Rename, opened from the page as the user opens them,
+// read and rewrite the product's types on their worker while the page stays
+// up and reads its copy of them: the worker never writes that copy (looked at
+// from the worker at each read and as the link closes after the last write),
+// and the page shows what the product holds once the run has ended.
+TEST_F(TypesPageAfterRunsTest, DeleteDeleteAllAndRenameNeverWriteThePagesCopyWhileThePageReadsIt)
+{
+    enum class Run { Delete, DeleteAll, Rename };
+    const struct {
+        Run run;
+        const char* name;
+        std::vector<std::string> left;
+    } cases[] = {
+        {Run::Delete, "Delete", {"Music"}},
+        {Run::DeleteAll, "Delete all", {}},
+        {Run::Rename, "Rename", {"Cinema", "Music"}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        DestroySystem();
+        Connect(ProductRoles::Mirta(), {"Film", "Music"}, 7);
+        CProduct* product = Make(ProductRoles::Mirta());
+        auto* typeable = dynamic_cast<CTypeable*>(product);
+        ASSERT_NE(typeable, nullptr);
+        typeable->ReadTypeDirectory(nullptr, nullptr);
+        CTypesPage page(nullptr, *typeable);
+        page.resize(520, 400);
+        page.show();
+        page.OnSetActive();
+        CTypesList& list = *page.GetList();
+        const int factory = product->GetProductType()->GetFamily();
+        const std::vector<unsigned char> before(typeable->GetDirectory().begin(), typeable->GetDirectory().end());
+
+        // Each look from the worker waits a little, so that the page reads
+        // meanwhile.
+        std::atomic<int> looks = 0;
+        std::atomic<int> changes = 0;
+        const auto look = [&] {
+            ++looks;
+            const auto now = typeable->GetDirectory();
+            if (!std::equal(now.begin(), now.end(), before.begin(), before.end()))
+                ++changes;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        operationLink.beforeRead = [&](int, int) { look(); };
+        operationLink.beforeClose = look;
+        // What the page reads as it shows the types: its list's cells and its
+        // Delete All button's state.
+        int pageReads = 0;
+        const auto readPage = [&] {
+            page.UpdateDialogControls();
+            for (int row = 0; row < list.GetRowCount(); ++row)
+                for (int column = 0; column < list.GetColumnCount(); ++column)
+                    list.GetCellText(row, column);
+            ++pageReads;
+        };
+
+        CResponder::Instance().Reset();
+        if (each.run == Run::DeleteAll)
+            CResponder::Instance().ScriptResult(IDYES);  // "Are you sure you wish to delete all user types?"
+        else
+            CResponder::Instance().ScriptResult(each.run == Run::Delete ? CTypesList::ID_DELETE : CTypesList::ID_RENAME);
+        CResponder::Instance().ScriptDialog(IDOK, [&](QWidget* shown) {
+            auto* operation = dynamic_cast<CAsyncOpDialog*>(shown);
+            ASSERT_NE(operation, nullptr);
+            if (auto* name = qobject_cast<QLineEdit*>(GetDlgItem(operation, COrletDialog::IDC_NEW_NAME)))
+                name->setText(QStringLiteral("Cinema"));
+            QTest::mouseClick(operation->GetStartButton(), Qt::LeftButton);
+            ASSERT_TRUE(UiCheck::WaitUntil(
+                [&] {
+                    readPage();
+                    return !operation->IsRunning() && !operation->HasWorker();
+                },
+                60000));
+        });
+        if (each.run == Run::DeleteAll)
+            QTest::mouseClick(GetDlgItem(&page, CTypesPage::IDC_DELETE_ALL), Qt::LeftButton);
+        else
+            UiCheck::RightClickRow(list, factory);
+        operationLink.beforeRead = nullptr;
+        operationLink.beforeClose = nullptr;
+
+        EXPECT_GT(looks, 2);
+        EXPECT_GT(pageReads, 1);
+        EXPECT_EQ(changes, 0) << "the run's worker wrote the page's copy of the types";
+        CTypeable held(nullptr);
+        held.ReadTypeDirectory(nullptr, nullptr);
+        std::vector<std::string> names;
+        for (int type = CTypeable::firstUserType; type < CTypeable::firstUserType + held.GetStoredCount(); ++type)
+            names.push_back(held.GetTypeName(type).c_str());
+        EXPECT_EQ(names, each.left);
+        std::vector<std::string> shown;
+        for (int row = factory; row < list.GetRowCount(); ++row)
+            shown.push_back(list.GetCellText(row, 0).c_str());
+        EXPECT_EQ(shown, each.left) << "the page shows what the product holds";
     }
 }

@@ -15,6 +15,7 @@
 #include "ui/properties/SourcePropertyList.h"
 #include "uicheck/ActiveReader.h"
 #include "uicheck/ListKeys.h"
+#include "uicheck/RowMenu.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
@@ -23,7 +24,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -69,12 +69,6 @@ protected:
         return page;
     }
 
-    static void RightClick(CListCtrlBase& list, int row)
-    {
-        const QPoint local = list.GetCellRect(row, 0).center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, local, list.viewport()->mapToGlobal(local));
-        QApplication::sendEvent(list.viewport(), &event);
-    }
     static void ClickCheck(CPexilList& list, int row)
     {
         const QRect cell = list.GetCellRect(row, -1);
@@ -440,7 +434,7 @@ TEST_F(SourcesPageTest, ALegendIsEditedInPlaceAndKeptShort)
     EXPECT_FALSE(keys.RenameKey(unused));
     CResponder::Instance().ScriptResult(CPexilList::ID_RENAME);
     const std::size_t asked = CResponder::Instance().Asked().size();
-    RightClick(keys, unused);
+    UiCheck::RightClickRow(keys, unused);
     EXPECT_EQ(CResponder::Instance().Asked().size(), asked + 1) << "only the menu: its greyed Rename opens nothing";
 }
 
@@ -477,7 +471,7 @@ TEST_F(SourcesPageTest, DeletingTheSourceBehindAKeyClearsTheInputsThatNamedIt)
     // No keeps the product.
     CResponder::Instance().ScriptResult(CPexilList::ID_DELETE);
     CResponder::Instance().ScriptResult(IDNO);
-    RightClick(keys, keys.FindRow(8));
+    UiCheck::RightClickRow(keys, keys.FindRow(8));
     ASSERT_NE(LastQuestion(), nullptr);
     EXPECT_EQ(LastQuestion()->caption.toStdString(), "Confirm Deletion");
     EXPECT_EQ(LastQuestion()->text.toStdString(), "Are you sure you wish to delete the source associated with " +
@@ -490,7 +484,7 @@ TEST_F(SourcesPageTest, DeletingTheSourceBehindAKeyClearsTheInputsThatNamedIt)
     CResponder::Instance().ScriptResult(CPexilList::ID_DELETE);
     CResponder::Instance().ScriptResult(IDYES);
     prompt.Expect("Disable Source", IDNO);
-    RightClick(keys, keys.FindRow(8));
+    UiCheck::RightClickRow(keys, keys.FindRow(8));
     prompt.ExpectScriptDone();
     EXPECT_EQ(CProduct::GetPexilKeyProduct(8), nullptr);
     EXPECT_FALSE(IsSourceInUse(8));
@@ -519,7 +513,7 @@ TEST_F(SourcesPageTest, DeletingTheSourceBehindAKeyClearsTheInputsThatNamedIt)
     UseKey(2, "Aux", hovan);
     keys.Refresh();
     CResponder::Instance().ScriptResult(CPexilList::ID_DELETE);
-    RightClick(keys, keys.FindRow(2));
+    UiCheck::RightClickRow(keys, keys.FindRow(2));
     EXPECT_EQ(LastQuestion()->kind, Question::Kind::Menu);
     EXPECT_EQ(CProduct::GetPexilKeyProduct(2), hovan);
 }
