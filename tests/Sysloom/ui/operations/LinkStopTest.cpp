@@ -349,7 +349,8 @@ TEST_P(LinkStopTest, AStopAtAnyByteSaysLastWhatTheProductTook)
 
     for (const std::size_t point : points)
         for (const bool closed : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << "byte " << point << " of " << total << (closed ? ", window closed" : ""));
+            SCOPED_TRACE(::testing::Message() << "byte " << point << " of " << total
+                                              << (closed ? ", window closed" : ""));
             Prepare(operation);
             const auto old = Memory(*loader);
             const std::size_t commandsBefore = loader->Commands().size();
@@ -377,9 +378,10 @@ TEST_P(LinkStopTest, AStopAtAnyByteSaysLastWhatTheProductTook)
             std::vector<std::string> told;
             const auto& asked = MFCUtil::CResponder::Instance().Asked();
             for (std::size_t i = askedBefore; i < asked.size(); ++i)
-                if (asked[i].kind == MFCUtil::Question::Kind::MessageBox && asked[i].text.toStdString() == took)
-                    told.push_back(took);
-            EXPECT_EQ(told.size(), closed && !took.empty() ? 1u : 0u) << "told in a box: " << took;
+                if (asked[i].kind == MFCUtil::Question::Kind::MessageBox &&
+                    (asked[i].type & MFCUtil::MB_ICONMASK) == MFCUtil::MB_ICONWARNING)
+                    told.push_back(asked[i].text.toStdString());
+            EXPECT_EQ(told, closed && !took.empty() ? std::vector<std::string>{took} : std::vector<std::string>{});
 
             // The commands the boot loader took end with the way out of
             // maintenance mode.

@@ -248,8 +248,12 @@ TEST_F(CalibrationModeStopTest, ATavinThatRefusesCalibrationModeIsNeverToldToLea
                     lines = on.Calibrate(nullptr);
                 }
                 const std::string received = on.simulated.Received().substr(before);
-                ASSERT_NE(received.find("!C\r"), std::string::npos);
-                EXPECT_EQ(received.find("SB\r"), std::string::npos) << "told to leave a mode it never entered";
+                const std::size_t enter = received.find("!C\r");
+                ASSERT_NE(enter, std::string::npos);
+                if (atTheLine) {
+                    EXPECT_EQ(enter, layout.enter) << "the stop missed the line's carriage return";
+                }
+                EXPECT_EQ(received.find("SB\r", enter), std::string::npos) << "told to leave a mode it never entered";
                 const std::string took = Memory(on.loader) != old ? storeWrittenBeforeStopText : "";
                 const bool fails = !atTheLine && !refusal.empty();
                 EXPECT_EQ(lines.empty() ? "" : lines.back(),
