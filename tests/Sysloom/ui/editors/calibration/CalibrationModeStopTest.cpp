@@ -161,44 +161,65 @@ TEST_F(CalibrationModeStopTest, SbGoesExactlyWhenTheControllerWasPutIntoCalibrat
         // A stop at the k-th of the points spread from the store's first byte
         // (its reset into the boot loader) to the controller's calibration
         // mode, and for a Tavin at each byte of its "!C" line and the byte
-        // before it; each taken from the bytes of the whole run before it,
-        // which the stopped run repeats (the document the first run fetches
-        // back makes every later one store more).
+        // before it, and by its Stop button once it answered the line; each
+        // taken from the bytes of the whole run before it, which the stopped
+        // run repeats (the document the first run fetches back makes every
+        // later one store more).
         constexpr std::size_t spread = 12;
         const std::string enterLine = "!C\r";
+        const std::size_t plans = spread + (tavin ? enterLine.size() + 2 : 0);
         Layout layout = on.WholeRun();
         ASSERT_FALSE(HasFailure());
-        for (std::size_t plan = 0; plan < spread + (tavin ? enterLine.size() + 1 : 0); ++plan) {
+        // How many stops came before and after the controller was put into
+        // calibration mode.
+        int stops[2] = {};
+        for (std::size_t plan = 0; plan < plans; ++plan) {
+            const bool onceAnswered = tavin && plan == plans - 1;
             std::size_t point = 0;
             if (plan < spread) {
                 point = layout.first + (layout.entered - layout.first) * plan / (spread - 1);
-            } else {
+            } else if (!onceAnswered) {
                 ASSERT_NE(layout.enter, std::string::npos);
                 point = layout.enter + plan - spread;
             }
-            SCOPED_TRACE(::testing::Message() << "byte " << point << " of " << layout.entered);
+            SCOPED_TRACE(onceAnswered ? ::testing::Message() << "once \"!C\" was answered"
+                                      : ::testing::Message() << "byte " << point << " of " << layout.entered);
             SetOldMemory(on.loader);
             const auto old = Memory(on.loader);
             const auto sbBefore = on.Taken("SB");
             const auto enterBefore = on.Taken("!C");
             const std::size_t before = on.simulated.Received().size();
-            StopMoment moment;
-            on.bytes.Arm(&moment, point);
-            const auto lines = on.Calibrate(&moment);
-            on.bytes.Arm();
-            ASSERT_TRUE(moment.reached);
+            std::vector<std::string> lines;
+            if (onceAnswered) {
+                lines = on.Calibrate(nullptr, [&] { return on.Taken("!C") > enterBefore; });
+            } else {
+                StopMoment moment;
+                on.bytes.Arm(&moment, point);
+                lines = on.Calibrate(&moment);
+                on.bytes.Arm();
+                ASSERT_TRUE(moment.reached);
+            }
             // The stop came where it was meant to in the run's own bytes.
-            if (plan > spread) {
+            if (plan > spread && !onceAnswered) {
                 EXPECT_EQ(on.simulated.Received()[before + point - 1], enterLine[plan - spread - 1]);
             }
             const bool inCalibrationMode = tavin ? on.Taken("!C") > enterBefore : Memory(on.loader) != old;
+            ++stops[inCalibrationMode ? 1 : 0];
             EXPECT_EQ(on.Taken("SB") > sbBefore, inCalibrationMode)
                 << (inCalibrationMode ? "the controller was left in calibration mode"
                                       : "\"SB\" went to a controller outside calibration mode")
                 << ::testing::PrintToString(lines);
+            // A Tavin is told to leave only after the "!C" line it took.
+            const std::string received = on.simulated.Received().substr(before);
+            if (const std::size_t leave = received.find("SB\r"); tavin && leave != std::string::npos) {
+                EXPECT_LT(received.find(enterLine), leave) << "\"SB\" went before \"!C\"";
+            }
             layout = on.WholeRun();
             ASSERT_FALSE(HasFatalFailure());
         }
+        // The points fell on both sides of the controller's calibration mode.
+        EXPECT_GT(stops[0], 0) << "no stop before calibration mode";
+        EXPECT_GT(stops[1], 0) << "no stop in calibration mode";
         DestroySystem();
     }
 }
