@@ -285,6 +285,21 @@ protected:
             << ::testing::PrintToString(whole);
         return name;
     }
+    // Whether the operation needs nothing made in the product for it (a
+    // user type) and can run again on what a stopped run left there.
+    static bool RunsOnWhatAStopLeft(ProductOperation operation)
+    {
+        return operation != ProductOperation::DeleteType && operation != ProductOperation::DeleteAllTypes &&
+               operation != ProductOperation::RenameType;
+    }
+    // After a run that did not complete: the same operation run whole in a
+    // new window, as a user goes on, ends with its own outcome last.
+    void ExpectAWholeRunAtOnce(ProductOperation operation, const std::string& completed)
+    {
+        const auto again = Run(operation, nullptr, nullptr);
+        ASSERT_FALSE(again.empty());
+        EXPECT_EQ(again.back(), completed) << "at once " << ::testing::PrintToString(again);
+    }
     // After a run that did not complete: the product answers an Identify,
     // and the same operation runs whole at once.
     void ExpectAWholeRunAgain(ProductOperation operation, const std::string& completed)
@@ -389,6 +404,8 @@ TEST_P(LinkStopTest, AStopAtAnyByteSaysLastWhatTheProductTook)
             if (commands.size() > commandsBefore) {
                 EXPECT_EQ(commands.back().number, 5) << commands.size() - commandsBefore << " commands";
             }
+            if (RunsOnWhatAStopLeft(operation))
+                ExpectAWholeRunAtOnce(operation, completed);
             ExpectAWholeRunAgain(operation, completed);
         }
 }
