@@ -83,7 +83,10 @@ int SerialPort::Open(const std::string& path)
     // without modem lines (a pseudo-terminal) refuses, which changes nothing.
     int lines = TIOCM_DTR | TIOCM_RTS;
     ioctl(opened, TIOCMBIC, &lines);
-    tcflush(opened, TCIOFLUSH);
+    if (PeerClock* peer = CurrentPeerClock())
+        peer->Flush(opened);
+    else
+        tcflush(opened, TCIOFLUSH);
     fd = opened;
     settingsBefore = before;
     counted = Counts();

@@ -23,6 +23,9 @@ public:
     // The link wrote or read that many bytes on its port.
     virtual void NoteWritten(std::size_t count) = 0;
     virtual void NoteRead(std::size_t count) = 0;
+    // Discards what is on its way both ways on the link's port fd (tcflush),
+    // so that the peer no longer waits for bytes that will never arrive.
+    virtual void Flush(int fd) = 0;
     // Blocks until the peer has taken in every byte written to it and sent every
     // byte due by now, and what it sent is readable at the link's end. Answers
     // the clock time by which its scheduled events will have sent `wanted`

@@ -35,6 +35,7 @@ public:
         std::lock_guard lock(product.mutex);
         product.linkRead += count;
     }
+    void Flush(int fd) override { product.FlushForLink(fd); }
     std::int64_t Settle(std::size_t wanted) override { return product.SettleForLink(wanted); }
     std::int64_t NowMicroseconds() override
     {
@@ -450,6 +451,28 @@ std::int64_t SimulatedProduct::ReadyFor(std::size_t wanted) const
             return event.due;
     }
     return events.empty() ? cutTime : events.back().due;
+}
+
+void SimulatedProduct::FlushForLink(int fd)
+{
+    std::unique_lock lock(mutex);
+    // What the link wrote is taken in first, as a real product would have
+    // taken it long since; only a ceiling of real time, not a pace.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        Step(false);
+        if (cut || consumed >= linkWritten || std::chrono::steady_clock::now() >= giveUp)
+            break;
+        pollfd fds[1] = {{master, POLLIN, 0}};
+        lock.unlock();
+        poll(fds, 1, 1);
+        lock.lock();
+    }
+    // Under the lock the product sends nothing more: whatever it sent that
+    // the link has not read goes with the flush.
+    tcflush(fd, TCIOFLUSH);
+    sent = linkRead;
+    linkWritten = std::min(linkWritten, consumed);
 }
 
 std::int64_t SimulatedProduct::SettleForLink(std::size_t wanted)

@@ -137,6 +137,8 @@ private:
     int PortRate() const;
     static bool Garbles(int portRate, int productRate);
     std::int64_t SettleForLink(std::size_t wanted);
+    // The link's flush of its port fd at open.
+    void FlushForLink(int fd);
     // When the link can have `wanted` more bytes than it has now (see
     // Platform::PeerClock::Settle).
     std::int64_t ReadyFor(std::size_t wanted) const;
