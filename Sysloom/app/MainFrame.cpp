@@ -402,7 +402,7 @@ bool CMainFrame::StopAnsweredOperations()
     bool stopped = false;
     for (MFCUtil::CAsyncOpDialog* dialog : MFCUtil::CAsyncOpDialog::OperationsInProgress())
         if (dialog->IsAnsweringWorker()) {
-            dialog->Cancel();
+            dialog->CancelForClose();
             stopped = true;
         }
     return stopped;
@@ -417,7 +417,7 @@ void CMainFrame::StopOperations()
     // from the event loop).
     std::vector<QPointer<MFCUtil::CAsyncOpDialog>> dialogs;
     for (MFCUtil::CAsyncOpDialog* dialog : MFCUtil::CAsyncOpDialog::OperationsInProgress()) {
-        dialog->Cancel();
+        dialog->CancelForClose();
         dialogs.emplace_back(dialog);
     }
     QCoreApplication::processEvents();

@@ -20,6 +20,8 @@ struct TextCommand {
     bool whole;  // the line is the text itself, not a line that begins with it
     Effect effect;
     Kind kind;
+    // The product says that it took the line: with nothing said to it, it did not.
+    bool answered = false;
 };
 
 // Every text command the program sends, the longer of two that begin alike
@@ -42,7 +44,7 @@ constexpr TextCommand textCommands[] = {
     {"%HV", true, Effect::Neither, Kind::None},
     // Leaves calibration mode.
     {"SB", true, Effect::Neither, Kind::None},
-    {"!C", true, Effect::Changes, Kind::Calibration},
+    {"!C", true, Effect::Changes, Kind::Calibration, true},
     {"TY", false, Effect::Changes, Kind::Type},
     // The remote's keys while the controller calibrates.
     {"MP", true, Effect::Changes, Kind::Calibration},
@@ -78,6 +80,12 @@ bool Refused(const Util::String& line, const Util::String* answer)
     if (rest.compare(0, line.size(), line) == 0)
         rest.erase(0, line.size());
     return rest.compare(0, 5, "Error") == 0;
+}
+
+// An answer read that holds nothing.
+bool Unanswered(const Util::String* answer)
+{
+    return answer && Util::String(*answer).Trim().empty();
 }
 
 const char* const fetchBeforeStoreText = "Fetch them before the next Store.";
@@ -128,7 +136,7 @@ Effect EffectOf(const Util::String& line, const Util::String* answer)
     // A command the program does not know may have changed anything.
     if (!command)
         return Effect::Changes;
-    if (command->effect == Effect::Changes && Refused(line, answer))
+    if (command->effect == Effect::Changes && (Refused(line, answer) || (command->answered && Unanswered(answer))))
         return Effect::Reads;
     return command->effect;
 }
@@ -146,8 +154,7 @@ std::optional<Change> ChangeOf(const Util::String& line, const Util::String* ans
                                                    TypeNamed(std::atoi(line.c_str() + 2), product).c_str(),
                                                    fetchBeforeStoreText)};
     case Kind::Calibration:
-        return Change{"calibration", "The product was put into calibration mode; what was set there was not fetched. "
-                                     "Fetch its settings before the next Store."};
+        return CalibrationModeEntered();
     default:
         return Change{"command", Util::String::Format("The product took commands that may have changed its "
                                                       "settings. %s",
@@ -158,6 +165,12 @@ std::optional<Change> ChangeOf(const Util::String& line, const Util::String* ans
 Change MemoryWritten()
 {
     return {memoryChangeKind, storeHalfWrittenText};
+}
+
+Change CalibrationModeEntered()
+{
+    return {"calibration", "The product was put into calibration mode; what was set there was not fetched. Fetch its "
+                           "settings before the next Store."};
 }
 
 }  // namespace ProductCommands

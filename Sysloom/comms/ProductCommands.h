@@ -40,7 +40,9 @@ Effect EffectOf(MaintenanceCommand command);
 const char* NameOf(MaintenanceCommand command);
 
 // What a text line (without its carriage return) does to a product that runs
-// its text firmware, judged with the answer read for it (null when none was).
+// its text firmware, judged with the answer read for it (null when none was):
+// a product that refuses a line answers "Error", and one that must say that
+// it took a line ("!C") took none that it said nothing to.
 Effect EffectOf(const Util::String& line, const Util::String* answer);
 // The change the line made, for a line that changes the product; the product
 // connected names the type a "TY" switched to as the user knows it.
@@ -49,5 +51,8 @@ std::optional<Change> ChangeOf(const Util::String& line, const Util::String* ans
 // A write into the product's memory: an erase, a block it took, a setting
 // sent as text.
 Change MemoryWritten();
+// A controller that went into calibration mode (it took "!C", or a key of
+// the remote while there).
+Change CalibrationModeEntered();
 
 }  // namespace ProductCommands

@@ -49,9 +49,11 @@ thread_local std::shared_ptr<ChangeRecord> currentRecord;
 
 std::shared_ptr<ChangeRecord> GetCurrentChangeRecord()
 {
-    if (!currentRecord)
-        currentRecord = std::make_shared<ChangeRecord>();
-    return currentRecord;
+    if (currentRecord)
+        return currentRecord;
+    // Outside any run: a record for the one call, so that nothing noted here
+    // is read later as if a run had changed it.
+    return std::make_shared<ChangeRecord>();
 }
 
 CurrentChangeRecordScope::CurrentChangeRecordScope(std::shared_ptr<ChangeRecord> record)

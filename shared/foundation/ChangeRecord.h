@@ -41,7 +41,8 @@ private:
 };
 
 // The calling thread's current record: the one of the run it works for. A
-// thread that never set one notes into a record of its own that nobody reads.
+// thread that works for no run gets a fresh record at each call: what it
+// notes is kept nowhere.
 std::shared_ptr<ChangeRecord> GetCurrentChangeRecord();
 
 // While it lives, the record given is the calling thread's current one; the

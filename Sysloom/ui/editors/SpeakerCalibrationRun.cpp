@@ -5,7 +5,9 @@
 
 #include "ui/editors/SpeakerCalibrationStoreCtrl.h"
 
+#include "comms/ProductCommands.h"
 #include "foundation/CancelToken.h"
+#include "foundation/ChangeRecord.h"
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
 #include "model/items/Item.h"
@@ -228,18 +230,9 @@ void CSpeakerCalibrationStoreCtrl::RunCalibration()
     const Util::String name = ControllerName();
     if (controller->IsTavin()) {
         ThrowIfStopped();
-        {
-            std::lock_guard lock(linkLock);
-            // Once its first byte is out the line goes whole, carriage
-            // return included: a controller left with part of it would take
-            // the next command for the rest.
-            const Util::UncancelledScope whole;
-            GetSerialLine().Command("!C", 500);
-            GetSerialLine().Write("\r", 1);
-        }
         // Only a Tavin that took "!C" is in calibration mode: "SB" would put
         // one outside it into standby.
-        leaveOnStop.armed = true;
+        leaveOnStop.armed = TellTavinToCalibrate();
         ThrowIfStopped();
     } else {
         state = Calibrating;
@@ -254,6 +247,12 @@ void CSpeakerCalibrationStoreCtrl::RunCalibration()
 
     while (state.load() == EnteringCalibration)
         ProcessReply(ReadReply(1000));
+    // A Tavin that said nothing to "!C" is in calibration mode once it says so.
+    if (controller->IsTavin() && !leaveOnStop.armed) {
+        const ProductCommands::Change entered = ProductCommands::CalibrationModeEntered();
+        Util::GetCurrentChangeRecord()->Note(entered.kind, entered.told);
+        leaveOnStop.armed = true;
+    }
     ReadReply(1000);
     Post([this] { ShowRemoteKeys(true); });
     for (int now = state.load(); now == EnteringCalibration || now == Calibrating; now = state.load()) {
@@ -265,6 +264,31 @@ void CSpeakerCalibrationStoreCtrl::RunCalibration()
     while (state.load() == Exiting)
         ProcessReply(ReadReply(1000));
     state = Finished;
+}
+
+bool CSpeakerCalibrationStoreCtrl::TellTavinToCalibrate()
+{
+    const Util::String command = "!C";
+    Util::String answer;
+    {
+        std::lock_guard lock(linkLock);
+        // Once its first byte is out the line goes whole, carriage return
+        // included, and its answer is read: a controller left with part of
+        // it would take the next command for the rest, and the answer says
+        // whether it took it.
+        const Util::UncancelledScope whole;
+        answer = GetSerialLine().Command(command + "\r", 500);
+    }
+    if (ProductCommands::EffectOf(command, &answer) == ProductCommands::Effect::Changes) {
+        ProcessReply(answer);
+        return true;
+    }
+    if (Util::String(answer).Trim().empty())
+        return false;
+    ThrowIfStopped();
+    throw Util::Exception(Util::String::Format("The Orvane %s refused to enter calibration mode: it answered \"%s\".",
+                                               ControllerName().c_str(), answer.c_str())
+                              .c_str());
 }
 
 void CSpeakerCalibrationStoreCtrl::FetchResults()

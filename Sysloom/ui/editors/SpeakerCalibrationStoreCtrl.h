@@ -102,6 +102,10 @@ private:
     // A Hovan or a Falvo enters calibration mode through a stored item.
     bool StoresCalibrationMode();
     void StoreWithCalibrationMode();
+    // Tells a Tavin to enter calibration mode: true when it took "!C", false
+    // when it said nothing (it may still say later that it is in calibration
+    // mode). Its refusal fails the run.
+    bool TellTavinToCalibrate();
     void FetchResults();
     void RemoveOtherProducts();
     void LoadStoredDocument();

@@ -259,7 +259,7 @@ std::shared_ptr<Util::ChangeRecord> CAsyncOpDialog::GetChangeRecord() const
 {
     if (workerRun)
         return workerRun->GetChanges();
-    return runChanges;
+    return currentRun ? currentRun->GetChanges() : nullptr;
 }
 
 bool CAsyncOpDialog::Start(int phase)
@@ -386,6 +386,7 @@ void CAsyncOpDialog::FinishStoppedRun(const std::shared_ptr<Util::ChangeRecord>&
 {
     AddCancelledLine();
     TellWhatTheStopLeft(changes);
+    stoppedByClose = false;
     if (!finished)
         OnFinished();
     if (const std::optional<int> result = std::exchange(closeResult, std::nullopt))
@@ -673,12 +674,15 @@ bool CAsyncOpDialog::Cancel()
         // Counted as an error so that callers judging the run see a failure.
         reportStream.Report("", Util::Stream::LEVEL_ERROR);
     // The line that tells how the run ended is its last: what the worker
-    // reported on its way out shows before it, nothing after it.
+    // reported on its way out shows before it, nothing after it. A run whose
+    // end has been told (a window closing after it) was not stopped.
     if (finishAtEnd != run) {
         run->EndPosting();
-        if (!ended)
-            AddCancelledLine();
-        TellWhatTheStopLeft(run->GetChanges());
+        if (!finished) {
+            if (!ended)
+                AddCancelledLine();
+            TellWhatTheStopLeft(run->GetChanges());
+        }
     }
     ok = ok && ended;
     currentRun.reset();
@@ -724,9 +728,14 @@ Util::String CAsyncOpDialog::WhatTheRunLeft(const std::shared_ptr<Util::ChangeRe
 
 void CAsyncOpDialog::TellWhatTheStopLeft(const std::shared_ptr<Util::ChangeRecord>& changes)
 {
+    const Util::String left = WhatTheRunLeft(changes);
+    if (left.empty())
+        return;
     // Counted, as any warning the run told, so that callers judging it see it.
-    if (const Util::String left = WhatTheRunLeft(changes); statusPane && !left.empty())
+    if (statusPane)
         reportStream.Report(left.c_str(), Util::Stream::LEVEL_WARNING);
+    if (stoppedByClose)
+        ShowMessageBox(ShownText(left.c_str()), ToQString(CAppBase::GetAppName()), MB_OK | MB_ICONWARNING, this);
 }
 
 bool CAsyncOpDialog::RequestCancel()
@@ -938,9 +947,25 @@ void CAsyncOpDialog::keyPressEvent(QKeyEvent* event)
     CDialogBase::keyPressEvent(event);
 }
 
+bool CAsyncOpDialog::StopForClose(const std::function<bool()>& stop)
+{
+    stoppedByClose = true;
+    const bool stopped = stop();
+    // A run stopped beneath a call for its worker tells what it left once it
+    // has finished.
+    if (!finishAtEnd)
+        stoppedByClose = false;
+    return stopped;
+}
+
+bool CAsyncOpDialog::CancelForClose()
+{
+    return StopForClose([this] { return Cancel(); });
+}
+
 void CAsyncOpDialog::closeEvent(QCloseEvent* event)
 {
-    if (running && !RequestCancel()) {
+    if (running && !StopForClose([this] { return RequestCancel(); })) {
         event->ignore();
         return;
     }
@@ -949,6 +974,8 @@ void CAsyncOpDialog::closeEvent(QCloseEvent* event)
 
 void CAsyncOpDialog::done(int result)
 {
+    if (running)
+        CancelForClose();
     OnDestroy();
     // A run stopped under a call for its worker keeps the dialog until it
     // has finished.

@@ -160,6 +160,10 @@ public:
     // Stops the worker. True when it ended within the cancel time-out (or
     // there was none and ConfirmCancel agreed).
     bool Cancel();
+    // Cancel, for a window holding the dialog that closes: the lines go with
+    // the window, so what the stop left in the product is told in a message
+    // box too (as a close of the dialog itself tells it).
+    bool CancelForClose();
     // From a step on the user-interface thread: the user declined a question
     // of the run (a chooser's Cancel), which ends before it did its work. The
     // run counts as cancelled and not completed; its status ends with the
@@ -207,7 +211,8 @@ public:
     std::shared_ptr<Util::CancelToken> GetCancelToken() const;
     // The run's record of what it changed in the product (the worker's
     // current record); a command the user-interface thread sends for the
-    // run is noted in it too. Null before the first run.
+    // run is noted in it too. Null while no run is under way: a record ends
+    // with its run.
     std::shared_ptr<Util::ChangeRecord> GetChangeRecord() const;
     void SetCancelTimeout(int milliseconds) { cancelTimeout = milliseconds; }
     int GetCancelTimeout() const { return cancelTimeout; }
@@ -284,10 +289,13 @@ private:
     // (TellWhatTheStopLeft), a failure's line says it after "%s failed.".
     static Util::String WhatTheRunLeft(const std::shared_ptr<Util::ChangeRecord>& changes);
     // The end of a stopped run's own lines, before anything its end starts:
-    // what it left, as a warning, when it changed anything. A Stop of a run
-    // that changed nothing says "Successfully aborted %s." after it
-    // (RequestCancel).
+    // what it left, as a warning, when it changed anything; in a message box
+    // too when a close stopped the run. A Stop of a run that changed nothing
+    // says "Successfully aborted %s." after it (RequestCancel).
     void TellWhatTheStopLeft(const std::shared_ptr<Util::ChangeRecord>& changes);
+    // Runs the stop (a Cancel, or the user's RequestCancel) of a close: what
+    // it left is told in a box too. The stop's answer.
+    bool StopForClose(const std::function<bool()>& stop);
     // Closes the modal windows the calls for the worker opened, wherever
     // they are parented.
     void CloseWindowsOfWorkerCall();
@@ -344,6 +352,8 @@ private:
     // worker has ended. The result of a close asked for meanwhile.
     std::shared_ptr<AsyncOpRun> finishAtEnd;
     std::optional<int> closeResult;
+    // A close of the window stops the run: its lines will not be read.
+    bool stoppedByClose = false;
     unsigned openFileMark = 0;
     std::atomic<bool> finished = false;
     std::shared_ptr<AsyncOpRun> currentRun;  // the run being shown, none when idle

@@ -142,6 +142,30 @@ TEST(SerialLink, AShortfallWithoutACountIsATimeOutAfterExactlyTheTimeOutOnTheClo
     EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(10)) << "no real time spent";
 }
 
+// What the product sent that the link never read goes with the flush of the
+// next open: the product waits for none of it to be read, and a read after
+// the open waits out its time-out on the clock alone.
+TEST(SerialLink, AReopenDropsWhatWasNeverReadAndWaitsForNoneOfIt)
+{
+    TestSupport::SimulatedProduct product;
+    Platform::ScopedClock clock{product.Clock()};
+    Platform::SerialPort port;
+    ASSERT_EQ(port.Open(product.SlavePath()), 0);
+    product.SendAt(product.Now(), std::string(8, 'b'));
+    ASSERT_EQ(Platform::WaitForInput(port.Descriptor(), -1, product.Now() + 1000 * ms, 8), Platform::WaitResult::Ready);
+    port.Close();
+    ASSERT_EQ(port.Open(product.SlavePath()), 0);
+
+    const auto realStart = std::chrono::steady_clock::now();
+    const std::int64_t start = product.Now();
+    char buffer[8];
+    EXPECT_EQ(port.Read(buffer, sizeof buffer, 100, -1).count, 0);
+    EXPECT_EQ(product.Now() - start, 100 * ms);
+    // The product's ceiling for bytes on their way is 5 s of real time.
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(4))
+        << "waited on real time for bytes the flush dropped";
+}
+
 TEST(SerialLink, ACommandChecksEveryEchoAndAnyFaultNamesTheCommand)
 {
     {

@@ -1,7 +1,8 @@
 // Every operation window the program opens on a product, taken from the list
 // its menus take them from, on every model family that talks over the link,
-// stopped at bytes spread over its whole run from the first byte, and failed
-// at each maintenance command it sends, on one product's boot loader on a
+// run as the menus run it, stopped at bytes spread over its whole run from the
+// first byte (by its Stop and by closing its window), and failed at each
+// maintenance command it sends, on one product's boot loader on a
 // pseudo-terminal, one run after another. Each operation of each family is a
 // case (and a process) of its own in each table.
 
@@ -20,8 +21,10 @@
 #include "support/StopMoment.h"
 #include "ui/operations/OrletDialog.h"
 #include "ui/operations/ProductOperations.h"
-#include "ui/operations/StoreDialog.h"
+#include "uiframework/core/Responder.h"
 #include "uiframework/core/WindowUtil.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -160,9 +163,12 @@ protected:
     }
     const ProductOperationWindow& Window() const { return ProductOperationWindows()[GetParam().window]; }
 
-    // One run of the operation's window, as its menu opens it, stopped at
-    // the moment when one is given; its lines.
-    std::vector<std::string> Run(ProductOperation operation, StopMoment* stop, std::string* name)
+    // One run of the operation's window as its menu runs it (modal; the Store
+    // page embedded in the main window), begun with its Start button and
+    // stopped at the moment when one is given, by the Stop button or by
+    // closing the window; its lines once the window has closed.
+    std::vector<std::string> Run(ProductOperation operation, StopMoment* stop, std::string* name,
+                                 bool closed = false)
     {
         OperationTarget target{product};
         if (operation == ProductOperation::ResetToType)
@@ -172,27 +178,53 @@ protected:
         QWidget mainWindow;
         std::unique_ptr<COrletDialog> window =
             OpenOperationWindow(operation, target, operation == ProductOperation::StorePage ? &mainWindow : nullptr);
-        if (auto* page = dynamic_cast<CStoreCtrl*>(window.get())) {
-            // Its Stop is pressed on the page the window shows.
-            EXPECT_TRUE(page->CreateEmbedded());
+        const bool embedded = operation == ProductOperation::StorePage;
+        const auto use = [&] {
+            NameAnew(*window);
+            if (name)
+                *name = window->GetOperationName();
+            QTest::mouseClick(window->GetStartButton(), Qt::LeftButton);
+            EXPECT_TRUE(window->IsInProgress() || window->GetCompletedRuns() > 0) << "the Start was refused";
+            if (stop && closed)
+                CloseAt(*stop, *window);
+            else if (stop)
+                stop->Stop(*window);
+            // The main window's close waits for the page's run to end, and
+            // takes its lines with it.
+            if (!(stop && closed && embedded))
+                FinalLines(*window);
+        };
+        if (embedded) {
+            EXPECT_TRUE(window->CreateEmbedded());
             mainWindow.show();
-        } else
-            Show(*window);
-        NameAnew(*window);
-        if (name)
-            *name = window->GetOperationName();
-        EXPECT_TRUE(window->Start(0));
-        if (stop)
-            stop->Stop(*window);
-        auto lines = FinalLines(*window);
-        if (window->GetMode() != MFCUtil::CDialogHelper::EMBEDDED)
-            window->DestroyWindow();
+            use();
+        } else {
+            // Left open by a run that did not complete: closed as a user closes it.
+            MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget*) { use(); });
+            window->DoModal();
+        }
+        const auto lines = StatusLines(*window);
         window.reset();
         if (productIndex < SystemProducts().size())
             product = SystemProducts()[productIndex];
         else
             ADD_FAILURE() << "the product is no longer in its place";
         return lines;
+    }
+    // Waits for the moment, then closes the window as a user closes it in the
+    // middle of the run, and answers Yes when asked to cancel. The Store
+    // page closes with the main window, which stops the runs in it.
+    static void CloseAt(StopMoment& moment, COrletDialog& window)
+    {
+        moment.Reach(window);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (window.GetMode() == MFCUtil::CDialogHelper::EMBEDDED) {
+            window.CancelForClose();
+            return;
+        }
+        MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
+        window.close();
     }
     // The switches of type the product answered since it had answered that
     // many lines, told as the last line of a run tells them.
@@ -224,6 +256,21 @@ protected:
         return name;
     }
     void RunWhole(ProductOperation operation) override { WholeRun(operation); }
+    // Whether the operation needs nothing made in the product for it (a
+    // user type) and can run again on what a stopped run left there.
+    static bool RunsOnWhatAStopLeft(ProductOperation operation)
+    {
+        return operation != ProductOperation::DeleteType && operation != ProductOperation::DeleteAllTypes &&
+               operation != ProductOperation::RenameType;
+    }
+    // After a run that did not complete: the same operation run whole in a
+    // new window, as a user goes on, ends with its own outcome last.
+    void ExpectAWholeRunAtOnce(ProductOperation operation, const std::string& completed)
+    {
+        const auto again = Run(operation, nullptr, nullptr);
+        ASSERT_FALSE(again.empty());
+        EXPECT_EQ(again.back(), completed) << "at once " << ::testing::PrintToString(again);
+    }
     // After a run that did not complete: the product answers an Identify,
     // and the same operation runs whole at once.
     void ExpectAWholeRunAgain(ProductOperation operation, const std::string& completed)
@@ -247,9 +294,11 @@ class LinkFailTest : public LinkTable {};
 
 // After each stop the last line tells what the product took (its own record:
 // the memory of its boot loader, the text commands it answered): "Successfully
-// aborted X." only when it took nothing that changes it; the product is back
-// in command mode, answers an Identify, and the same operation runs whole at
-// once.
+// aborted X." only when it took nothing that changes it. A window closed at
+// that moment tells the same in a message box when the product took anything,
+// and shows none otherwise. The product is back in command mode, answers an
+// Identify, and the same operation runs whole at once in a new window, whose
+// last line says that it completed.
 TEST_P(LinkStopTest, AStopAtAnyByteSaysLastWhatTheProductTook)
 {
     const ProductOperation operation = Window().operation;
@@ -264,36 +313,52 @@ TEST_P(LinkStopTest, AStopAtAnyByteSaysLastWhatTheProductTook)
     const std::size_t total = bytes->Count();
     const std::vector<std::size_t> points = StopPoints(simulated->Received().substr(before), total);
 
-    for (const std::size_t point : points) {
-        SCOPED_TRACE(::testing::Message() << "byte " << point << " of " << total);
-        Prepare(operation);
-        const auto old = Memory(*loader);
-        const std::size_t commandsBefore = loader->Commands().size();
-        const std::size_t linesBefore = simulated->Commands().size();
-        StopMoment moment;
-        bytes->Arm(&moment, point);
-        const auto lines = Run(operation, &moment, nullptr);
-        bytes->Arm();
-        ASSERT_TRUE(moment.reached);
-        ASSERT_FALSE(lines.empty());
+    for (const std::size_t point : points)
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "byte " << point << " of " << total
+                                              << (closed ? ", window closed" : ""));
+            Prepare(operation);
+            const auto old = Memory(*loader);
+            const std::size_t commandsBefore = loader->Commands().size();
+            const std::size_t linesBefore = simulated->Commands().size();
+            const std::size_t askedBefore = MFCUtil::CResponder::Instance().Asked().size();
+            StopMoment moment;
+            bytes->Arm(&moment, point);
+            const auto lines = Run(operation, &moment, nullptr, closed);
+            bytes->Arm();
+            ASSERT_TRUE(moment.reached);
 
-        // What the product took: its memory, and a switch of type it answered.
-        std::string took;
-        if (Memory(*loader) != old)
-            took = storeWrittenBeforeStopText;
-        const std::string types = TypesTaken(linesBefore);
-        took += (took.empty() || types.empty() ? "" : " ") + types;
-        EXPECT_EQ(lines.back(), took.empty() ? "Successfully aborted " + Lowered(name) + "." : took)
-            << ::testing::PrintToString(lines);
+            // What the product took: its memory, and a switch of type it answered.
+            std::string took;
+            if (Memory(*loader) != old)
+                took = storeWrittenBeforeStopText;
+            const std::string types = TypesTaken(linesBefore);
+            took += (took.empty() || types.empty() ? "" : " ") + types;
+            if (!closed || operation != ProductOperation::StorePage) {
+                ASSERT_FALSE(lines.empty());
+                EXPECT_EQ(lines.back(), took.empty() ? "Successfully aborted " + Lowered(name) + "." : took)
+                    << ::testing::PrintToString(lines);
+            }
+            // The lines go with a closed window: what the product took is told
+            // in a box then, and only then.
+            std::vector<std::string> told;
+            const auto& asked = MFCUtil::CResponder::Instance().Asked();
+            for (std::size_t i = askedBefore; i < asked.size(); ++i)
+                if (asked[i].kind == MFCUtil::Question::Kind::MessageBox &&
+                    (asked[i].type & MFCUtil::MB_ICONMASK) == MFCUtil::MB_ICONWARNING)
+                    told.push_back(asked[i].text.toStdString());
+            EXPECT_EQ(told, closed && !took.empty() ? std::vector<std::string>{took} : std::vector<std::string>{});
 
-        // The commands the boot loader took end with the way out of
-        // maintenance mode.
-        const auto commands = loader->Commands();
-        if (commands.size() > commandsBefore) {
-            EXPECT_EQ(commands.back().number, 5) << commands.size() - commandsBefore << " commands";
+            // The commands the boot loader took end with the way out of
+            // maintenance mode.
+            const auto commands = loader->Commands();
+            if (commands.size() > commandsBefore) {
+                EXPECT_EQ(commands.back().number, 5) << commands.size() - commandsBefore << " commands";
+            }
+            if (RunsOnWhatAStopLeft(operation))
+                ExpectAWholeRunAtOnce(operation, completed);
+            ExpectAWholeRunAgain(operation, completed);
         }
-        ExpectAWholeRunAgain(operation, completed);
-    }
 }
 
 // The product refuses each maintenance command a whole run sends, in a run of
