@@ -36,7 +36,9 @@
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
+#include "uicheck/AccessibleActions.h"
 #include "uicheck/ActiveReader.h"
+#include "uicheck/CellStates.h"
 #include "uicheck/WaitUntil.h"
 
 #include <QAbstractButton>
@@ -208,6 +210,41 @@ protected:
         }, true);
         ChooseFromMenu(Qt::Key_I, "&Orvane Source...");
         Idle();
+    }
+    // The README's system, its first page shown and the window active.
+    void StartOnTheFirstPageOfTheReadmesSystem()
+    {
+        StartWithTheReadmesSystem();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Frame().ShowPage(Frame().GetPages().front(), true));
+        Idle();
+        Activate(Frame());
+    }
+    // Alt+Right (forward) or Alt+Left from page to page as far as the keys
+    // go: before() just before each key, arrived(page) on each page reached
+    // (once the desktop has activated the window that a question on the way
+    // left). Answers how many pages were reached.
+    int StepThroughThePages(bool forward, const std::function<void()>& before,
+                            const std::function<void(CPropertyPageInfo& page)>& arrived)
+    {
+        int reached = 0;
+        for (int step = 0; step < 40; ++step) {
+            CPropertyPageInfo* from = Frame().GetCurrentPage();
+            if (before)
+                before();
+            Press(forward ? Qt::Key_Right : Qt::Key_Left, Qt::AltModifier);
+            Idle();
+            if (!QApplication::activeWindow()) {
+                Activate(Frame());
+                Idle();
+            }
+            CPropertyPageInfo* to = Frame().GetCurrentPage();
+            if (to == from)
+                break;
+            ++reached;
+            arrived(*to);
+        }
+        return reached;
     }
     // Once the dialogs have closed the keys work in the main window again: a
     // control of the page has the focus (not the window itself, which takes
@@ -515,14 +552,11 @@ TEST_F(RoadKeys, AReaderIsToldOfTheFocusOnlyWhereTheKeysAre)
 // a control the page shows, and hears nothing of what is not shown.
 TEST_F(RoadKeys, EachPageReachedByKeysTellsTheFocusOnceAndNothingNotShown)
 {
-    StartWithTheReadmesSystem();
+    StartOnTheFirstPageOfTheReadmesSystem();
     ASSERT_FALSE(HasFatalFailure());
     UiCheck::ActiveReader reader;
     if (!reader.active)
         GTEST_SKIP() << "this platform has no accessibility";
-    ASSERT_TRUE(Frame().ShowPage(Frame().GetPages().front(), true));
-    Idle();
-    Activate(Frame());
     std::vector<std::string> faults;
     int arrivals = 0;
     // What the reader hears from the moment the page changes.
@@ -530,30 +564,15 @@ TEST_F(RoadKeys, EachPageReachedByKeysTellsTheFocusOnceAndNothingNotShown)
     auto* pageArea = qobject_cast<QStackedWidget*>(Frame().GetCurrentPage()->GetWnd()->parentWidget());
     ASSERT_NE(pageArea, nullptr);
     QObject::connect(pageArea, &QStackedWidget::currentChanged, pageArea, [&] { arrived = reader.heard.size(); });
-    for (const bool forward : {true, false}) {
-        for (int step = 0; step < 40; ++step) {
-            CPropertyPageInfo* from = Frame().GetCurrentPage();
-            reader.heard.clear();
-            Press(forward ? Qt::Key_Right : Qt::Key_Left, Qt::AltModifier);
-            Idle();
-            // A question on the way closed: the desktop activates the window
-            // that is left.
-            if (!QApplication::activeWindow()) {
-                Activate(Frame());
-                Idle();
-            }
-            CPropertyPageInfo* to = Frame().GetCurrentPage();
-            if (to == from)
-                break;
-            ++arrivals;
-            const std::string page = to->GetTitle().c_str();
+    for (const bool forward : {true, false})
+        arrivals += StepThroughThePages(forward, [&] { reader.heard.clear(); }, [&](CPropertyPageInfo& to) {
+            const std::string page = to.GetTitle().c_str();
             for (const std::string& fault : reader.ArrivalFaults(arrived, reader.heard.size()))
                 faults.push_back(page + ": " + fault);
             // The keys are on the page, not in the menus.
-            if (!to->GetWnd()->isAncestorOf(QApplication::focusWidget()))
+            if (!to.GetWnd()->isAncestorOf(QApplication::focusWidget()))
                 faults.push_back(page + ": the keys are not on the page");
-        }
-    }
+        });
     EXPECT_GT(arrivals, 10);
     EXPECT_EQ(faults, std::vector<std::string>{});
 }
@@ -602,6 +621,46 @@ TEST_F(RoadKeys, TheFirstDropListAfterAStartIsToldToAReader)
         << "a reader that asks back finds the drop list";
     EXPECT_EQ(reader.GoneFocus(), std::vector<std::string>{});
     edit->CancelEdit();
+}
+
+// Every list of the README's system read as a reader reads it while the
+// pages are reached by keys: on arriving at each page, no cell of a page left
+// behind (a status line the keys were on) reads shown or focused, and the
+// rows of a drop list that is closed read as not shown either; whatever a
+// reader does to those rows chooses nothing in the box or its list.
+TEST_F(RoadKeys, ListsReadOnlyWhatThePageShowsAndAClosedDropListTakesNothing)
+{
+    StartOnTheFirstPageOfTheReadmesSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    UiCheck::ActiveReader reader;
+    if (!reader.active)
+        GTEST_SKIP() << "this platform has no accessibility";
+    std::vector<std::string> faults;
+    int dropLists = 0;
+    StepThroughThePages(true, {}, [&](CPropertyPageInfo& page) {
+        const std::string title = page.GetTitle().c_str();
+        for (const std::string& fault : UiCheck::CellStateFaults(Frame()))
+            faults.push_back(title + ": " + fault);
+        for (QComboBox* box : page.GetWnd()->findChildren<QComboBox*>()) {
+            if (!box->isVisible() || box->view()->isVisible())
+                continue;
+            ++dropLists;
+            const auto chosen = [box] {
+                QStringList rows;
+                for (const QModelIndex& row : box->view()->selectionModel()->selectedIndexes())
+                    rows << row.data().toString();
+                return box->currentText() + " [" + rows.join(',') + "]";
+            };
+            const QString before = chosen();
+            UiCheck::TakeEveryRoute([box] { return std::vector{QAccessible::queryAccessibleInterface(box->view())}; },
+                                    {}, [&](const std::string& what) {
+                                        if (chosen() != before)
+                                            faults.push_back(title + ": " + what + " chose " + chosen().toStdString());
+                                    });
+        }
+    });
+    EXPECT_GT(dropLists, 0);
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 }  // namespace
