@@ -22,13 +22,16 @@
 #include "ui/options/OptionsDialog.h"
 #include "ui/options/OrvaneOptionsPage.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
+#include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/insert/ConfigurationDialogs.h"
 #include "ui/productspage/insert/InsertSourceDialog.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
+#include "ui/properties/ProductRenameDialog.h"
 #include "ui/properties/PropertyList.h"
+#include "uiframework/core/Responder.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/AboutDialog.h"
 #include "uiframework/lists/CellEdit.h"
@@ -52,6 +55,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -661,6 +665,61 @@ TEST_F(RoadKeys, ListsReadOnlyWhatThePageShowsAndAClosedDropListTakesNothing)
     });
     EXPECT_GT(dropLists, 0);
     EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+// A dialog opened by keys from a context menu of the diagram (the Menu key on
+// the disc player, Rename): a reader hears the keys arrive once, in the
+// dialog, and not first back on the diagram the menu closed over; Escape
+// gives them back to the diagram, told once.
+TEST_F(RoadKeys, ADialogFromAContextMenuTellsTheFocusOnce)
+{
+    StartWithTheReadmesSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Frame().ShowPage(&ProductsPart().GetPage(), true));
+    Idle();
+    Activate(Frame());
+    const std::vector<CProduct*> products = SystemProducts();
+    const auto player = std::find_if(products.begin(), products.end(), [](const CProduct* product) {
+        return product->GetProductType() == CProductType::Find("CDP10");
+    });
+    ASSERT_NE(player, products.end());
+    Canvas().setFocus(Qt::TabFocusReason);
+    Canvas().SetKeyboardWindow(Canvas().GetProductWindow(*player));
+    Idle();
+    UiCheck::ActiveReader reader;
+    if (!reader.active)
+        GTEST_SKIP() << "this platform has no accessibility";
+
+    std::size_t chosen = 0;
+    std::vector<std::string> inTheDialog;
+    std::vector<std::string> backOnTheDiagram;
+    bool opened = false;
+    OnDialog<CProductRenameDialog>([&](QWidget& dialog) {
+        opened = true;
+        Activate(dialog);
+        QApplication::processEvents();
+        inTheDialog = reader.ArrivalFaults(chosen, reader.heard.size());
+        const std::size_t closing = reader.heard.size();
+        Press(Qt::Key_Escape);
+        Activate(Frame());
+        QApplication::processEvents();
+        backOnTheDiagram = reader.ArrivalFaults(closing, reader.heard.size());
+    }, true);
+    MFCUtil::CResponder::Instance().SetUnattended(false);
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "the Menu key opens the window's menu";
+        for (int step = 0; step < 20 && !(menu->activeAction() && menu->activeAction()->text() == "Re&name..."); ++step)
+            QTest::keyClick(menu, Qt::Key_Down);
+        chosen = reader.heard.size();
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(&Canvas(), Qt::Key_Menu);
+    MFCUtil::CResponder::Instance().SetUnattended(true);
+    Idle();
+    ASSERT_TRUE(opened) << "Rename opened its dialog";
+    EXPECT_EQ(inTheDialog, std::vector<std::string>{});
+    EXPECT_EQ(backOnTheDiagram, std::vector<std::string>{});
 }
 
 }  // namespace
