@@ -24,6 +24,7 @@
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/ProductsPagePart.h"
+#include "ui/productspage/WndProduct.h"
 #include "ui/productspage/insert/ConfigurationDialogs.h"
 #include "ui/productspage/insert/InsertSourceDialog.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
@@ -720,6 +721,51 @@ TEST_F(RoadKeys, ADialogFromAContextMenuTellsTheFocusOnce)
     ASSERT_TRUE(opened) << "Rename opened its dialog";
     EXPECT_EQ(inTheDialog, std::vector<std::string>{});
     EXPECT_EQ(backOnTheDiagram, std::vector<std::string>{});
+}
+
+// The arrows on the diagram of the README's walk (the controller tall beside
+// the disc player, the amplifier further right at the player's height) reach
+// the window that stands that way in line before one that stands nearer off
+// to the side: Right from the player is the controller, not the amplifier.
+TEST_F(RoadKeys, TheArrowsOnTheDiagramReachTheWindowInLineFirst)
+{
+    Start({"-m"});
+    Press(Qt::Key_Right, Qt::AltModifier);
+    Idle();
+    ASSERT_EQ(Frame().GetCurrentPage(), &ProductsPart().GetPage());
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    InsertTheTavinByKeys();
+    InsertTheCDP10ByKeys();
+    InsertFrontPairWithKeys();
+    ASSERT_FALSE(HasFatalFailure());
+    Activate(Frame());
+    const auto window = [this](const char* code) {
+        for (CProduct* product : SystemProducts())
+            if (product->GetProductType() == CProductType::Find(code))
+                return Canvas().GetProductWindow(product);
+        return static_cast<CWndProduct*>(nullptr);
+    };
+    CWndProduct* player = window("CDP10");
+    CWndProduct* tavin = window("9TV40");
+    CWndProduct* amplifier = nullptr;
+    for (CWndProduct* shown : Canvas().GetProductWindows())
+        if (shown->GetProduct().IsAmplifier())
+            amplifier = shown;
+    ASSERT_TRUE(player && tavin && amplifier);
+    ASSERT_LT(player->geometry().right(), tavin->geometry().left()) << "the controller stands right of the player";
+    Canvas().setFocus(Qt::TabFocusReason);
+    Canvas().SetKeyboardWindow(player);
+    struct Step {
+        Qt::Key key;
+        CWndProduct* reached;
+    };
+    for (const Step step : {Step{Qt::Key_Right, tavin}, Step{Qt::Key_Right, amplifier}, Step{Qt::Key_Left, tavin},
+                            Step{Qt::Key_Left, player}}) {
+        Press(step.key);
+        CWndProduct* reached = Canvas().GetKeyboardWindow();
+        EXPECT_EQ(reached, step.reached) << step.key << " reached "
+                                         << (reached ? reached->GetProduct().GetProductType()->GetCode() : "nothing");
+    }
 }
 
 }  // namespace
