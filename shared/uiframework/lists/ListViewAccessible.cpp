@@ -47,7 +47,11 @@ public:
         }
         const QModelIndex index = Index();
         state = ItemViewCellState(View(), index);
-        state.selected = View().selectionModel() && View().selectionModel()->isSelected(index);
+        // A row that cannot be chosen (a line of a list that only shows) is
+        // read so, as Qt's own lines are.
+        state.selectable = View().selectionMode() != QAbstractItemView::NoSelection &&
+                           (index.flags() & Qt::ItemIsSelectable);
+        state.selected = state.selectable && View().selectionModel() && View().selectionModel()->isSelected(index);
         if (IsTick()) {
             state.checkable = true;
             state.checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
