@@ -18,6 +18,7 @@
 #include "uiframework/app/Commands.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/asyncop/OperationGate.h"
+#include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/dialogs/DialogBase.h"
@@ -26,6 +27,7 @@
 #include "uiframework/printing/Printable.h"
 #include "model/products/ProgramSettings.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -288,8 +290,15 @@ void CMainFrame::UpdateTitle()
         "%s - %s [%s%s]", "Orvane Configuration Program", doc ? doc->GetTitle().c_str() : "",
         pageTitle.c_str(), doc && doc->ShowsModified() ? "*" : "");
     const QString text = MFCUtil::ShownText(title);
-    if (windowTitle() != text)
+    if (windowTitle() != text) {
         setWindowTitle(text);
+        // Qt tells a screen reader nothing of a new title: the name it keeps
+        // for the window would stay the last document's.
+        if (MFCUtil::ReaderListens()) {
+            QAccessibleEvent renamed(this, QAccessible::NameChanged);
+            MFCUtil::TellReader(renamed);
+        }
+    }
 }
 
 void CMainFrame::OnIdleUpdate()

@@ -81,7 +81,6 @@ CInformationBar::CInformationBar(QWidget* parent)
 {
     MFCUtil::SetControlId(this, 1);
     MFCUtil::SetControlId(icon, 20012);
-    icon->setAccessibleName(QStringLiteral("Information"));
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, kBackground);

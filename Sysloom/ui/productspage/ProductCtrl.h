@@ -261,8 +261,9 @@ protected:
 
 private:
     void SetWindowShown(CWndProduct& window, bool shown);
-    // The window nearest the keyboard window in the arrow key's direction;
-    // without a keyboard window the top left one.
+    // The window an arrow key moves the keyboard window to: of the windows
+    // that lie that way, one in line with it before any off to the side,
+    // then the nearest; without a keyboard window the top left one.
     CWndProduct* NextWindowToward(int key) const;
     static constexpr unsigned kPageQuery = ID_PAGE_QUERY;
     // The re-plug test: whether the dragged connector's former peers would

@@ -31,6 +31,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 using MFCUtil::AppendMenuItem;
@@ -283,36 +286,66 @@ void CProductCtrl::SetKeyboardWindow(CWndProduct* window)
     }
 }
 
+namespace {
+
+// A window's box seen along an arrow key's way: how far along it its near
+// and far edges lie, and its span across it.
+struct AlongTheWay {
+    int nearEdge, farEdge, from, to;
+};
+std::optional<AlongTheWay> Along(const QRect& box, int key)
+{
+    switch (key) {
+    case Qt::Key_Right: return AlongTheWay{box.left(), box.right(), box.top(), box.bottom()};
+    case Qt::Key_Left: return AlongTheWay{-box.right(), -box.left(), box.top(), box.bottom()};
+    case Qt::Key_Down: return AlongTheWay{box.top(), box.bottom(), box.left(), box.right()};
+    case Qt::Key_Up: return AlongTheWay{-box.bottom(), -box.top(), box.left(), box.right()};
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 CWndProduct* CProductCtrl::NextWindowToward(int key) const
 {
     CWndProduct* best = nullptr;
+    if (!keyboardWindow) {
+        // The first window: the top left one.
+        long long bestScore = 0;
+        for (CWndProduct* window : GetProductWindows()) {
+            const QPoint at = window->geometry().center();
+            const long long score = at.y() + 2LL * at.x();
+            if (window->isVisible() && (!best || score < bestScore)) {
+                best = window;
+                bestScore = score;
+            }
+        }
+        return best;
+    }
+    const std::optional<AlongTheWay> from = Along(keyboardWindow->geometry(), key);
+    if (!from)
+        return nullptr;
+    // A window in line with the keyboard's (its span across the way meets
+    // the keyboard window's) comes before any off to the side, however near
+    // that one; then the nearest, its gap counting well before how far it
+    // stands aside.
+    bool bestInLine = false;
     long long bestScore = 0;
-    const QPoint from = keyboardWindow ? keyboardWindow->geometry().center() : QPoint();
     for (CWndProduct* window : GetProductWindows()) {
         if (window == keyboardWindow || !window->isVisible())
             continue;
-        const QPoint to = window->geometry().center();
-        long long ahead = 0;
-        long long aside = 0;
-        if (!keyboardWindow) {
-            ahead = to.y();
-            aside = to.x();
-        } else {
-            const QPoint step = to - from;
-            switch (key) {
-            case Qt::Key_Right: ahead = step.x(); aside = step.y(); break;
-            case Qt::Key_Left: ahead = -step.x(); aside = step.y(); break;
-            case Qt::Key_Down: ahead = step.y(); aside = step.x(); break;
-            case Qt::Key_Up: ahead = -step.y(); aside = step.x(); break;
-            default: return nullptr;
-            }
-            if (ahead <= 0)
-                continue;
-        }
-        // Straight ahead counts before off to the side.
-        const long long score = ahead + 2 * (aside < 0 ? -aside : aside);
-        if (!best || score < bestScore) {
+        const AlongTheWay to = *Along(window->geometry(), key);
+        // That way: it starts beyond the keyboard window's start, or past its
+        // far edge, and reaches further.
+        if (!((from->nearEdge < to.nearEdge || from->farEdge < to.nearEdge) && from->farEdge < to.farEdge))
+            continue;
+        const bool inLine = to.from <= from->to && from->from <= to.to;
+        const long long gap = std::max(0, to.nearEdge - from->farEdge);
+        const long long aside = ((to.from + to.to) - (from->from + from->to)) / 2;
+        const long long score = 13 * gap * gap + aside * aside;
+        if (!best || (inLine && !bestInLine) || (inLine == bestInLine && score < bestScore)) {
             best = window;
+            bestInLine = inLine;
             bestScore = score;
         }
     }

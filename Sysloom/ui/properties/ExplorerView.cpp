@@ -28,6 +28,9 @@ CExplorerView::CExplorerView(QWidget* parent)
     splitter->setObjectName(QStringLiteral("Explorer"));
     tree->setObjectName(QStringLiteral("Settings Tree"));
     list->setObjectName(QStringLiteral("Settings List"));
+    // What a screen reader calls the two panes.
+    tree->setAccessibleName(QStringLiteral("Settings folders"));
+    list->setAccessibleName(QStringLiteral("Settings"));
     // The list is shown once more with its own folder, so that its columns
     // follow that folder from the start.
     list->SetFolder(list->GetFolder());

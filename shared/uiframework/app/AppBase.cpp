@@ -18,6 +18,7 @@
 #include "foundation/Stream.h"
 #include "platform/Process.h"
 #include "uiframework/lists/CellEdit.h"
+#include "uiframework/lists/ListViewAccessible.h"
 #include "uiframework/dialogs/ChooseCheckForUpdates.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/dialogs/MessageBoxErrorStream.h"
@@ -183,6 +184,7 @@ CAppBase::CAppBase(int& argc, char** argv, int row)
     InstallComboBoxAccessibility();
     InstallEditAccessibility();
     InstallLabelAccessibility();
+    InstallListViewAccessibility();
     InstallTabBarAccessibility();
     InstallWidgetAccessibility();
     // Foundation code that shows a message box reaches the user (and the

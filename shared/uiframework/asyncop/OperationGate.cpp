@@ -2,12 +2,14 @@
 
 #include "uiframework/app/AppBase.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
+#include "uiframework/core/Beep.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 #include <algorithm>
@@ -110,8 +112,18 @@ bool IsBehindModalWindow(const QWidget* widget)
 
 bool RefuseBehindModalWindow(const QWidget* widget)
 {
+    // While the word of a refusal is up, it is the modal window: a further
+    // press behind it (a screen reader's again, or one on the window that
+    // waits) is refused with the beep alone. Told again, each box would stand
+    // on the last and name it rather than the window that waits.
+    static bool telling = false;
     if (!IsBehindModalWindow(widget))
         return false;
+    if (telling) {
+        MessageBeep();
+        return true;
+    }
+    const QScopedValueRollback tellingNow(telling, true);
     QWidget* modal = QApplication::activeModalWidget();
     if (TellWhileOperationRuns(modal))
         return true;

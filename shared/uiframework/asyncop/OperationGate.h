@@ -45,7 +45,8 @@ bool IsBehindModalWindow(const QWidget* widget);
 // A modal window means wait: when one stands in front of the widget, a press
 // that reached the widget past it is refused, told over the modal window
 // (the operation in progress, when one runs, or the window that waits), and
-// the answer is true.
+// the answer is true. While that word is up, any press refused meanwhile
+// only beeps: one word at a time, naming the window that waits.
 bool RefuseBehindModalWindow(const QWidget* widget);
 
 }  // namespace MFCUtil

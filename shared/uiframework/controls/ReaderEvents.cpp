@@ -1,6 +1,7 @@
 #include "uiframework/controls/ReaderEvents.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -149,10 +150,21 @@ CTellFocusOnceShown::~CTellFocusOnceShown()
         return;
     }
     QWidget* keys = QApplication::focusWidget();
-    if (keys && keys->window() == window && (held || keys != keysBefore) && filtering) {
+    if (!keys || keys->window() != window || !(held || keys != keysBefore) || !filtering)
+        return;
+    if (!afterwards) {
         QAccessibleEvent focus(keys, QAccessible::Focus);
         TellReader(focus);
+        return;
     }
+    // A dialog the command opened meanwhile has the keys and tells them.
+    QTimer::singleShot(0, window.data(), [window = window] {
+        QWidget* keys = QApplication::focusWidget();
+        if (keys && keys->window() == window && window->isActiveWindow()) {
+            QAccessibleEvent focus(keys, QAccessible::Focus);
+            TellReader(focus);
+        }
+    });
 }
 
 bool CTellFocusOnceShown::Holds(const QWidget& widget)

@@ -43,11 +43,16 @@ public:
 
     // Whether the widget's focus event is held back (noted when it is).
     bool Holds(const QWidget& widget);
+    // What comes after this ends moves the keys on (a command chosen in a
+    // menu, that may open a dialog): the reader is told where the keys are
+    // once that has run, and only when they are still in the window then.
+    void TellAfterwards() { afterwards = true; }
 
 private:
     QPointer<QWidget> window;
     QPointer<QWidget> keysBefore;
     bool held = false;
+    bool afterwards = false;
     CTellFocusOnceShown* outer;
 };
 

@@ -13,13 +13,34 @@ QIcon StandardIcon(int index)
     return app && index >= ICON_INFORMATION && index <= ICON_ERROR ? app->GetStandardIcon(index).GetHandle() : QIcon();
 }
 
-CWndIcon::CWndIcon(int standardIcon, QWidget* parent) : CWndBase(parent), currentIcon(StandardIcon(standardIcon)) {}
+namespace {
+
+// What a screen reader calls a standard icon: what it means.
+QString StandardIconName(int index)
+{
+    switch (index) {
+    case ICON_INFORMATION: return CWndIcon::tr("Information");
+    case ICON_WARNING: return CWndIcon::tr("Warning");
+    case ICON_ERROR: return CWndIcon::tr("Error");
+    default: return {};
+    }
+}
+
+}  // namespace
+
+CWndIcon::CWndIcon(int standardIcon, QWidget* parent) : CWndBase(parent)
+{
+    SetStandardIcon(standardIcon);
+}
 
 CWndIcon::CWndIcon(const QIcon& icon, QWidget* parent) : CWndBase(parent), currentIcon(icon) {}
 
 void CWndIcon::SetStandardIcon(int index)
 {
     SetIcon(StandardIcon(index));
+    // The name goes with the picture: a reader hears what the icon shows now.
+    if (const QString name = StandardIconName(index); accessibleName() != name)
+        setAccessibleName(name);
 }
 
 void CWndIcon::SetIcon(const QIcon& icon)
@@ -39,21 +60,14 @@ void CWndIcon::paintEvent(QPaintEvent*)
     painter.drawPixmap(0, (height() - size) / 2, currentIcon.pixmap(size, size));
 }
 
-// A screen reader names an icon by what it means.
-CWndInfo::CWndInfo(QWidget* parent) : CWndIcon(ICON_INFORMATION, parent)
-{
-    setAccessibleName(tr("Information"));
-}
+CWndInfo::CWndInfo(QWidget* parent) : CWndIcon(ICON_INFORMATION, parent) {}
 
 void CWndInfo::SetDefaultSize()
 {
     setFixedSize(32, 32);  // a layout keeps it too
 }
 
-CWndWarn::CWndWarn(QWidget* parent) : CWndIcon(ICON_WARNING, parent)
-{
-    setAccessibleName(tr("Warning"));
-}
+CWndWarn::CWndWarn(QWidget* parent) : CWndIcon(ICON_WARNING, parent) {}
 
 }  // namespace MFCUtil
 

@@ -17,8 +17,10 @@ public:
     explicit CWndIcon(int standardIcon, QWidget* parent = nullptr);
     explicit CWndIcon(const QIcon& icon, QWidget* parent = nullptr);
 
-    // The icon becomes the application's standard icon of the index; the
-    // window is repainted when that changes it.
+    // The icon becomes the application's standard icon of the index, and a
+    // screen reader names it by what that icon means ("Information",
+    // "Warning", "Error"; ICON_NONE: no name); the window is repainted when
+    // that changes it.
     void SetStandardIcon(int index);
     // Nothing when it is the current icon; otherwise the window is repainted.
     void SetIcon(const QIcon& icon);

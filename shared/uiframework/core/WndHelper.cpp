@@ -4,6 +4,7 @@
 #include "uiframework/core/Responder.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
 #include "uiframework/core/Text.h"
+#include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/controls/TooltipBase.h"
 #include "uiframework/core/WindowUtil.h"
 
@@ -101,8 +102,14 @@ int CWndHelper::ShowContextMenu(QMenu* menu, QPoint point)
         if (command != 0 && !Offers(*menu, command))
             command = 0;
     } else {
+        // The keys come back from the menu before the chosen command runs:
+        // a reader hears where they are once it has (a dialog it opened, or
+        // here again), not both.
+        CTellFocusOnceShown tellFocus(*hostWindow);
         if (QAction* chosen = menu->exec(point))
             command = chosen->data().toInt();
+        if (command != 0)
+            tellFocus.TellAfterwards();
     }
     SetContextMenuOpen(false);
     return command;

@@ -579,6 +579,8 @@ TEST_F(AppStartTest, TheExplorerShowsTheDocumentsSettingsTreeAndAFoldersItems)
         QTreeWidgetItem* top = tree.FindTreeItem(productRoot);
         ASSERT_NE(top, nullptr);
         EXPECT_EQ(top->text(0).toStdString(), productRoot->GetName());
+        // A screen reader has a name for each pane.
+        EXPECT_EQ(UiCheck::UnnamedFocusable(*explorer.GetWindow()), std::vector<std::string>{});
 
         // The user opens the product's folder and clicks two of its folders in turn.
         std::vector<CItem*> folders;

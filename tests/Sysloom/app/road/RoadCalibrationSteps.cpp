@@ -8,13 +8,17 @@
 
 #include "products/CalibratingController.h"
 
+#include "app/AppCommands.h"
+#include "app/MainFrame.h"
 #include "comms/MaintenanceData.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "ui/editors/SpeakerCalibrationStoreCtrl.h"
+#include "ui/pageinfo/PropertyPageInfo.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
+#include "uicheck/CellStates.h"
 #include "uicheck/WaitUntil.h"
 
 #include <QAbstractButton>
@@ -121,6 +125,17 @@ void RoadSteps::Calibrate()
     EXPECT_TRUE(Has(lines, "Please wait for the Orvane " + name + " to reset...")) << ::testing::PrintToString(lines);
     EXPECT_TRUE(Has(lines, "Fetching current settings...")) << ::testing::PrintToString(lines);
     EXPECT_EQ(page.GetCompletedRuns(), 1) << ::testing::PrintToString(lines);
+
+    // The keys on the run's lines, as a reader going over them has them; the
+    // page left by Next: none of its lines reads shown or focused any more.
+    MFCUtil::CStatusListBox& status = page.GetStatusPane()->GetStatusList();
+    status.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(status.hasFocus());
+    ASSERT_TRUE(status.currentIndex().isValid());
+    ClickTool(AppCommand::NextPage);
+    Idle();
+    ASSERT_NE(Frame().GetCurrentPage(), static_cast<CPropertyPageInfo*>(&page));
+    EXPECT_EQ(UiCheck::CellStateFaults(Frame()), std::vector<std::string>{});
 
     // The fetch brings back the system and the settings the calibration stored.
     const SystemImage after = CurrentSystem(true);

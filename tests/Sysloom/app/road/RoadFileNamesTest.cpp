@@ -9,14 +9,17 @@
 #include "app/AppDocument.h"
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
+#include "uicheck/ActiveReader.h"
 #include "uicheck/FileDialogChoice.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/Text.h"
 
+#include <QAccessible>
 #include <QMenu>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -144,6 +147,36 @@ TEST_F(RoadFileNames, EachNameIsKeptExactlyAndShownDecodedOnEveryRoad)
         EXPECT_EQ(Contents(file).rfind("<?xml", 0), 0u);
     }
     EXPECT_EQ(Contents(start), Contents(fs::path(DOCUMENT_GOLDEN_FOLDER) / "system.ovl"));
+}
+
+// A screen reader keeps the window's name that it was told: after Save As
+// (a document opened, then saved under another name) it is told the new
+// one, and asked, the window answers it.
+TEST_F(RoadFileNames, AReaderIsToldTheWindowsNameAfterSaveAs)
+{
+    const fs::path folder = sandbox / "documents";
+    fs::create_directories(folder);
+    const fs::path start = folder / "start.ovl";
+    fs::copy_file(fs::path(DOCUMENT_GOLDEN_FOLDER) / "system.ovl", start);
+    Start({start.string()});
+    UiCheck::ActiveReader reader;
+    if (!reader.active)
+        GTEST_SKIP() << "this platform has no accessibility";
+    const auto windowName = [this] {
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&Frame());
+        return window ? window->text(QAccessible::Name) : QString();
+    };
+    ASSERT_TRUE(windowName().contains(QStringLiteral("start.ovl"))) << windowName().toStdString();
+    reader.heard.clear();
+    AnswerFileName(folder / "lounge.ovl");
+    ClickMenu("FileMenu", "Save &As...");
+    Idle();
+    EXPECT_TRUE(windowName().contains(QStringLiteral("lounge.ovl"))) << windowName().toStdString();
+    const bool told = std::any_of(reader.heard.begin(), reader.heard.end(), [this](const UiCheck::ActiveReader::Event& event) {
+        return event.type == QAccessible::NameChanged && event.object == &Frame() &&
+               QString::fromStdString(event.name).contains(QStringLiteral("lounge.ovl"));
+    });
+    EXPECT_TRUE(told) << "the reader is told the new name";
 }
 
 // File > Open lists a document whose name is not UTF-8 (as an older program

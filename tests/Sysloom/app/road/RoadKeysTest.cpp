@@ -22,13 +22,17 @@
 #include "ui/options/OptionsDialog.h"
 #include "ui/options/OrvaneOptionsPage.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
+#include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/ProductsPagePart.h"
+#include "ui/productspage/WndProduct.h"
 #include "ui/productspage/insert/ConfigurationDialogs.h"
 #include "ui/productspage/insert/InsertSourceDialog.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
+#include "ui/properties/ProductRenameDialog.h"
 #include "ui/properties/PropertyList.h"
+#include "uiframework/core/Responder.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/AboutDialog.h"
 #include "uiframework/lists/CellEdit.h"
@@ -36,7 +40,9 @@
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
+#include "uicheck/AccessibleActions.h"
 #include "uicheck/ActiveReader.h"
+#include "uicheck/CellStates.h"
 #include "uicheck/WaitUntil.h"
 
 #include <QAbstractButton>
@@ -49,6 +55,7 @@
 #include <QTabWidget>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +214,41 @@ protected:
         }, true);
         ChooseFromMenu(Qt::Key_I, "&Orvane Source...");
         Idle();
+    }
+    // The README's system, its first page shown and the window active.
+    void StartOnTheFirstPageOfTheReadmesSystem()
+    {
+        StartWithTheReadmesSystem();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Frame().ShowPage(Frame().GetPages().front(), true));
+        Idle();
+        Activate(Frame());
+    }
+    // Alt+Right (forward) or Alt+Left from page to page as far as the keys
+    // go: before() just before each key, arrived(page) on each page reached
+    // (once the desktop has activated the window that a question on the way
+    // left). Answers how many pages were reached.
+    int StepThroughThePages(bool forward, const std::function<void()>& before,
+                            const std::function<void(CPropertyPageInfo& page)>& arrived)
+    {
+        int reached = 0;
+        for (int step = 0; step < 40; ++step) {
+            CPropertyPageInfo* from = Frame().GetCurrentPage();
+            if (before)
+                before();
+            Press(forward ? Qt::Key_Right : Qt::Key_Left, Qt::AltModifier);
+            Idle();
+            if (!QApplication::activeWindow()) {
+                Activate(Frame());
+                Idle();
+            }
+            CPropertyPageInfo* to = Frame().GetCurrentPage();
+            if (to == from)
+                break;
+            ++reached;
+            arrived(*to);
+        }
+        return reached;
     }
     // Once the dialogs have closed the keys work in the main window again: a
     // control of the page has the focus (not the window itself, which takes
@@ -515,43 +557,25 @@ TEST_F(RoadKeys, AReaderIsToldOfTheFocusOnlyWhereTheKeysAre)
 // is not shown.
 TEST_F(RoadKeys, EachPageReachedByKeysTellsTheFocusOnceAndNothingNotShown)
 {
-    StartWithTheReadmesSystem();
+    StartOnTheFirstPageOfTheReadmesSystem();
     ASSERT_FALSE(HasFatalFailure());
     UiCheck::ActiveReader reader;
     if (!reader.active)
         GTEST_SKIP() << "this platform has no accessibility";
-    ASSERT_TRUE(Frame().ShowPage(Frame().GetPages().front(), true));
-    Idle();
-    Activate(Frame());
     std::vector<std::string> faults;
     int arrivals = 0;
-    for (const bool forward : {true, false}) {
-        for (int step = 0; step < 40; ++step) {
-            CPropertyPageInfo* from = Frame().GetCurrentPage();
-            reader.heard.clear();
-            Press(forward ? Qt::Key_Right : Qt::Key_Left, Qt::AltModifier);
-            Idle();
-            // A question on the way closed: the desktop activates the window
-            // that is left.
-            if (!QApplication::activeWindow()) {
-                Activate(Frame());
-                Idle();
-            }
-            CPropertyPageInfo* to = Frame().GetCurrentPage();
-            if (to == from)
-                break;
-            ++arrivals;
-            const std::string page = to->GetTitle().c_str();
+    for (const bool forward : {true, false})
+        arrivals += StepThroughThePages(forward, [&] { reader.heard.clear(); }, [&](CPropertyPageInfo& to) {
+            const std::string page = to.GetTitle().c_str();
             // Everything since the keys were pressed: the page coming is
             // filled while it is still hidden, and a reader must hear none
             // of that.
             for (const std::string& fault : reader.ArrivalFaults(0, reader.heard.size()))
                 faults.push_back(page + ": " + fault);
             // The keys are on the page, not in the menus.
-            if (!to->GetWnd()->isAncestorOf(QApplication::focusWidget()))
+            if (!to.GetWnd()->isAncestorOf(QApplication::focusWidget()))
                 faults.push_back(page + ": the keys are not on the page");
-        }
-    }
+        });
     EXPECT_GT(arrivals, 10);
     EXPECT_EQ(faults, std::vector<std::string>{});
 }
@@ -600,6 +624,146 @@ TEST_F(RoadKeys, TheFirstDropListAfterAStartIsToldToAReader)
         << "a reader that asks back finds the drop list";
     EXPECT_EQ(reader.GoneFocus(), std::vector<std::string>{});
     edit->CancelEdit();
+}
+
+// Every list of the README's system read as a reader reads it while the
+// pages are reached by keys: on arriving at each page, no cell of a page left
+// behind (a status line the keys were on) reads shown or focused, and the
+// rows of a drop list that is closed read as not shown either; whatever a
+// reader does to those rows chooses nothing in the box or its list.
+TEST_F(RoadKeys, ListsReadOnlyWhatThePageShowsAndAClosedDropListTakesNothing)
+{
+    StartOnTheFirstPageOfTheReadmesSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    UiCheck::ActiveReader reader;
+    if (!reader.active)
+        GTEST_SKIP() << "this platform has no accessibility";
+    std::vector<std::string> faults;
+    int dropLists = 0;
+    StepThroughThePages(true, {}, [&](CPropertyPageInfo& page) {
+        const std::string title = page.GetTitle().c_str();
+        for (const std::string& fault : UiCheck::CellStateFaults(Frame()))
+            faults.push_back(title + ": " + fault);
+        for (QComboBox* box : page.GetWnd()->findChildren<QComboBox*>()) {
+            if (!box->isVisible() || box->view()->isVisible())
+                continue;
+            ++dropLists;
+            const auto chosen = [box] {
+                QStringList rows;
+                for (const QModelIndex& row : box->view()->selectionModel()->selectedIndexes())
+                    rows << row.data().toString();
+                return box->currentText() + " [" + rows.join(',') + "]";
+            };
+            const QString before = chosen();
+            UiCheck::TakeEveryRoute([box] { return std::vector{QAccessible::queryAccessibleInterface(box->view())}; },
+                                    {}, [&](const std::string& what) {
+                                        if (chosen() != before)
+                                            faults.push_back(title + ": " + what + " chose " + chosen().toStdString());
+                                    });
+        }
+    });
+    EXPECT_GT(dropLists, 0);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+// A dialog opened by keys from a context menu of the diagram (the Menu key on
+// the disc player, Rename): a reader hears the keys arrive once, in the
+// dialog, and not first back on the diagram the menu closed over; Escape
+// gives them back to the diagram, told once.
+TEST_F(RoadKeys, ADialogFromAContextMenuTellsTheFocusOnce)
+{
+    StartWithTheReadmesSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Frame().ShowPage(&ProductsPart().GetPage(), true));
+    Idle();
+    Activate(Frame());
+    const std::vector<CProduct*> products = SystemProducts();
+    const auto player = std::find_if(products.begin(), products.end(), [](const CProduct* product) {
+        return product->GetProductType() == CProductType::Find("CDP10");
+    });
+    ASSERT_NE(player, products.end());
+    Canvas().setFocus(Qt::TabFocusReason);
+    Canvas().SetKeyboardWindow(Canvas().GetProductWindow(*player));
+    Idle();
+    UiCheck::ActiveReader reader;
+    if (!reader.active)
+        GTEST_SKIP() << "this platform has no accessibility";
+
+    std::size_t chosen = 0;
+    std::vector<std::string> inTheDialog;
+    std::vector<std::string> backOnTheDiagram;
+    bool opened = false;
+    OnDialog<CProductRenameDialog>([&](QWidget& dialog) {
+        opened = true;
+        Activate(dialog);
+        QApplication::processEvents();
+        inTheDialog = reader.ArrivalFaults(chosen, reader.heard.size());
+        const std::size_t closing = reader.heard.size();
+        Press(Qt::Key_Escape);
+        Activate(Frame());
+        QApplication::processEvents();
+        backOnTheDiagram = reader.ArrivalFaults(closing, reader.heard.size());
+    }, true);
+    MFCUtil::CResponder::Instance().SetUnattended(false);
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "the Menu key opens the window's menu";
+        for (int step = 0; step < 20 && !(menu->activeAction() && menu->activeAction()->text() == "Re&name..."); ++step)
+            QTest::keyClick(menu, Qt::Key_Down);
+        chosen = reader.heard.size();
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(&Canvas(), Qt::Key_Menu);
+    MFCUtil::CResponder::Instance().SetUnattended(true);
+    Idle();
+    ASSERT_TRUE(opened) << "Rename opened its dialog";
+    EXPECT_EQ(inTheDialog, std::vector<std::string>{});
+    EXPECT_EQ(backOnTheDiagram, std::vector<std::string>{});
+}
+
+// The arrows on the diagram of the README's walk (the controller tall beside
+// the disc player, the amplifier further right at the player's height) reach
+// the window that stands that way in line before one that stands nearer off
+// to the side: Right from the player is the controller, not the amplifier.
+TEST_F(RoadKeys, TheArrowsOnTheDiagramReachTheWindowInLineFirst)
+{
+    Start({"-m"});
+    Press(Qt::Key_Right, Qt::AltModifier);
+    Idle();
+    ASSERT_EQ(Frame().GetCurrentPage(), &ProductsPart().GetPage());
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    InsertTheTavinByKeys();
+    InsertTheCDP10ByKeys();
+    InsertFrontPairWithKeys();
+    ASSERT_FALSE(HasFatalFailure());
+    Activate(Frame());
+    const auto window = [this](const char* code) {
+        for (CProduct* product : SystemProducts())
+            if (product->GetProductType() == CProductType::Find(code))
+                return Canvas().GetProductWindow(product);
+        return static_cast<CWndProduct*>(nullptr);
+    };
+    CWndProduct* player = window("CDP10");
+    CWndProduct* tavin = window("9TV40");
+    CWndProduct* amplifier = nullptr;
+    for (CWndProduct* shown : Canvas().GetProductWindows())
+        if (shown->GetProduct().IsAmplifier())
+            amplifier = shown;
+    ASSERT_TRUE(player && tavin && amplifier);
+    ASSERT_LT(player->geometry().right(), tavin->geometry().left()) << "the controller stands right of the player";
+    Canvas().setFocus(Qt::TabFocusReason);
+    Canvas().SetKeyboardWindow(player);
+    struct Step {
+        Qt::Key key;
+        CWndProduct* reached;
+    };
+    for (const Step step : {Step{Qt::Key_Right, tavin}, Step{Qt::Key_Right, amplifier}, Step{Qt::Key_Left, tavin},
+                            Step{Qt::Key_Left, player}}) {
+        Press(step.key);
+        CWndProduct* reached = Canvas().GetKeyboardWindow();
+        EXPECT_EQ(reached, step.reached) << step.key << " reached "
+                                         << (reached ? reached->GetProduct().GetProductType()->GetCode() : "nothing");
+    }
 }
 
 }  // namespace

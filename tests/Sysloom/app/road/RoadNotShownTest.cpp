@@ -130,14 +130,9 @@ TEST_F(RoadNotShown, EveryWayAReaderActsOnAPageNotShownDoesNothing)
         for (CPropertyPageInfo* page : pages)
             if (page != shown && (shown == pages[1] || page == pages[1]))
                 hidden.push_back(page);
-        // A reader reads each of them as not shown (but the rows of a box's
-        // closed list and the lines of a status list, whose cells are Qt's
-        // own and read as shown wherever their list has room for them).
+        // A reader reads each of them as not shown.
         for (const UiCheck::ActionNode& control : UiCheck::ActionNodes(Roots(hidden)))
-            if (control.key.find("QComboBoxListView part") == std::string::npos &&
-                control.key.find("CStatusListBox part") == std::string::npos) {
-                EXPECT_TRUE(control.node->state().invisible) << control.key;
-            }
+            EXPECT_TRUE(control.node->state().invisible) << control.key;
         Scene before = Now(pages);
         taken += UiCheck::TakeEveryRoute([&] { return Roots(hidden); }, {}, [&](const std::string& what) {
             const Scene after = Now(pages);

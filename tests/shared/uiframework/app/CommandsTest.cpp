@@ -2,6 +2,7 @@
 
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/StringTable.h"
+#include "uiframework/core/Beep.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/Text.h"
 
@@ -10,6 +11,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QToolBar>
+
+#include <optional>
 
 using namespace MFCUtil;
 
@@ -89,6 +92,25 @@ TEST_F(CommandsTest, TheGateHoldsTheCommandsThatWaitAndAModalWindowHoldsEveryPre
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(ToLatin1(asked.front().text),
                   "The \"Options\" window is open and waits for you.\nFinish with it first, and try again.");
+        // Pressed again while that word is up (a reader presses on behind
+        // the box, or on the box's own owner): a beep, and no box stands on
+        // the first to name it.
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(true);
+        int beeps = -1;
+        CResponder::Instance().SetHook([&](const Question&) -> std::optional<Answer> {
+            if (beeps < 0) {
+                beeps = MessageBeepCount();
+                action->trigger();
+                beeps = MessageBeepCount() - beeps;
+            }
+            return Answer{IDOK, {}, {}};
+        });
+        action->trigger();
+        CResponder::Instance().SetHook(nullptr);
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(CResponder::Instance().Asked().size(), 1u) << "one word at a time";
+        EXPECT_EQ(beeps, 1);
         CResponder::Instance().Reset();
         CResponder::Instance().SetUnattended(true);
         EXPECT_TRUE(CCommands::Instance().Execute(goesOn, toolbar));

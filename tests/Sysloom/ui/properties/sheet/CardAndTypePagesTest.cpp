@@ -38,6 +38,7 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/resources/BitmapResource.h"
 #include "uiframework/controls/ReaderEvents.h"
+#include "uicheck/ActiveReader.h"
 #include "uicheck/MenuKeys.h"
 #include "uicheck/MessageBoxKey.h"
 #include "uicheck/RowMenu.h"
@@ -629,8 +630,11 @@ TEST_F(CardAndTypePagesTest, TheTypesPageListsTheProductsTypesAndDeletesOne)
 // A product opened from a document has its serial number back but not its
 // types, which only the product keeps: the page asks for a refresh instead
 // of showing a type in use that was never read, and the refresh shows them.
+// A screen reader hears the page's icon named by what it shows: a warning,
+// then the information.
 TEST_F(CardAndTypePagesTest, TheTypesPageOfAProductOpenedFromADocumentAsksForARefresh)
 {
+    UiCheck::ActiveReader reader;
     Connect(ProductRoles::Mirta(), {"Film", "Music", "Party"}, 7);
     CProduct* product = Make(ProductRoles::Mirta());
     ASSERT_NE(product, nullptr);
@@ -650,6 +654,14 @@ TEST_F(CardAndTypePagesTest, TheTypesPageOfAProductOpenedFromADocumentAsksForARe
     EXPECT_FALSE(page.GetList()->isVisible());
     EXPECT_TRUE(refresh->isVisible());
     EXPECT_TRUE(text->text().startsWith("Information is unavailable")) << text->text().toStdString();
+    QWidget* icon = GetDlgItem(&page, CTypesPage::IDC_ICON);
+    ASSERT_NE(icon, nullptr);
+    const auto iconName = [icon] {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(icon);
+        return node ? node->text(QAccessible::Name).toStdString() : std::string();
+    };
+    EXPECT_EQ(iconName(), "Warning");
+    reader.heard.clear();
 
     CResponder::Instance().ScriptDialog(IDOK, [](QWidget* shown) {
         auto* operation = dynamic_cast<CAsyncOpDialog*>(shown);
@@ -663,6 +675,12 @@ TEST_F(CardAndTypePagesTest, TheTypesPageOfAProductOpenedFromADocumentAsksForARe
     const int factory = product->GetProductType()->GetFamily();
     ASSERT_EQ(page.GetList()->GetRowCount(), factory + 3);
     EXPECT_EQ(Row(*page.GetList(), factory + 1)[2], "In use");
+    EXPECT_EQ(iconName(), "Information");
+    if (reader.active) {
+        EXPECT_TRUE(std::any_of(reader.heard.begin(), reader.heard.end(), [icon](const UiCheck::ActiveReader::Event& event) {
+            return event.type == QAccessible::NameChanged && event.object == icon && event.name == "Information";
+        })) << "a reader is told of the new name";
+    }
 }
 
 // A Refresh whose run completes with warnings (here a damaged header of the
