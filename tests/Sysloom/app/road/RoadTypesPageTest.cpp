@@ -298,8 +298,18 @@ TEST_F(RoadTypesPage, AResetStoppedDuringItsFetchClosesThePropertiesWindowOfTheC
                 ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
                 if (closed) {
                     moment.Reach(dialog);
-                    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure ...?"
+                    MFCUtil::CResponder& responder = MFCUtil::CResponder::Instance();
+                    responder.ScriptResult(MFCUtil::IDYES);  // "Are you sure ...?"
+                    // The switch of type the product took goes with the window's
+                    // lines: a box tells it.
+                    responder.ScriptResult(MFCUtil::IDOK);
+                    const std::size_t askedBefore = responder.Asked().size();
                     dialog.close();
+                    const auto& asked = responder.Asked();
+                    ASSERT_EQ(asked.size(), askedBefore + 2);
+                    EXPECT_EQ(asked.back().type & MFCUtil::MB_ICONMASK, MFCUtil::MB_ICONWARNING);
+                    EXPECT_TRUE(asked.back().text.startsWith(QStringLiteral("The product now runs ")))
+                        << asked.back().text.toStdString();
                 } else {
                     moment.Stop(dialog);
                 }
