@@ -381,8 +381,11 @@ bool CSpeakerCalibrationStoreCtrl::Start(int phase)
 {
     if (RefusedByAnotherOperation())
         return false;
-    if (CConfigDoc* document = CConfigDoc::GetCurrent())
+    if (CConfigDoc* document = CConfigDoc::GetCurrent()) {
         document->UpdateProducts(true, true);
+        // The update may have placed or taken away loudspeakers the list shows.
+        list->Refresh();
+    }
     const int before = state.exchange(EnteringCalibration);
     const unsigned errors = Util::GetReportCounts().errors;
     if (!COrletDialog::Start(phase)) {
