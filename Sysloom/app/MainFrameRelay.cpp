@@ -1,6 +1,8 @@
 // The main window's relay of every window's input: a drag from a palette or a
 // product window onto the diagram, the one in-place cell editor, and
 // context-help mode. An application event filter sees the input first.
+// It also keeps the menu bar from taking the keys when a press of Alt is
+// delivered again after Alt was let go (see IsAltPressedAgainLate).
 
 #include "app/MainFrame.h"
 
@@ -11,6 +13,7 @@
 #include "uiframework/core/WndHelper.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -19,6 +22,22 @@ namespace {
 bool IsInside(const QWidget* window, const QPoint& globalPoint)
 {
     return window && window->isVisible() && window->rect().contains(window->mapFromGlobal(globalPoint));
+}
+
+// A screen reader's bridge holds each key the window system sends until the
+// reader has seen it, then delivers a copy of it. Qt asks the window about a
+// copied key press again, and the menu bar takes an Alt asked about this way
+// for a fresh press of Alt alone: with the copy of Alt's release that follows,
+// it would take the keys after Alt+Right has already changed the page. The
+// real press of Alt was asked about when it came; a copy that comes once Alt
+// is up again is not a press of its own.
+bool IsAltPressedAgainLate(const QEvent& event)
+{
+    if (event.type() != QEvent::ShortcutOverride || event.spontaneous())
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return (key.key() == Qt::Key_Alt || key.key() == Qt::Key_Meta) &&
+           !(QGuiApplication::queryKeyboardModifiers() & (Qt::AltModifier | Qt::MetaModifier));
 }
 
 }  // namespace
@@ -176,6 +195,12 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             contextHelp = false;
             QApplication::restoreOverrideCursor();
+            return true;
+        }
+        break;
+    case QEvent::ShortcutOverride:
+        if (IsAltPressedAgainLate(*event)) {
+            event->accept();
             return true;
         }
         break;

@@ -15,7 +15,7 @@
 
 #include "RoadFixture.h"
 
-#include "VirtualDisplay.h"
+#include "ProgramUnderReader.h"
 
 #include "app/ConfigApp.h"
 #include "document/ConfigDoc.h"
@@ -31,7 +31,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -57,60 +56,26 @@ class RoadReader : public RoadTest {};
 
 TEST_F(RoadReader, AReaderThatAsksBackIsAnsweredThroughTheWalkAndTheFamilyChanges)
 {
-    for (const std::string& missing : {SetupTest::VirtualDisplay::Missing(), UiCheck::ReaderBus::Missing()})
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
-    // The reader's own event loop: it hears the program's events there.
-    int argc = 1;
-    char name[] = "reader";
-    char* argv[] = {name, nullptr};
-    QCoreApplication readerLoop(argc, argv);
-    SetupTest::VirtualDisplay display;
-    ASSERT_FALSE(display.Name().isEmpty()) << "the virtual display did not start";
-    UiCheck::ReaderBus bus(sandbox / "bus");
-    ASSERT_FALSE(bus.AccessibilityBus().isEmpty()) << "the accessibility bus did not start";
-    UiCheck::AskingReader reader(bus.AccessibilityBus());
-    ASSERT_TRUE(reader.Listening()) << "the registry did not take the reader";
-
-    QProcess program;
-    QProcessEnvironment environment = bus.ProgramEnvironment(display.Name());
-    environment.insert(QStringLiteral("ROAD_READER"), QStringLiteral("1"));
-    program.setProcessEnvironment(environment);
-    // Read as it comes, so that no full pipe holds the program up.
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--gtest_filter=RoadReaderChild.*")});
-    ASSERT_TRUE(program.waitForStarted());
-    std::string output;
     int turns = 0;
-    const QDeadlineTimer deadline(std::chrono::minutes(15));
-    while ((program.state() != QProcess::NotRunning || program.canReadLine()) && !deadline.hasExpired()) {
-        // The events the program sends are heard, and asked about, meanwhile.
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        program.waitForReadyRead(20);
-        while (program.canReadLine()) {
-            const QByteArray line = program.readLine();
-            output += line.toStdString();
+    const ReaderRun run = RunUnderAReader(
+        sandbox, "ROAD_READER", QStringLiteral("RoadReaderChild.*"),
+        [&](const QByteArray& line, UiCheck::AskingReader& reader, QProcess& program) {
             if (line != kReadersTurn)
-                continue;
+                return;
             // What the step sent is heard before the reader looks again.
             for (int pass = 0; pass < 10; ++pass)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             reader.AskAboutAll();
             ++turns;
             program.write(kGoOn);
-        }
-    }
-    if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished();
-    }
-    output += program.readAll().toStdString();
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(program.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-    EXPECT_GE(turns, 6) << output;
-    EXPECT_GT(reader.answered, 500) << "the reader heard little";
-    EXPECT_EQ(reader.faults, std::vector<std::string>{});
+        },
+        [](UiCheck::AskingReader& reader) {
+            EXPECT_GT(reader.answered, 500) << "the reader heard little";
+            EXPECT_EQ(reader.faults, std::vector<std::string>{});
+        });
+    if (!run.missing.empty())
+        GTEST_SKIP() << run.missing;
+    EXPECT_GE(turns, 6) << run.output;
 }
 
 // The program's half: each step, then the reader's turn.

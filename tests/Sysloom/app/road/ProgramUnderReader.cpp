@@ -1,0 +1,73 @@
+#include "ProgramUnderReader.h"
+
+#include "VirtualDisplay.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace Road {
+
+ReaderRun RunUnderAReader(
+    const std::filesystem::path& folder, const char* switchName, const QString& filter,
+    const std::function<void(const QByteArray& line, UiCheck::AskingReader& reader, QProcess& program)>& onLine,
+    const std::function<void(UiCheck::AskingReader& reader)>& atTheEnd)
+{
+    ReaderRun run;
+    for (const std::string& missing : {SetupTest::VirtualDisplay::Missing(), UiCheck::ReaderBus::Missing()})
+        if (!missing.empty()) {
+            run.missing = missing;
+            return run;
+        }
+    // The reader's own event loop: it hears the program's events there.
+    int argc = 1;
+    char name[] = "reader";
+    char* argv[] = {name, nullptr};
+    QCoreApplication readerLoop(argc, argv);
+    SetupTest::VirtualDisplay display;
+    EXPECT_FALSE(display.Name().isEmpty()) << "the virtual display did not start";
+    UiCheck::ReaderBus bus(folder / "bus");
+    EXPECT_FALSE(bus.AccessibilityBus().isEmpty()) << "the accessibility bus did not start";
+    UiCheck::AskingReader reader(bus.AccessibilityBus());
+    EXPECT_TRUE(reader.Listening()) << "the registry did not take the reader";
+    if (display.Name().isEmpty() || !reader.Listening())
+        return run;
+
+    QProcess program;
+    QProcessEnvironment environment = bus.ProgramEnvironment(display.Name());
+    environment.insert(QString::fromLatin1(switchName), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    // Read as it comes, so that no full pipe holds the program up.
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--gtest_filter=") + filter});
+    EXPECT_TRUE(program.waitForStarted());
+    const QDeadlineTimer deadline(std::chrono::minutes(15));
+    while ((program.state() != QProcess::NotRunning || program.canReadLine()) && !deadline.hasExpired()) {
+        // The events the program sends are heard, and asked about, meanwhile.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        program.waitForReadyRead(20);
+        while (program.canReadLine()) {
+            const QByteArray line = program.readLine();
+            run.output += line.toStdString();
+            if (onLine)
+                onLine(line, reader, program);
+        }
+    }
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
+    }
+    run.output += program.readAll().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << run.output;
+    EXPECT_EQ(program.exitCode(), 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    if (atTheEnd)
+        atTheEnd(reader);
+    return run;
+}
+
+}  // namespace Road
