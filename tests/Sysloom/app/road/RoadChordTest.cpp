@@ -36,7 +36,7 @@ class RoadChord : public RoadTest {};
 TEST_F(RoadChord, AnInstantAltArrowUnderAReaderLeavesTheKeysOnThePage)
 {
     // A reader that listens makes the bridge hold and copy the keys.
-    const ReaderRun run = RunUnderAReader(sandbox, "ROAD_CHORD", QStringLiteral("RoadChordProgram.*"));
+    const ReaderRun run = RunUnderAReader(sandbox, "ROAD_CHORD", QStringLiteral("RoadChordChild.*"));
     if (!run.missing.empty())
         GTEST_SKIP() << run.missing;
 }
@@ -56,7 +56,7 @@ protected:
     }
 };
 
-class RoadChordProgram : public RoadTest {
+class RoadChordChild : public RoadTest {
 protected:
     // The chord typed into the main window at once, as the window system
     // delivers it; back once the bridge has delivered its copies.
@@ -74,7 +74,7 @@ protected:
     }
 };
 
-TEST_F(RoadChordProgram, ThroughThePages)
+TEST_F(RoadChordChild, ThroughThePages)
 {
     if (!std::getenv("ROAD_CHORD"))
         GTEST_SKIP() << "run by RoadChord";
