@@ -74,7 +74,7 @@ QString SessionListenAddress(const std::filesystem::path& socket)
         if (std::isalnum(c) || std::strchr("-_/.\\*", c) != nullptr)
             escaped += QLatin1Char(byte);
         else
-            escaped += QStringLiteral("%%%1").arg(c, 2, 16, QLatin1Char('0'));
+            escaped += QLatin1Char('%') + QStringLiteral("%1").arg(c, 2, 16, QLatin1Char('0'));
     }
     return QStringLiteral("unix:path=") + escaped;
 }
