@@ -1,8 +1,10 @@
 #include "uicheck/ReaderBus.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QStandardPaths>
 #include <QThread>
@@ -201,10 +203,29 @@ void AskingReader::Heard(const QDBusMessage& event)
     const std::pair<QString, QString> source(event.service(), event.path());
     std::erase(heardOf, source);
     heardOf.push_back(source);
+    if (event.member() == QLatin1String("StateChanged") && event.arguments().value(0).toString() == QLatin1String("focused") &&
+        event.arguments().value(1).toInt() == 1) {
+        const QDBusMessage name = Ask(event.service(), event.path(), kProperties, QStringLiteral("Get"),
+                                      {kAccessible, QStringLiteral("Name")});
+        const QDBusMessage role = Ask(event.service(), event.path(), kAccessible, QStringLiteral("GetRoleName"));
+        focusTold.push_back({role.arguments().value(0).toString().toStdString(),
+                             name.arguments().value(0).value<QDBusVariant>().variant().toString().toStdString()});
+    }
     // What a reader speaks it asks about at once; the tree's changes (shown,
     // moved, made) wait for its next look round.
     if (Spoken(event))
         AskAbout(event.service(), event.path());
+}
+
+void AskingReader::HearAllSentBefore()
+{
+    std::set<QString> programs;
+    for (const auto& [program, path] : heardOf)
+        programs.insert(program);
+    for (const QString& program : programs)
+        Ask(program, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+    // What came before the answers waits to be handed on.
+    QCoreApplication::sendPostedEvents();
 }
 
 void AskingReader::AskAboutAll()
@@ -226,12 +247,12 @@ void AskingReader::AskAbout(const QString& program, const QString& path)
     Ask(program, path, kAccessible, QStringLiteral("GetState"));
 }
 
-void AskingReader::Ask(const QString& program, const QString& path, const QString& interface, const QString& member,
-                       const QVariantList& arguments)
+QDBusMessage AskingReader::Ask(const QString& program, const QString& path, const QString& interface,
+                               const QString& member, const QVariantList& arguments)
 {
     // A program that stopped answering is told once.
     if (silent.count(program))
-        return;
+        return {};
     QDBusMessage question = QDBusMessage::createMethodCall(program, path, interface, member);
     question.setArguments(arguments);
     // Blocking: no event is heard while a question is under way, as a
@@ -239,19 +260,20 @@ void AskingReader::Ask(const QString& program, const QString& path, const QStrin
     const QDBusMessage reply = bus.call(question, QDBus::Block, kAnswerWithin);
     if (reply.type() == QDBusMessage::ReplyMessage || SaysItIsGone(reply)) {
         ++answered;
-        return;
+        return reply;
     }
     // A program that ended (as it should, or not) is asked nothing more: how
     // it ended is the test's to judge.
     if (!bus.interface()->isServiceRegistered(program)) {
         silent.insert(program);
-        return;
+        return reply;
     }
     faults.push_back(QStringLiteral("%1 of %2: %3 %4")
                          .arg(member, path, reply.errorName(), reply.errorMessage())
                          .toStdString());
     if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
         silent.insert(program);
+    return reply;
 }
 
 }  // namespace UiCheck

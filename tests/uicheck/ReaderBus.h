@@ -71,6 +71,17 @@ public:
     // a reader revisits what it keeps.
     void AskAboutAll();
 
+    // Hears, before it returns, every event each program it heard of sent
+    // before this call: each program answers a call after them.
+    void HearAllSentBefore();
+
+    // Each focus a reader speaks (an object telling that it is focused now),
+    // in the order heard, as the role and the name it answered then.
+    struct Told {
+        std::string role, name;
+    };
+    std::vector<Told> focusTold;
+
     // How many questions were answered, by an object there or gone.
     int answered = 0;
     // The questions a program that was there did not answer in time, or
@@ -83,8 +94,8 @@ private Q_SLOTS:
 
 private:
     void AskAbout(const QString& program, const QString& path);
-    void Ask(const QString& program, const QString& path, const QString& interface, const QString& member,
-             const QVariantList& arguments = {});
+    QDBusMessage Ask(const QString& program, const QString& path, const QString& interface, const QString& member,
+                     const QVariantList& arguments = {});
 
     QDBusConnection bus;
     bool listening = false;

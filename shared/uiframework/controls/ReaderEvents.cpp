@@ -7,6 +7,9 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace MFCUtil {
 
 namespace {
@@ -24,6 +27,35 @@ bool filtering = false;
 
 // The innermost page change under way.
 CTellFocusOnceShown* pageChange = nullptr;
+
+// The windows whose keys come back after a command chosen in a menu, and
+// whatever it opened meanwhile.
+std::vector<QPointer<QWidget>> keysComingBack;
+
+// Whether the keys are back in the window as the program sees it: the window
+// active, with no menu and no other dialog over it (a dialog the command
+// opened shows before it takes the keys, and the window may be active again
+// before or after the dialog does).
+bool KeysBackIn(const QWidget& window)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return !QApplication::activePopupWidget() && (!modal || modal == &window) &&
+           QApplication::activeWindow() == &window;
+}
+
+// Whether the window's focus event is held while its keys come back; the
+// first one once they are back is the reader's, and ends the wait.
+bool HeldWhileTheKeysComeBack(const QWidget& widget)
+{
+    std::erase_if(keysComingBack, [](const QPointer<QWidget>& window) { return !window; });
+    const auto window = std::find(keysComingBack.begin(), keysComingBack.end(), widget.window());
+    if (window == keysComingBack.end())
+        return false;
+    if (!KeysBackIn(**window))
+        return true;
+    keysComingBack.erase(window);
+    return false;
+}
 
 // What only tells the tree's shape: that a part was made, went or was hidden
 // (a dialog that ended too), or where it went. A reader must learn that even
@@ -92,6 +124,8 @@ void HearOnlyWhatHoldsTheKeys(QAccessibleEvent* event)
         if (event->type() == QAccessible::Focus) {
             if (holder && pageChange && pageChange->Holds(*holder))
                 return;
+            if (holder && HeldWhileTheKeysComeBack(*holder))
+                return;
             if (holder && !HoldsTheKeys(*holder))
                 return;
         }
@@ -147,24 +181,35 @@ CTellFocusOnceShown::~CTellFocusOnceShown()
     pageChange = outer;
     if (outer && outer->window == window) {
         outer->held = outer->held || held;
+        outer->afterwards = outer->afterwards || afterwards;
+        return;
+    }
+    if (!window || !filtering)
+        return;
+    if (afterwards) {
+        // The window's focus is held until the keys are back in it. When the
+        // window never lost them, or its return told nothing, the reader is
+        // told here once the command has run.
+        keysComingBack.push_back(window);
+        QTimer::singleShot(0, window.data(), [window = window] {
+            const auto waiting = std::find(keysComingBack.begin(), keysComingBack.end(), window);
+            // Told already, or a dialog the command opened has the keys: its
+            // end gives them back, and that is told.
+            if (waiting == keysComingBack.end() || !KeysBackIn(*window))
+                return;
+            keysComingBack.erase(waiting);
+            if (QWidget* keys = QApplication::focusWidget(); keys && keys->window() == window) {
+                QAccessibleEvent focus(keys, QAccessible::Focus);
+                TellReader(focus);
+            }
+        });
         return;
     }
     QWidget* keys = QApplication::focusWidget();
-    if (!keys || keys->window() != window || !(held || keys != keysBefore) || !filtering)
+    if (!keys || keys->window() != window || !(held || keys != keysBefore))
         return;
-    if (!afterwards) {
-        QAccessibleEvent focus(keys, QAccessible::Focus);
-        TellReader(focus);
-        return;
-    }
-    // A dialog the command opened meanwhile has the keys and tells them.
-    QTimer::singleShot(0, window.data(), [window = window] {
-        QWidget* keys = QApplication::focusWidget();
-        if (keys && keys->window() == window && window->isActiveWindow()) {
-            QAccessibleEvent focus(keys, QAccessible::Focus);
-            TellReader(focus);
-        }
-    });
+    QAccessibleEvent focus(keys, QAccessible::Focus);
+    TellReader(focus);
 }
 
 bool CTellFocusOnceShown::Holds(const QWidget& widget)

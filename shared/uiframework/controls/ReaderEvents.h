@@ -44,8 +44,10 @@ public:
     // Whether the widget's focus event is held back (noted when it is).
     bool Holds(const QWidget& widget);
     // What comes after this ends moves the keys on (a command chosen in a
-    // menu, that may open a dialog): the reader is told where the keys are
-    // once that has run, and only when they are still in the window then.
+    // menu, that may open a dialog): the window's focus events stay held
+    // until the keys are back in it (the window active, with no menu or
+    // other dialog over it, however late the window system makes it active
+    // again); the reader is told once where they are then.
     void TellAfterwards() { afterwards = true; }
 
 private:

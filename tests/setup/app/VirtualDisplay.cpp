@@ -1,5 +1,6 @@
 #include "VirtualDisplay.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -11,6 +12,13 @@ std::string VirtualDisplay::Missing()
     for (const char* tool : {"Xvfb", "xdotool"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             return std::string(tool) + " is not installed (packages xvfb and xdotool)";
+    return {};
+}
+
+std::string VirtualDisplay::WindowManagerMissing()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        return "openbox is not installed (package openbox)";
     return {};
 }
 
@@ -31,9 +39,40 @@ VirtualDisplay::VirtualDisplay()
 
 VirtualDisplay::~VirtualDisplay()
 {
+    windowManager.terminate();
+    if (!windowManager.waitForFinished(60000))
+        windowManager.kill();
     server.terminate();
     if (!server.waitForFinished(60000))
         server.kill();
+}
+
+bool VirtualDisplay::ManageWindows(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), name);
+    // Its configuration is the installed one; its log goes in the folder.
+    const QString home = QString::fromStdString(folder.string());
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    windowManager.setProcessEnvironment(environment);
+    // The command given to run once it manages the display says so.
+    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                                     QStringLiteral("echo managing")});
+    if (!windowManager.waitForStarted(60000))
+        return false;
+    // Its messages come on the same output, before or after.
+    const QDeadlineTimer deadline(120000);
+    while (windowManager.state() == QProcess::Running && !deadline.hasExpired()) {
+        while (windowManager.canReadLine())
+            if (windowManager.readLine().trimmed() == "managing")
+                return true;
+        windowManager.waitForReadyRead(1000);
+    }
+    return false;
 }
 
 bool VirtualDisplay::TypeInto(qint64 processId, const QString& title, const QString& key)

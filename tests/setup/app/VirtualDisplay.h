@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 
+#include <filesystem>
 #include <string>
 
 namespace SetupTest {
@@ -24,6 +25,14 @@ public:
     // ":N", or empty when the server did not start.
     const QString& Name() const { return name; }
 
+    // Empty when a window manager can be put on the display; else why not.
+    static std::string WindowManagerMissing();
+    // A window manager on the display (openbox), as on a desktop: it gives
+    // each window that shows the keyboard and decides, as the server tells
+    // it, which window is active. Its own files go in the folder. False when
+    // it did not start managing the display.
+    bool ManageWindows(const std::filesystem::path& folder);
+
     // Gives the keyboard to the first window of the process whose title
     // holds `title` (a regular expression) once it shows and types the key
     // there (an xdotool key name, as "F1"); false when no such window showed
@@ -37,6 +46,7 @@ public:
 
 private:
     QProcess server;
+    QProcess windowManager;
     QString name;
 };
 

@@ -5,20 +5,33 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QSocketNotifier>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace Road {
 
-ReaderRun RunUnderAReader(
-    const std::filesystem::path& folder, const char* switchName, const QString& filter,
-    const std::function<void(const QByteArray& line, UiCheck::AskingReader& reader, QProcess& program)>& onLine,
-    const std::function<void(UiCheck::AskingReader& reader)>& atTheEnd)
+namespace {
+
+// What the program says when the reader's turn comes, and answers to go on.
+constexpr char kReadersTurn[] = "the reader's turn:";
+constexpr char kGoOn[] = "go on\n";
+
+}  // namespace
+
+ReaderRun RunUnderAReader(const std::filesystem::path& folder, const char* switchName, const QString& filter,
+                          const ReadersTurnTaken& onTurn,
+                          const std::function<void(UiCheck::AskingReader& reader)>& atTheEnd, Desktop desktop)
 {
     ReaderRun run;
-    for (const std::string& missing : {SetupTest::VirtualDisplay::Missing(), UiCheck::ReaderBus::Missing()})
+    for (const std::string& missing :
+         {SetupTest::VirtualDisplay::Missing(), UiCheck::ReaderBus::Missing(),
+          desktop == Desktop::Managed ? SetupTest::VirtualDisplay::WindowManagerMissing() : std::string()})
         if (!missing.empty()) {
             run.missing = missing;
             return run;
@@ -34,7 +47,7 @@ ReaderRun RunUnderAReader(
     EXPECT_FALSE(bus.AccessibilityBus().isEmpty()) << "the accessibility bus did not start";
     UiCheck::AskingReader reader(bus.AccessibilityBus());
     EXPECT_TRUE(reader.Listening()) << "the registry did not take the reader";
-    if (display.Name().isEmpty() || !reader.Listening())
+    if (display.Name().isEmpty() || !reader.Listening() || ::testing::Test::HasFailure())
         return run;
 
     QProcess program;
@@ -45,6 +58,7 @@ ReaderRun RunUnderAReader(
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--gtest_filter=") + filter});
     EXPECT_TRUE(program.waitForStarted());
+    bool managed = false;
     const QDeadlineTimer deadline(std::chrono::minutes(15));
     while ((program.state() != QProcess::NotRunning || program.canReadLine()) && !deadline.hasExpired()) {
         // The events the program sends are heard, and asked about, meanwhile.
@@ -53,8 +67,16 @@ ReaderRun RunUnderAReader(
         while (program.canReadLine()) {
             const QByteArray line = program.readLine();
             run.output += line.toStdString();
-            if (onLine)
-                onLine(line, reader, program);
+            if (!line.startsWith(kReadersTurn))
+                continue;
+            reader.HearAllSentBefore();
+            if (desktop == Desktop::Managed && !managed) {
+                managed = true;
+                EXPECT_TRUE(display.ManageWindows(folder / "window manager")) << "the window manager did not start";
+            }
+            if (onTurn)
+                onTurn(line.mid(int(sizeof kReadersTurn) - 1).trimmed().toStdString(), reader);
+            program.write(kGoOn);
         }
     }
     if (program.state() != QProcess::NotRunning) {
@@ -68,6 +90,30 @@ ReaderRun RunUnderAReader(
     if (atTheEnd)
         atTheEnd(reader);
     return run;
+}
+
+void ReadersTurn(const std::string& what)
+{
+    QCoreApplication::processEvents();
+    std::printf("%s %s\n", kReadersTurn, what.c_str());
+    std::fflush(stdout);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QEventLoop turn;
+    std::string line;
+    QObject::connect(&input, &QSocketNotifier::activated, &turn, [&] {
+        char c = 0;
+        if (read(STDIN_FILENO, &c, 1) != 1) {
+            turn.exit(1);
+            return;
+        }
+        line += c;
+        if (c != '\n')
+            return;
+        if (line == kGoOn)
+            turn.exit(0);
+        line.clear();
+    });
+    ASSERT_EQ(turn.exec(), 0) << "the reader went";
 }
 
 }  // namespace Road

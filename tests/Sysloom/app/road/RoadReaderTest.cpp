@@ -29,26 +29,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QComboBox>
-#include <QEventLoop>
-#include <QProcess>
-#include <QSocketNotifier>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <unistd.h>
 
 namespace Road {
 namespace {
 
-// What the program says when the reader's turn comes, and answers to go on.
-constexpr char kReadersTurn[] = "the reader's turn\n";
-constexpr char kGoOn[] = "go on\n";
 // The Insert Speaker dialog's front pair.
 constexpr int kFrontPairPlace = 2190;
 
@@ -59,15 +49,9 @@ TEST_F(RoadReader, AReaderThatAsksBackIsAnsweredThroughTheWalkAndTheFamilyChange
     int turns = 0;
     const ReaderRun run = RunUnderAReader(
         sandbox, "ROAD_READER", QStringLiteral("RoadReaderChild.*"),
-        [&](const QByteArray& line, UiCheck::AskingReader& reader, QProcess& program) {
-            if (line != kReadersTurn)
-                return;
-            // What the step sent is heard before the reader looks again.
-            for (int pass = 0; pass < 10; ++pass)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        [&](const std::string&, UiCheck::AskingReader& reader) {
             reader.AskAboutAll();
             ++turns;
-            program.write(kGoOn);
         },
         [](UiCheck::AskingReader& reader) {
             EXPECT_GT(reader.answered, 500) << "the reader heard little";
@@ -81,30 +65,11 @@ TEST_F(RoadReader, AReaderThatAsksBackIsAnsweredThroughTheWalkAndTheFamilyChange
 // The program's half: each step, then the reader's turn.
 class RoadReaderChild : public RoadTest {
 protected:
-    // The reader asks about everything it heard of; the program answers it
-    // meanwhile, and goes on when told.
+    // The reader asks about everything it heard of once the step has settled.
     void ReadersTurn()
     {
         Idle();
-        std::fputs(kReadersTurn, stdout);
-        std::fflush(stdout);
-        QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-        QEventLoop turn;
-        std::string line;
-        QObject::connect(&input, &QSocketNotifier::activated, &turn, [&] {
-            char c = 0;
-            if (read(STDIN_FILENO, &c, 1) != 1) {
-                turn.exit(1);
-                return;
-            }
-            line += c;
-            if (c != '\n')
-                return;
-            if (line == kGoOn)
-                turn.exit(0);
-            line.clear();
-        });
-        ASSERT_EQ(turn.exec(), 0) << "the reader went";
+        Road::ReadersTurn();
     }
     // File > New with nothing to keep.
     void NewDocument()
