@@ -1,5 +1,6 @@
 // Purgill waits until a given process has ended, then removes a given folder:
-// only an empty one, or with "-recurse" the whole tree. Setup starts it during
+// only an empty one (a link named as the folder with the empty folder it leads
+// to), or with "-recurse" the whole tree. Setup starts it during
 // removal because it cannot delete the folder it runs from.
 //
 // Exit code: 0 when the folder was removed, 1 otherwise, 2 when the command
@@ -15,8 +16,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -76,5 +75,5 @@ int main(int argc, char** argv)
     if (request.recursive)
         return RemoveTree(target.parent.Get(), target.name, folder) ? Removed : NotRemoved;
     // A folder that is not empty stays, without a word.
-    return unlinkat(target.parent.Get(), target.name.c_str(), AT_REMOVEDIR) == 0 ? Removed : NotRemoved;
+    return RemoveEmptyFolder(target) ? Removed : NotRemoved;
 }

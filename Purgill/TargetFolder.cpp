@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,5 +71,24 @@ TargetCheck FindTargetFolder(const std::string& folder, TargetFolder& target)
 
     target.parent = std::move(parent);
     target.name = lastPart;
+    target.path = path;
     return TargetCheck::Found;
+}
+
+bool RemoveEmptyFolder(const TargetFolder& target)
+{
+    const int parent = target.parent.Get();
+    struct stat entry {};
+    if (fstatat(parent, target.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (!S_ISLNK(entry.st_mode))
+        return unlinkat(parent, target.name.c_str(), AT_REMOVEDIR) == 0;
+    // Looked at again: what the link leads to may have changed while Purgill waited.
+    char ledTo[PATH_MAX];
+    struct stat folder {};
+    if (!realpath(target.path.c_str(), ledTo) || stat(ledTo, &folder) != 0 || !S_ISDIR(folder.st_mode) ||
+        IsProtectedFolder(ledTo, &folder) || rmdir(ledTo) != 0)
+        return false;
+    return fstatat(parent, target.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode) &&
+           unlinkat(parent, target.name.c_str(), 0) == 0;
 }

@@ -11,6 +11,7 @@
 struct TargetFolder {
     FileDescriptor parent;
     std::string name;  // its name within `parent`
+    std::string path;  // absolute, every link above its last part resolved
 };
 
 enum class TargetCheck {
@@ -21,3 +22,7 @@ enum class TargetCheck {
 };
 
 TargetCheck FindTargetFolder(const std::string& folder, TargetFolder& target);
+
+// Removes the folder when it is empty. A link named as the folder goes with
+// the folder it leads to, once that is empty; a link to anything else stays.
+bool RemoveEmptyFolder(const TargetFolder& target);

@@ -453,8 +453,10 @@ bool CSetupEngine::RemoveManifestFiles(const Util::FileName& recordFile)
             restartNeeded = WinUtil::IsRestartPending();
         } else if (!IsInsideInstallFolder(item)) {
             Util::Warning("%s lies outside the installation folder and was not removed.", item.c_str());
+        } else if (DeleteItem(item)) {
+            RemoveEmptiedFolders(item);
         } else {
-            result &= DeleteItem(item);
+            result = false;
         }
     }
     return result;

@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -182,11 +183,13 @@ void CSetupEngine::WriteStartMenu(const CInstallInfo& record, const Util::XMLEle
 void CSetupEngine::WriteUninstallEntry()
 {
     Util::String text = WinUtil::LoadHtmlResource(Setup::uninstallTemplateResource);
-    ExpandMacrosForXml(text);
-    text.ReplaceAll("%WEBSITE%", Setup::makerWebSite);
+    // The template's own macros, expanded in the same pass as the others.
+    std::vector<Macro> entryMacros = {{"%WEBSITE%", Setup::makerWebSite}};
+    const char* const versionMacros[] = {"%V0%", "%V1%", "%V2%", "%V3%"};
     const int numbers[] = {ownVersion.major, ownVersion.minor, ownVersion.revision, ownVersion.build};
     for (int i = 0; i < 4; ++i)
-        text.ReplaceAll(Util::String::Format("%%V%d%%", i).c_str(), Util::String::Format("%d", numbers[i]).c_str());
+        entryMacros.push_back({versionMacros[i], Util::String::Format("%d", numbers[i])});
+    ExpandMacrosForXml(text, entryMacros);
     Util::XMLDoc document;
     document.Parse(text);
     WinUtil::CRegistryKey machine(HKEY_LOCAL_MACHINE);

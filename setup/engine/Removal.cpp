@@ -6,10 +6,14 @@
 #include "foundation/RestartOperations.h"
 #include "foundation/Stream.h"
 #include "platform/Folders.h"
+#include "platform/PathPlace.h"
 #include "platform/PendingFileOperations.h"
 #include "platform/RegistryStore.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -62,27 +66,41 @@ void CSetupEngine::Uninstall()
     }
     RemoveSystemEntries();
     ReportFoldersKeptForOthers();
-    if (usable && IsRealDirectory(installFolder)) {
+    // A link named as the install folder is removed as any other install
+    // folder: through it, the installation's files in the folder it leads to.
+    const Util::FileName folder = InstallFolderReached();
+    if (usable && IsRealDirectory(folder)) {
         Util::GetCurrentStream().PrintLine("Removing files...");
         // What a setup killed while unpacking left goes with the files it was writing.
-        Platform::RemoveStaleTemporariesBelow(installFolder.c_str());
+        Platform::RemoveStaleTemporariesBelow(folder.c_str());
         Setup::RemoveStaleDownloads();
-        const bool removerStarted = StartFolderRemover();
-        Util::FileName record = FindManifest(installFolder);
-        if (record.empty())
-            RemoveFilesWithoutRecord();
-        else
-            softwareRemoved = true;
+        Util::FileName record = FindManifest(folder);
+        const bool recorded = !record.empty();
+        // Without a record only the folder the Uninstall entry registered is
+        // the installation's; any other stays whole, with the folder remover
+        // never started for it.
+        const bool registered = !recorded && IsRegisteredInstallFolder();
+        if (!recorded && !registered)
+            Util::Warning("No installation record was found in %s; no file was removed from it.", installFolder.c_str());
+        const bool removerStarted = (recorded || registered) && StartFolderRemover();
+        if (registered)
+            RemoveFilesWithoutRecord(folder);
+        softwareRemoved = recorded;
         while (!record.empty()) {
             softwareRemoved &= RemoveManifestFiles(record);
             if (unlink(record.c_str()) != 0) {
                 softwareRemoved = false;
                 break;
             }
-            record = FindManifest(installFolder);
+            RemoveEmptiedFolders(record);
+            record = FindManifest(folder);
         }
-        RemoveEmptyFolders(installFolder);
-        ReportWhatStays(removerStarted);
+        // A folder that is not the installation's stays as it is, with no
+        // word of what it holds.
+        if (recorded || registered) {
+            RemoveInstallFolderIfEmpty();
+            ReportWhatStays(removerStarted);
+        }
     }
     RemoveRegistryEntries();
 
@@ -102,19 +120,18 @@ void CSetupEngine::RemoveEmptyKeys()
         rmdir(folder.c_str());
 }
 
-void CSetupEngine::RemoveFilesWithoutRecord()
+bool CSetupEngine::IsRegisteredInstallFolder() const
 {
-    // Without a record, only the folder the Uninstall entry registered is emptied.
     const auto entry = WinUtil::CRegistryKey::OpenExisting(
         HKEY_LOCAL_MACHINE, Util::String(Setup::uninstallKey) + "\\" + Setup::uninstallEntryName);
     const Util::FileName registered(entry.IsOpen() ? RegisteredFolder(entry) : Util::String());
-    if (registered.empty() || registered.GetFullPath() != installFolder.GetFullPath()) {
-        // What stays there is named after this.
-        Util::Warning("No installation record was found in %s; no file was removed from it.", installFolder.c_str());
-        return;
-    }
+    return !registered.empty() && registered.GetFullPath() == installFolder.GetFullPath();
+}
+
+void CSetupEngine::RemoveFilesWithoutRecord(const Util::FileName& folder)
+{
     const Util::FileName own = ownProgram;
-    installFolder.Walk(
+    folder.Walk(
         [&own](const Util::FileName& name, void*) {
             struct stat status;
             if (lstat(name.c_str(), &status) != 0)
@@ -123,13 +140,47 @@ void CSetupEngine::RemoveFilesWithoutRecord()
                 return WinUtil::DeleteFileAtRestart(name);
             return S_ISDIR(status.st_mode) ? rmdir(name.c_str()) == 0 : unlink(name.c_str()) == 0;
         },
-        nullptr, Util::FileName::WALK_POST_ORDER);
+        nullptr, Util::FileName::WALK_POST_ORDER | Util::FileName::WALK_SKIP_SELF);
     restartNeeded = WinUtil::IsRestartPending();
+}
+
+Util::FileName CSetupEngine::InstallFolderReached() const
+{
+    struct stat status;
+    char resolved[PATH_MAX];
+    if (lstat(installFolder.c_str(), &status) == 0 && S_ISLNK(status.st_mode) &&
+        realpath(installFolder.c_str(), resolved) && IsRealDirectory(Util::FileName(resolved)))
+        return Util::FileName(resolved);
+    return installFolder;
+}
+
+void CSetupEngine::RemoveEmptiedFolders(const Util::FileName& item) const
+{
+    // Each folder that held what went and is empty now, up to the install
+    // folder: never one the removal did not empty, such as a user's empty folder.
+    for (Util::FileName folder = item.GetDirectory();
+         Platform::PlaceInFolder(folder.c_str(), installFolder.c_str()) == Platform::PathPlace::below;) {
+        if (rmdir(folder.c_str()) != 0 && errno != ENOENT)
+            return;
+        const Util::FileName above = folder.GetDirectory();
+        if (above == folder)
+            return;
+        folder = above;
+    }
+}
+
+void CSetupEngine::RemoveInstallFolderIfEmpty() const
+{
+    const Util::FileName folder = InstallFolderReached();
+    if (folder == installFolder)
+        rmdir(installFolder.c_str());
+    else if (rmdir(folder.c_str()) == 0)
+        unlink(installFolder.c_str());
 }
 
 void CSetupEngine::ReportWhatStays(bool removerStarted)
 {
-    if (!IsRealDirectory(installFolder))
+    if (!IsRealDirectory(InstallFolderReached()))
         return;
     // Setup's own program goes when setup ends, when its deletion waits for that.
     const auto waiting = Platform::PendingFileOperations::ForThisProcess().Entries();

@@ -11,6 +11,7 @@
 #include "setup/engine/DownloadHold.h"
 #include "setup/engine/InstallInfo.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -81,9 +82,12 @@ CSetupEngine::~CSetupEngine() = default;
 
 void CSetupEngine::ExpandMacros(Util::String& text) const { ReplaceMacros(text, false); }
 
-void CSetupEngine::ExpandMacrosForXml(Util::String& text) const { ReplaceMacros(text, true); }
+void CSetupEngine::ExpandMacrosForXml(Util::String& text, const std::vector<Macro>& more) const
+{
+    ReplaceMacros(text, true, more);
+}
 
-void CSetupEngine::ReplaceMacros(Util::String& text, bool escape) const
+void CSetupEngine::ReplaceMacros(Util::String& text, bool escape, const std::vector<Macro>& more) const
 {
     // Parsed as XML, a value reads back byte for byte: its blanks at either
     // end are no layout, its line breaks none of the file's.
@@ -97,12 +101,31 @@ void CSetupEngine::ReplaceMacros(Util::String& text, bool escape) const
     std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
-    text.ReplaceAll("%INSTALLDIR%", value(installFolder).c_str());
-    text.ReplaceAll("%SHORTINSTALLDIR%", value(installFolder.GetShortPath()).c_str());
-    text.ReplaceAll("%USER%", value(user).c_str());
-    text.ReplaceAll("%COMPANY%", value(company).c_str());
-    text.ReplaceAll("%INSTALLDATE%",
-                    Util::String::Format("%4d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday).c_str());
+    std::vector<Macro> macros = {
+        {"%INSTALLDIR%", value(installFolder)},
+        {"%SHORTINSTALLDIR%", value(installFolder.GetShortPath())},
+        {"%USER%", value(user)},
+        {"%COMPANY%", value(company)},
+        {"%INSTALLDATE%", Util::String::Format("%4d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday)},
+    };
+    macros.insert(macros.end(), more.begin(), more.end());
+    // One pass over the text: a value put in is never read again, so a folder
+    // or a name the user typed holding a macro's name stays as typed.
+    Util::String expanded;
+    expanded.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto macro = text[at] != '%' ? macros.end()
+                                           : std::find_if(macros.begin(), macros.end(), [&](const Macro& candidate) {
+                                                 return std::string_view(text).substr(at).starts_with(candidate.name);
+                                             });
+        if (macro == macros.end()) {
+            expanded += text[at++];
+            continue;
+        }
+        expanded += macro->value;
+        at += std::char_traits<char>::length(macro->name);
+    }
+    text = expanded;
 }
 
 void CSetupEngine::ConnectInternet()

@@ -57,10 +57,16 @@ public:
     CSetupEngine& operator=(const CSetupEngine&) = delete;
 
     // Application services.
+    // A macro's name ("%USER%") and the text that stands for it.
+    struct Macro {
+        const char* name;
+        Util::String value;
+    };
     void ExpandMacros(Util::String& text) const;
     // ExpandMacros with every value XML-escaped, for texts that are parsed as
-    // XML: each value reads back from them byte for byte.
-    void ExpandMacrosForXml(Util::String& text) const;
+    // XML: each value reads back from them byte for byte. The macros of more
+    // are expanded in the same pass, after the others.
+    void ExpandMacrosForXml(Util::String& text, const std::vector<Macro>& more = {}) const;
     void ConnectInternet();
     void FindInstallation();
     // The folder an Uninstall entry names as the installation's, as it was
@@ -177,7 +183,7 @@ private:
                                  const std::vector<std::string>& mimeTypes = {}) const;
     // Whether a stored path is the install folder or lies below it.
     bool MatchesInstallFolder(const Util::String& text) const;
-    void ReplaceMacros(Util::String& text, bool escape) const;
+    void ReplaceMacros(Util::String& text, bool escape, const std::vector<Macro>& more = {}) const;
     Util::FileName TargetFolder(const CInstallInfo& record) const;
     void FetchDownload(CInstallInfo& record, const Util::FileName& temporary);
     void InstallFiles(CInstallInfo& record, const Util::FileName& source, CInstallRecord& list);
@@ -200,7 +206,19 @@ private:
     bool StartFolderRemover();
     void ReportWhatStays(bool removerStarted);
     void ReportFoldersKeptForOthers();
-    void RemoveFilesWithoutRecord();
+    // Whether the Uninstall entry names the install folder as the installation's.
+    bool IsRegisteredInstallFolder() const;
+    // Empties folder (the install folder, reached) of everything below it.
+    void RemoveFilesWithoutRecord(const Util::FileName& folder);
+    // The folder the install folder leads to when it is a link to a folder;
+    // otherwise the install folder itself.
+    Util::FileName InstallFolderReached() const;
+    // After item went: the folders above it, below the install folder, that
+    // are left empty.
+    void RemoveEmptiedFolders(const Util::FileName& item) const;
+    // The install folder, when it is empty; a link named as the install folder
+    // goes with the folder it leads to.
+    void RemoveInstallFolderIfEmpty() const;
     void RemoveRegistryEntries();
 };
 

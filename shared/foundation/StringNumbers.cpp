@@ -281,7 +281,10 @@ String FormatByteSize(unsigned long long bytes, int precision)
     };
     static const Unit units[] = {{"GB", 1000000000ULL}, {"MB", 1000000ULL}, {"kB", 1000ULL}, {"bytes", 1ULL}};
     for (const Unit& unit : units) {
-        if (bytes >= unit.size || unit.size == 1)
+        // A count of bytes is whole: it has no decimals to show.
+        if (unit.size == 1)
+            return String::Format("%llu %s", bytes, unit.name);
+        if (bytes >= unit.size)
             return String::Format("%.*f %s", precision, static_cast<double>(bytes) / static_cast<double>(unit.size),
                                   unit.name);
     }

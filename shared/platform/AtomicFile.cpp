@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -70,13 +71,15 @@ bool IsTemporaryName(std::string_view name)
 }
 
 // Removes the temporary files in folder whose names pass wanted: files of our
-// writers, owned by this user, whose writer's lock is gone.
+// writers, owned by this user, whose writer's lock is gone. Answers whether it
+// removed any.
 template <typename Wanted>
-void RemoveStaleTemporariesIn(const std::filesystem::path& folder, Wanted wanted)
+bool RemoveStaleTemporariesIn(const std::filesystem::path& folder, Wanted wanted)
 {
     DIR* entries = opendir(folder.c_str());
     if (!entries)
-        return;
+        return false;
+    bool removed = false;
     while (const dirent* entry = readdir(entries)) {
         const std::string_view name = entry->d_name;
         if (!IsTemporaryName(name) || !wanted(name))
@@ -90,10 +93,11 @@ void RemoveStaleTemporariesIn(const std::filesystem::path& folder, Wanted wanted
         struct stat info {};
         if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
             flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(dirfd(entries), entry->d_name, fd))
-            unlinkat(dirfd(entries), entry->d_name, 0);
+            removed = unlinkat(dirfd(entries), entry->d_name, 0) == 0 || removed;
         ::close(fd);
     }
     closedir(entries);
+    return removed;
 }
 
 // Tries at most this many temporary names that a cleaner took meanwhile.
@@ -228,9 +232,19 @@ void RemoveStaleTemporariesBelow(const std::filesystem::path& top)
     const auto anyOfOurs = [](std::string_view name) { return name.starts_with('.'); };
     RemoveStaleTemporariesIn(top, anyOfOurs);
     std::error_code error;
+    // Each folder cleared, with how many levels below top it lies.
+    std::vector<std::pair<std::filesystem::path, int>> cleared;
     for (std::filesystem::recursive_directory_iterator it(top, error), end; !error && it != end; it.increment(error)) {
-        if (it->is_directory(error) && !it->is_symlink(error))
-            RemoveStaleTemporariesIn(it->path(), anyOfOurs);
+        if (it->is_directory(error) && !it->is_symlink(error) && RemoveStaleTemporariesIn(it->path(), anyOfOurs))
+            cleared.emplace_back(it->path(), it.depth() + 1);
+    }
+    // A folder below top that the files cleared were all it held (one a killed
+    // writer made for them) goes too, and so do the folders above it, below
+    // top, that it was all they held; any other folder stays, empty or not.
+    for (auto folder = cleared.rbegin(); folder != cleared.rend(); ++folder) {
+        std::filesystem::path emptied = folder->first;
+        for (int levels = folder->second; levels > 0 && rmdir(emptied.c_str()) == 0; --levels)
+            emptied = emptied.parent_path();
     }
 }
 

@@ -65,7 +65,9 @@ private:
 // writer's lock is gone, so that a writer still at work, in any process, keeps
 // its own and every other file stays.
 void RemoveStaleTemporaries(const std::filesystem::path& target);
-// The same for every target in top and the folders below it (no link followed).
+// The same for every target in top and the folders below it (no link
+// followed); a folder below top that held nothing but such files goes with
+// them, with the folders above it that held nothing else.
 void RemoveStaleTemporariesBelow(const std::filesystem::path& top);
 // The same for the targets in folder whose names pass wanted.
 void RemoveStaleTemporariesFor(const std::filesystem::path& folder,

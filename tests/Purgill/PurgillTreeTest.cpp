@@ -79,7 +79,7 @@ TEST(PurgillTreeTest, FolderThatCannotBeEnteredIsReportedAsFailure)
     EXPECT_TRUE(fs::exists(scratch / "plain-file"));
 }
 
-TEST(PurgillTreeTest, LinkNamedAsTheFolderIsRemovedAsALink)
+TEST(PurgillTreeTest, LinkNamedAsTheFolderIsRemovedAsALinkOrWithItsEmptyFolder)
 {
     const fs::path scratch = TestSupport::MakeScratchFolder("named-link");
     const fs::path outside = scratch / "outside";
@@ -97,14 +97,22 @@ TEST(PurgillTreeTest, LinkNamedAsTheFolderIsRemovedAsALink)
         EXPECT_TRUE(fs::exists(outside / "precious.txt"));
     }
 
-    // Plain mode removes only an empty folder: not a link, nor the empty folder
-    // it points at.
-    fs::create_directory_symlink(scratch / "empty", scratch / "link");
-    const Outcome plain =
-        RunPurgill({"-dir=\"" + (scratch / "link").string() + "\""}, TestSupport::MakeScratchFolder("home"));
-    EXPECT_EQ(plain.exitCode, 1);
+    // Plain mode removes only an empty folder: a link named as the folder goes
+    // with the folder it points at once that is empty, and stays with it while
+    // it holds anything.
+    const auto plain = [&scratch] {
+        return RunPurgill({"-dir=\"" + (scratch / "link").string() + "\""}, TestSupport::MakeScratchFolder("home"))
+            .exitCode;
+    };
+    fs::create_directory_symlink(outside, scratch / "link");
+    EXPECT_EQ(plain(), 1);
     EXPECT_TRUE(fs::is_symlink(scratch / "link"));
-    EXPECT_TRUE(fs::exists(scratch / "empty"));
+    EXPECT_TRUE(fs::exists(outside / "precious.txt"));
+    fs::remove(scratch / "link");
+    fs::create_directory_symlink(scratch / "empty", scratch / "link");
+    EXPECT_EQ(plain(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(scratch / "link")));
+    EXPECT_FALSE(fs::exists(scratch / "empty"));
 }
 
 TEST(PurgillTreeTest, DeepTreeIsRemovedWithFewOpenFiles)

@@ -35,7 +35,7 @@ void MessageBoxKey::Look()
         return;
     pressed = true;
     answered = qobject_cast<QDialog*>(top);
-    text = system ? system->text() : MFCUtil::ToQString(own->GetText());
+    text = system ? MFCUtil::WithoutPathJoiners(system->text()) : MFCUtil::ToQString(own->GetText());
     QDialog* box = answered;
     QWidget* target = box->focusWidget() ? box->focusWidget() : box;
     const QString typed = key == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r");

@@ -18,6 +18,7 @@
 #include <QFocusFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -233,6 +234,17 @@ std::string BreakInside(const QString& text, const QFont& font, int width)
                 --beforeAt;
             const QChar before = paragraph[beforeAt];
             if (before == (word.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('-')))
+                continue;
+            // A name (a path's part between its "/") wider than the whole
+            // line cannot show but broken.
+            int nameFrom = start;
+            while (nameFrom > from && paragraph[nameFrom - 1] != QLatin1Char('/'))
+                --nameFrom;
+            int nameTo = start;
+            while (nameTo < to && paragraph[nameTo] != QLatin1Char('/'))
+                ++nameTo;
+            const QString name = MFCUtil::WithoutPathJoiners(paragraph.mid(nameFrom, nameTo - nameFrom));
+            if (QFontMetrics(font).horizontalAdvance(name) > width)
                 continue;
             return "breaks '" + word.toStdString() + "' inside itself at " + std::to_string(width) + " px";
         }

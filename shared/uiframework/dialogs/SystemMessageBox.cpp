@@ -4,11 +4,16 @@
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/dialogs/ModalOwner.h"
+#include "uiframework/core/Text.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
+#include <algorithm>
 #include <map>
 
 namespace MFCUtil {
@@ -36,6 +41,51 @@ QMessageBox::Icon IconOf(unsigned type)
     }
 }
 
+// Where a name ends: a blank, a "/" or the break a "/" offers after it.
+bool EndsName(QChar character)
+{
+    return character.isSpace() || character == QLatin1Char('/') || character == QChar(0x200B);
+}
+
+// The text as a box shows it: a path breaks only after a "/", and a name wider
+// than the box's own limit (half the screen, at most 500 pixels, past which
+// the box would widen for it) breaks where its line is full, so that the box
+// keeps within that limit and shows the name whole.
+QString WrappedForBox(const QString& text, const QFont& font, int limit)
+{
+    const QString joined = WithWholePaths(text, PathBreaks::AfterSlash);
+    const QFontMetrics metrics(font);
+    QString shown;
+    for (qsizetype at = 0; at < joined.size();) {
+        qsizetype end = at;
+        while (end < joined.size() && !EndsName(joined[end]))
+            ++end;
+        if (end == at) {
+            shown += joined[at++];
+            continue;
+        }
+        const QString name = joined.mid(at, end - at);
+        const QString plain = WithoutPathJoiners(name);
+        at = end;
+        if (metrics.horizontalAdvance(plain) <= limit) {
+            shown += name;
+            continue;
+        }
+        // Pieces of half the limit, joined inside as the name was.
+        const QString join = name.contains(QChar(0x2060)) ? QString(QChar(0x2060)) : QString();
+        QString piece;
+        for (const QChar character : plain) {
+            if (!piece.isEmpty() && metrics.horizontalAdvance(WithoutPathJoiners(piece) + character) > limit / 2) {
+                shown += piece + QChar(0x200B);
+                piece.clear();
+            }
+            piece += piece.isEmpty() ? QString(character) : join + character;
+        }
+        shown += piece;
+    }
+    return shown;
+}
+
 }  // namespace
 
 int ShowMessageBox(const QString& text, const QString& caption, unsigned type, QWidget* owner)
@@ -56,6 +106,9 @@ int ShowMessageBox(const QString& text, const QString& caption, unsigned type, Q
         new QMessageBox(IconOf(type), caption, text, QMessageBox::NoButton, ModalParentFor(owner));
     // Texts may quote names the user or a product gave: never read as markup.
     box->setTextFormat(Qt::PlainText);
+    const QScreen* screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        box->setText(WrappedForBox(text, box->font(), std::min(screen->availableGeometry().width() / 2, 500)));
     const std::vector<int> answers = MessageBoxButtons(type);
     std::map<QAbstractButton*, int> answerOf;
     for (int answer : answers) {

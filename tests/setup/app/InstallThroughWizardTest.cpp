@@ -122,7 +122,8 @@ protected:
         app.manifest = (source / "components.xml").c_str();
         app.LoadLocalManifest();
         app.checkWeb = false;
-        app.user = "Jo Bloggs";
+        app.user = owner;
+        app.company = organisation;
 
         sheet = std::make_unique<CSetupSheet>("");
         sheet->SetWizardMode();
@@ -173,6 +174,9 @@ protected:
         EXPECT_EQ(SetupTest::OrvaneKeys(), std::vector<std::string>());
     }
     Platform::InstallFolders folders;
+    // The owner and organisation setup found on the system.
+    std::string owner = "Jo Bloggs";
+    std::string organisation;
     const std::vector<SetupTest::Unlisted> unlisted = SetupTest::WithTheSessionsFolders({});
     std::set<std::string> before;
 
@@ -619,6 +623,104 @@ TEST_F(InstallThroughWizardTest, AFolderWithBlanksIsInstalledUpdatedRepairedAndR
         RemoveAndFindTheSandboxAsItWas(installed);
         usersFolderAsItWas("removed");
         fs::remove_all(users);
+    }
+}
+
+// A folder of the user's holding a file and empty folders, installed into
+// (the page's "not empty" answered Ignore) and removed through the entry: the
+// removal takes what the installation put there and leaves every file and
+// folder of the user's, the empty ones too; the folder stays, holding them.
+TEST_F(InstallThroughWizardTest, TheRemovalLeavesTheUsersFilesAndEmptyFoldersInTheFolder)
+{
+    const fs::path source = MakePackage();
+    folders = MakeTheSystemsFolders();
+    const fs::path users = folders.programFiles / "mine";
+    TestFiles::WriteText(users / "f.txt", "the user's own");
+    fs::create_directories(users / "emptydir");
+    fs::create_directories(users / "projects" / "empty2");
+    before = SandboxListing(unlisted);
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDIGNORE);
+    InstallThroughWizard(source, users);
+    ASSERT_FALSE(HasFatalFailure());
+    sheet.reset();
+    ASSERT_TRUE(fs::exists(users / "bin" / "hello"));
+
+    EXPECT_EQ(SetupTest::RemoveThroughTheRemoveEntry(folders.applications / "Orvane", users), 1)
+        << "the folder stays, and says so";
+    EXPECT_EQ(TestFiles::Listing(users), "emptydir;f.txt;projects;projects/empty2;");
+    EXPECT_EQ(TestFiles::ReadText(users / "f.txt"), "the user's own");
+    EXPECT_EQ(SandboxListing(unlisted), SetupTest::WithoutTheMakersKeys(before)) << SetupTest::Describe(unlisted);
+    EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
+}
+
+// The folder typed on the page is a link to an empty folder of the user's:
+// the removal through the entry takes every installed file, and the folder
+// and the link once emptied, as it takes any installation folder.
+TEST_F(InstallThroughWizardTest, AFolderReachedThroughALinkIsRemovedWhole)
+{
+    const fs::path source = MakePackage();
+    folders = MakeTheSystemsFolders();
+    before = SandboxListing(unlisted);
+    const fs::path real = folders.programFiles / "elsewhere";
+    const fs::path link = folders.programFiles / "Orvane";
+    fs::create_directories(real);
+    fs::create_directory_symlink(real, link);
+    InstallThroughWizard(source, link);
+    ASSERT_FALSE(HasFatalFailure());
+    sheet.reset();
+    ASSERT_TRUE(fs::exists(real / "bin" / "hello"));
+
+    EXPECT_EQ(SetupTest::RemoveThroughTheRemoveEntry(folders.applications / "Orvane", link), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(fs::symlink_status(link)) && !fs::exists(real); }, 30000))
+        << "the folder remover took the link and its folder: " << TestFiles::Listing(real);
+    EXPECT_EQ(SandboxListing(unlisted), SetupTest::WithoutTheMakersKeys(before)) << SetupTest::Describe(unlisted);
+    EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
+}
+
+// A folder, owner and organisation holding a macro's name are written as
+// typed into every record; the removal through the entry takes the
+// installation and leaves the user's folder of the name the macro would
+// give as it was.
+TEST_F(InstallThroughWizardTest, NamesHoldingAMacrosNameAreRecordedAsTyped)
+{
+    const fs::path source = MakePackage();
+    folders = MakeTheSystemsFolders();
+    const fs::path entries = folders.applications / "Orvane";
+    const std::string site = Setup::makerWebSite;
+    const struct {
+        const char* folder;
+        const char* owner;
+        const char* organisation;
+        std::string expanded;  // the folder's name with its macro expanded
+    } cases[] = {
+        {"Or%USER%vane", "Jo", "%WEBSITE%x", "OrJovane"},
+        {"Orvane%V0%", "%V0%", "%USER%", "Orvane9"},
+        {"%WEBSITE%x", "%COMPANY%", "Acme", site + "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const fs::path installed = folders.programFiles / c.folder;
+        const fs::path users = folders.programFiles.string() + "/" + c.expanded;
+        TestFiles::WriteText(users / "notes.txt", "the user's own");
+        before = SandboxListing(unlisted);
+        app.mode = CSetupEngine::MODE_INSTALL;
+        app.installFolder.clear();
+        Setup::ResetComponentTrees();
+        owner = c.owner;
+        organisation = c.organisation;
+
+        InstallThroughWizard(source, installed);
+        ASSERT_FALSE(HasFatalFailure());
+        sheet.reset();
+        ExpectRecordsNameTheFolder(installed, entries);
+        const std::string uninstall = std::string(Setup::uninstallKey) + "\\" + Setup::uninstallEntryName;
+        EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, uninstall, "RegOwner"), c.owner);
+        EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, uninstall, "RegCompany"), c.organisation);
+
+        RemoveAndFindTheSandboxAsItWas(installed);
+        EXPECT_EQ(TestFiles::Listing(users), "notes.txt;");
+        EXPECT_EQ(TestFiles::ReadText(users / "notes.txt"), "the user's own");
+        fs::remove_all(folders.programFiles / fs::path(c.expanded).begin()->string());
     }
 }
 

@@ -42,7 +42,7 @@ std::string KeyOf(const fs::path& entry, const std::string& key)
 std::vector<std::string> ExecOf(const fs::path& entry)
 {
     // Words apart at blanks; a quoted word keeps its blanks, and "\" in it
-    // escapes the next character.
+    // escapes the next character; "%%" stands for "%".
     const std::string exec = KeyOf(entry, "Exec");
     std::vector<std::string> words;
     std::string word;
@@ -52,6 +52,9 @@ std::vector<std::string> ExecOf(const fs::path& entry)
         const char c = exec[at];
         if (quoted && c == '\\' && at + 1 < exec.size()) {
             word += exec[++at];
+        } else if (c == '%' && at + 1 < exec.size() && exec[at + 1] == '%') {
+            word += exec[++at];
+            inWord = true;
         } else if (c == '"') {
             quoted = !quoted;
             inWord = true;

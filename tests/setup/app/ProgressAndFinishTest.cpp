@@ -180,7 +180,7 @@ TEST_F(ProgressAndFinishTest, ComponentLinesOfGroups)
     ASSERT_NE(d, nullptr);
     d->selected = true;
     EXPECT_EQ(CInstallProgressPage::ComponentLines(*d, 0),
-              std::vector<Util::String>{"D (1.0 bytes download)"});
+              std::vector<Util::String>{"D (1 bytes download)"});
 }
 
 TEST_F(ProgressAndFinishTest, RunningProgramsAreAskedAboutInTurn)

@@ -17,8 +17,8 @@ TEST_F(StatusListTest, ShowsTheRecordsVersionsAndSizes)
         const char *downloadShown, *installedShown;
     } sizes[] = {
         {1500000, 2500, "1.5 MB", "2.5 kB"},
-        {0, 0, "0.0 bytes", "Unknown"},
-        {-1, 999, "Unknown", "999.0 bytes"},  // a size the server does not tell
+        {0, 0, "0 bytes", "Unknown"},
+        {-1, 999, "Unknown", "999 bytes"},  // a size the server does not tell
     };
     for (const auto& size : sizes) {
         record.downloadSize = size.download;

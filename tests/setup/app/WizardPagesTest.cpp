@@ -17,12 +17,16 @@
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -403,6 +407,51 @@ TEST_F(FolderPageTest, FoldersTheRecordsCannotHoldAreRefusedWithTheReasonAndNone
         EXPECT_EQ(MFCUtil::WindowText(MFCUtil::GetDlgItem(page, CInstallChooseFolderPage::IDC_FOLDER)),
                   MFCUtil::PathToQString(test.folder));
     }
+}
+
+// The page says the space the ticked components need as every size is said
+// (a count of bytes whole), and a refusal naming a folder wider than the
+// screen is shown whole, wrapped inside its box.
+TEST_F(FolderPageTest, TheSpaceRequiredReadsAsASizeAndALongRefusalFitsItsBox)
+{
+    const fs::path scratch = TestSupport::MakeScratchFolder("sizes");
+    TestFiles::WriteText(scratch / "abc.txt", "abc");
+    TestFiles::WriteText(scratch / "components.xml",
+                         R"(<components><component id="abc" name="Abc" href="abc.txt" selectifnewer="true"/></components>)");
+    app.LoadManifest((scratch / "components.xml").c_str(), true);
+    Open({Page::Folder, Page::Finish});
+    page = static_cast<CInstallChooseFolderPage*>(Active());
+    EXPECT_TRUE(MFCUtil::WithoutPathJoiners(Text(Setup::IDC_PAGE_TEXT))
+                    .startsWith("Please select the directory in which you wish to install the software. 3 bytes of "
+                                "free space is required.\n"))
+        << Text(Setup::IDC_PAGE_TEXT).toStdString();
+
+    const std::string folder = (scratch / std::string(256, 'n')).string();
+    Type(CInstallChooseFolderPage::IDC_FOLDER, QString::fromStdString(folder));
+    MFCUtil::CResponder::Instance().Reset();
+    MFCUtil::CResponder::Instance().SetUnattended(false);
+    QString shown;
+    std::vector<std::string> faults;
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        look.stop();
+        shown = MFCUtil::WithoutPathJoiners(box->text());
+        faults = UiCheck::FindFaults(*box);
+        if (!box->screen()->availableGeometry().contains(box->geometry()))
+            faults.push_back("the box lies beyond the screen");
+        box->defaultButton()->click();
+    });
+    look.start();
+    EXPECT_FALSE(Moves());
+    MFCUtil::CResponder::Instance().SetUnattended(true);
+    EXPECT_EQ(shown.toStdString(), "The folder " + folder +
+                                       " cannot be used as an installation folder: one of its names is longer than "
+                                       "255 bytes, the most the system allows.");
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 // A first install killed while it unpacked leaves its partial file in the

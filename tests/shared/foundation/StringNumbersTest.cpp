@@ -212,6 +212,7 @@ TEST(NumberConversionTest, FormatByteSizeUsesDecimalUnits)
     };
     const Case cases[] = {
         {0, 0, "0 bytes"},          {999, 0, "999 bytes"},       {1000, 0, "1 kB"},
+        {3, 1, "3 bytes"},          {999, 2, "999 bytes"},       {1000, 1, "1.0 kB"},
         {1500000, 1, "1.5 MB"},     {999999, 2, "1000.00 kB"},   {2500000000ULL, 2, "2.50 GB"},
     };
     for (const Case& c : cases)

@@ -183,7 +183,7 @@ TEST(AtomicFile, OnlyTheMarkedFilesOfKilledWritersAreCleared)
     EXPECT_EQ(CountEntries(folder), foreign.size() + 2) << "the killed writer's file goes, the target comes";
     Platform::RemoveStaleTemporaries(target);
     Platform::RemoveStaleTemporariesBelow(folder);
-    EXPECT_EQ(CountEntries(folder / "sub"), 0u) << "the partial file below the folder goes";
+    EXPECT_FALSE(std::filesystem::exists(folder / "sub")) << "the partial file below the folder goes, with the folder it was all of";
     for (const std::string& name : foreign)
         EXPECT_EQ(TestSupport::ReadFile(folder / name), name);
     EXPECT_EQ(TestSupport::ReadFile(target), "saved");
