@@ -7,6 +7,7 @@
 #include "setup/engine/DesktopIntegration.h"
 #include "setup/engine/DocumentTypes.h"
 #include "setup/engine/ThemeIcons.h"
+#include "support/DesktopEntryReading.h"
 
 #include <algorithm>
 #include <chrono>
