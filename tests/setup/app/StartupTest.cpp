@@ -889,7 +889,7 @@ TEST_F(StartupTest, EachUserWithoutRightsIsToldWhatWorksAndNothingDoneIsAFailure
             EXPECT_TRUE(Asked().empty());
         } else {
             ASSERT_EQ(Asked().size(), 1u);
-            const std::string& message = Asked()[0];
+            const std::string message = Asked()[0];
             EXPECT_NE(message.find(CSetupApp::rightsText), std::string::npos) << message;
             EXPECT_NE(message.find(c.shown), std::string::npos) << message;
             EXPECT_EQ(message.find(c.notShown), std::string::npos) << message;
