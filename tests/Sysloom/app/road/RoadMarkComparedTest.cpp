@@ -109,11 +109,14 @@ TEST_F(RoadMarkCompared, ACaretBlinkingInAnEditComparesNothing)
     setting->ReadFromImage();
     ASSERT_NE(setting->GetText(), before) << setting->GetPath().c_str();
 
-    // The timer events the edit and its parts receive: its caret's blinks.
-    const EventTally blinks({edit}, QEvent::Timer);
-    QTest::qWait(2500);
-    ASSERT_EQ(QApplication::focusWidget(), edit);
-    EXPECT_GE(blinks.count, 3) << "the caret blinks";
+    {
+        // The timer events the edit and its parts receive: its caret's blinks
+        // (counted while the edit lives: the value taken, it goes).
+        const EventTally blinks({edit}, QEvent::Timer);
+        QTest::qWait(2500);
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_GE(blinks.count, 3) << "the caret blinks";
+    }
     EXPECT_FALSE(TitleMarked()) << "the blinking compared: " << Frame().windowTitle().toStdString();
 
     QTest::keyClicks(edit, QStringLiteral("x"));
