@@ -22,32 +22,6 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include <exception>
-
-void RunWorkOnUiThread(const std::function<void()>& work)
-{
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() == application->thread()) {
-        work();
-        return;
-    }
-    if (MFCUtil::CAsyncOpDialog::HandOverFromWorker(work))
-        return;
-    std::exception_ptr failure;
-    QMetaObject::invokeMethod(
-        application,
-        [&work, &failure] {
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
 // --- product windows and the diagram: the Products page's ---
 
 void CMainFrameShell::CreateProductWindow(CProduct& product, int x, int y)
@@ -239,7 +213,7 @@ void CMainFrameShell::FillSourceConnections(PageId page)
 
 void CMainFrameShell::ExchangePageData(const CProduct& product, bool save)
 {
-    RunWorkOnUiThread([this, &product, save] { frame.ExchangePageData(product, save); });
+    MFCUtil::RunWorkOnUiThread([this, &product, save] { frame.ExchangePageData(product, save); });
 }
 
 void CMainFrameShell::ReloadSoftKeyPages()
@@ -298,7 +272,7 @@ bool CMainFrameShell::IsUiThread() const
 
 void CMainFrameShell::RunOnUiThread(const std::function<void()>& work)
 {
-    RunWorkOnUiThread(work);
+    MFCUtil::RunWorkOnUiThread(work);
 }
 
 void CMainFrameShell::AddToRecentDocuments(const Util::String& path)

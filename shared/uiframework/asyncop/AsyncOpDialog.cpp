@@ -20,6 +20,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QThread>
@@ -996,6 +997,30 @@ void CAsyncOpDialog::OnDestroy()
 {
     Cancel();
     EnableControls(false, true);
+}
+
+void RunWorkOnUiThread(const std::function<void()>& work)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread()) {
+        work();
+        return;
+    }
+    if (CAsyncOpDialog::HandOverFromWorker(work))
+        return;
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        application,
+        [&work, &failure] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 }  // namespace MFCUtil

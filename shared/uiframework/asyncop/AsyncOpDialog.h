@@ -380,4 +380,9 @@ private:
     std::unique_ptr<CIcon> cancelIcon;
 };
 
+// Runs the work on the user-interface thread and waits for it: directly
+// there, through the operation's hand-over on an operation's worker (a cancel
+// wakes it), else queued to the application's thread.
+void RunWorkOnUiThread(const std::function<void()>& work);
+
 }  // namespace MFCUtil

@@ -41,7 +41,7 @@ TEST_F(HandOverTest, WorkRunsOnTheUserInterfaceThreadWhileTheWorkerWaits)
     std::atomic<bool> onUiThread = false;
     std::atomic<bool> afterwards = false;
     TestOperation operation([&] {
-        RunWorkOnUiThread([&] { onUiThread = QThread::currentThread() == qApp->thread(); });
+        MFCUtil::RunWorkOnUiThread([&] { onUiThread = QThread::currentThread() == qApp->thread(); });
         afterwards = true;
     });
     MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDOK, [&](QWidget*) {
@@ -63,7 +63,7 @@ TEST_F(HandOverTest, ACancelInTheMiddleOfAHandOverEndsTheWorkerWithoutRunningThe
         reached.set_value();
         try {
             // The user-interface thread is busy with the cancel now.
-            RunWorkOnUiThread([&] { workRan = true; });
+            MFCUtil::RunWorkOnUiThread([&] { workRan = true; });
             afterwards = true;
         } catch (const Util::CancelException&) {
             cancelled = true;
@@ -89,7 +89,7 @@ TEST_F(HandOverTest, AFailureOfTheWorkReachesTheWorker)
     std::atomic<bool> caught = false;
     std::thread worker([&] {
         try {
-            RunWorkOnUiThread([] { throw Util::Exception("The step failed."); });
+            MFCUtil::RunWorkOnUiThread([] { throw Util::Exception("The step failed."); });
         } catch (const Util::Exception& exception) {
             caught = std::string(exception.GetMessage()) == "The step failed.";
         }

@@ -103,13 +103,17 @@ TEST_F(DocumentTest, ASavePastTheBoundsKeepsTheFileAndOneAtThemOpensAgain)
         const std::string refused = "Error saving document: The program would not open the document again: The text "
                                     "has more than " +
                                     std::to_string(grown - 1) + " parts (elements, attributes, texts and comments).";
+        // Each refused save tells the user once.
+        docPrompt.asked.clear();
         docPrompt.Expect("", WinUtil::IDOK);
         EXPECT_FALSE(doc->OnSaveDocument(path.string()));
+        ASSERT_EQ(docPrompt.asked.size(), 1u) << "the refusal is told";
         EXPECT_EQ(docPrompt.asked.back().text, refused + " The file is left as it was.");
         EXPECT_EQ(ReadBytes(path), saved);
 
         docPrompt.Expect("", WinUtil::IDOK);
         EXPECT_FALSE(doc->OnSaveDocument((Scratch() / "new.ovl").string()));
+        ASSERT_EQ(docPrompt.asked.size(), 2u) << "the refusal is told";
         EXPECT_EQ(docPrompt.asked.back().text, refused + " No file was written.");
         EXPECT_FALSE(fs::exists(Scratch() / "new.ovl"));
     }

@@ -2,6 +2,7 @@
 
 #include "platform/DesktopEntry.h"
 #include "setup/engine/SetupEngine.h"
+#include "support/DesktopEntryReading.h"
 #include "../engine/Files.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/app/SingleInstance.h"
@@ -13,69 +14,16 @@
 namespace fs = std::filesystem;
 
 namespace SetupTest {
-namespace {
-
-// The key's value as the desktop reads a string: "\s", "\n", "\t", "\r" and
-// "\\" stand for what they escape.
-std::string KeyOf(const fs::path& entry, const std::string& key)
-{
-    const std::string text = "\n" + TestFiles::ReadText(entry);
-    const auto start = text.find("\n" + key + "=");
-    if (start == std::string::npos)
-        return {};
-    const auto value = start + key.size() + 2;
-    const std::string written = text.substr(value, text.find('\n', value) - value);
-    std::string read;
-    for (std::size_t at = 0; at < written.size(); ++at) {
-        if (written[at] != '\\' || at + 1 == written.size()) {
-            read += written[at];
-            continue;
-        }
-        const char escaped = written[++at];
-        read += escaped == 's' ? ' ' : escaped == 'n' ? '\n' : escaped == 't' ? '\t' : escaped == 'r' ? '\r' : escaped;
-    }
-    return read;
-}
-
-}  // namespace
-
 std::vector<std::string> ExecOf(const fs::path& entry)
 {
-    // Words apart at blanks; a quoted word keeps its blanks, and "\" in it
-    // escapes the next character; "%%" stands for "%".
-    const std::string exec = KeyOf(entry, "Exec");
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false;
-    bool quoted = false;
-    for (std::size_t at = 0; at < exec.size(); ++at) {
-        const char c = exec[at];
-        if (quoted && c == '\\' && at + 1 < exec.size()) {
-            word += exec[++at];
-        } else if (c == '%' && at + 1 < exec.size() && exec[at + 1] == '%') {
-            word += exec[++at];
-            inWord = true;
-        } else if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if (c == ' ' && !quoted) {
-            if (inWord && !(word.size() == 2 && word[0] == '%'))
-                words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord && !(word.size() == 2 && word[0] == '%'))
-        words.push_back(word);
+    std::vector<std::string> words = TestSupport::ExecOfEntry(entry);
+    std::erase_if(words, [](const std::string& word) { return word.size() == 2 && word[0] == '%'; });
     return words;
 }
 
 fs::path PathOf(const fs::path& entry)
 {
-    return KeyOf(entry, "Path");
+    return TestSupport::DesktopEntryKeys(TestFiles::ReadText(entry))["Path"];
 }
 
 std::unique_ptr<QProcess> StartSetup(const fs::path& program, const std::vector<std::string>& arguments,

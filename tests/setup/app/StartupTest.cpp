@@ -50,6 +50,20 @@ constexpr const char* setupKey = "Software\\Orvane\\Installation Program";
 
 class StartupTest : public SetupTest::SetupAppTest {};
 
+// The words a shell reads in a line pasted into a terminal, one after the other.
+std::vector<std::string> ShellWords(const std::string& line)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), "printf '%s\\n' " + QString::fromStdString(line)});
+    if (!shell.waitForFinished() || shell.exitCode() != 0)
+        return {"the shell read no words in: " + line};
+    std::vector<std::string> words;
+    std::istringstream lines(shell.readAllStandardOutput().toStdString());
+    for (std::string word; std::getline(lines, word);)
+        words.push_back(word);
+    return words;
+}
+
 // setup started as this user is held to the folders' permissions even when
 // the tests run as root.
 std::unique_ptr<QProcess> StartSetupKeepingToPermissions(const std::vector<std::string>& arguments,
@@ -828,7 +842,14 @@ TEST_F(StartupTest, EachUserWithoutRightsIsToldWhatWorksAndNothingDoneIsAFailure
     app.mode = CSetupEngine::MODE_INSTALL;
     app.runElevated = &CSetupApp::RunAndWait;
     app.findSudoUse = [] { return Setup::FindSudoUse({}); };  // sudo itself decides
-    const std::string command = "/opt/Orvane/setup -l" + (folder / "release").string();
+    // The elevated setup's command: whatever the folders' names hold, a
+    // shell reads these words in the line the user is told to paste.
+    const std::vector<std::string> command = {"/opt/Orvane/setup", "-l" + (folder / "release").string()};
+    const auto withSudo = [&command] {
+        std::vector<std::string> words = {"sudo"};
+        words.insert(words.end(), command.begin(), command.end());
+        return words;
+    };
 
     const struct {
         const char* pkexec;  // exit code of the fake pkexec; null: none installed
@@ -836,22 +857,24 @@ TEST_F(StartupTest, EachUserWithoutRightsIsToldWhatWorksAndNothingDoneIsAFailure
         int exitStatus;
         std::string shown;  // a line of the message; empty: no message
         const char* notShown;
+        std::vector<std::string> pasted;  // the words of the message's last line
     } cases[] = {
-        {"127", "0", 1, "    sudo " + command, "No program was found"},  // no agent, or refused
-        {"127", "1", 1, "Your user may not use sudo", "    sudo "},
-        {nullptr, "0", 1, "No program was found to ask for it from here.", "as root"},
-        {nullptr, nullptr, 1, "Run this in a terminal as root (after \"su -\"):\n\n    " + command, "sudo"},
-        {"126", "0", 1, "", nullptr},  // the user said no
-        {"0", "0", 0, "", nullptr},    // the elevated setup did the work
-        {"3", "0", 3, "", nullptr},    // and failed
+        {"127", "0", 1, "Run this in a terminal instead:", "No program was found", withSudo()},  // no agent, or refused
+        {"127", "1", 1, "Your user may not use sudo", "    sudo ", command},
+        {nullptr, "0", 1, "No program was found to ask for it from here.", "as root", withSudo()},
+        {nullptr, nullptr, 1, "Run this in a terminal as root (after \"su -\"):", "sudo", command},
+        {"126", "0", 1, "", nullptr, {}},  // the user said no
+        {"0", "0", 0, "", nullptr, {}},    // the elevated setup did the work
+        {"3", "0", 3, "", nullptr, {}},    // and failed
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("pkexec ") + (c.pkexec ? c.pkexec : "missing") + ", sudo " +
                      (c.sudo ? c.sudo : "missing"));
         fs::remove(bin / "pkexec");
         fs::remove(bin / "sudo");
+        fs::remove(folder / "pkexec.log");
         if (c.pkexec)
-            program("pkexec", "echo \"$@\" > '" + (folder / "pkexec.log").string() + "'\nexit " + c.pkexec);
+            program("pkexec", "printf '%s\\n' \"$@\" > '" + (folder / "pkexec.log").string() + "'\nexit " + c.pkexec);
         if (c.sudo)
             program("sudo", std::string("exit ") + c.sudo);
         MFCUtil::CResponder::Instance().Reset();
@@ -866,12 +889,24 @@ TEST_F(StartupTest, EachUserWithoutRightsIsToldWhatWorksAndNothingDoneIsAFailure
             EXPECT_TRUE(Asked().empty());
         } else {
             ASSERT_EQ(Asked().size(), 1u);
-            EXPECT_NE(Asked()[0].find(CSetupApp::rightsText), std::string::npos) << Asked()[0];
-            EXPECT_NE(Asked()[0].find(c.shown), std::string::npos) << Asked()[0];
-            EXPECT_EQ(Asked()[0].find(c.notShown), std::string::npos) << Asked()[0];
+            const std::string message = Asked()[0];
+            EXPECT_NE(message.find(CSetupApp::rightsText), std::string::npos) << message;
+            EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+            EXPECT_EQ(message.find(c.notShown), std::string::npos) << message;
+            const std::string indent = "\n\n    ";
+            const auto line = message.rfind(indent);
+            ASSERT_NE(line, std::string::npos) << message;
+            EXPECT_EQ(ShellWords(message.substr(line + indent.size())), c.pasted) << message;
         }
         if (c.pkexec) {
-            EXPECT_NE(TestSupport::ReadFile(folder / "pkexec.log").find(command), std::string::npos);
+            // What pkexec was given ends with the command.
+            std::vector<std::string> given;
+            std::istringstream lines(TestSupport::ReadFile(folder / "pkexec.log"));
+            for (std::string word; std::getline(lines, word);)
+                given.push_back(word);
+            ASSERT_GE(given.size(), command.size());
+            EXPECT_EQ(std::vector<std::string>(given.end() - static_cast<std::ptrdiff_t>(command.size()), given.end()),
+                      command);
         }
     }
     setenv("PATH", savedPath.c_str(), 1);

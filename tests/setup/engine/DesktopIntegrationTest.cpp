@@ -7,6 +7,7 @@
 #include "setup/engine/DesktopIntegration.h"
 #include "setup/engine/DocumentTypes.h"
 #include "setup/engine/ThemeIcons.h"
+#include "support/DesktopEntryReading.h"
 
 #include <algorithm>
 #include <chrono>
@@ -58,39 +59,7 @@ int RunCommand(const std::vector<std::string>& command)
     return process > 0 ? Platform::WaitForProcess(process) : -1;
 }
 
-// The Exec key of a desktop entry, split the way desktop environments split it
-// (quotes grouping, "\" escaping inside them).
-std::vector<std::string> ExecOf(const fs::path& entry)
-{
-    std::istringstream lines(ReadText(entry));
-    std::string exec;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("Exec=", 0) == 0)
-            exec = line.substr(5);
-    }
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false, inWord = false;
-    for (std::size_t i = 0; i < exec.size(); ++i) {
-        if (exec[i] == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if (quoted && exec[i] == '\\' && i + 1 < exec.size()) {
-            word += exec[++i];
-        } else if (exec[i] == ' ' && !quoted) {
-            if (inWord)
-                words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += exec[i];
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words.push_back(word);
-    return words;
-}
+using TestSupport::ExecOfEntry;
 
 const char* const components =
     "<component name=\"Sysloom\" id=\"Sysloom\" version=\"5.2.0.1\" href=\"Sysloom.zip\" exe=\"Sysloom\" "
@@ -163,13 +132,13 @@ TEST_F(DesktopIntegrationTest, EntriesOpenDocumentsAndFoldersThroughTheOpenerAnd
     Install();
     const std::string folder = engine.installFolder;
 
-    EXPECT_EQ(ExecOf(Entry("Sysloom.desktop")), (std::vector<std::string>{folder + "/Sysloom", "%f"}));
+    EXPECT_EQ(ExecOfEntry(Entry("Sysloom.desktop")), (std::vector<std::string>{folder + "/Sysloom", "%f"}));
     EXPECT_NE(ReadText(Entry("Sysloom.desktop")).find("MimeType=application/x-orvane-layout;application/x-orvane-template;\n"),
               std::string::npos);
-    EXPECT_EQ(ExecOf(Entry("Read-Me.desktop")), (std::vector<std::string>{"xdg-open", folder + "/Read Me.html"}));
-    EXPECT_EQ(ExecOf(Entry("Browse-Installation.desktop")), (std::vector<std::string>{"xdg-open", folder}));
-    EXPECT_EQ(ExecOf(Entry("Remove-Orvane-Software.desktop")), (std::vector<std::string>{folder + "/setup", "-u"}));
-    EXPECT_EQ(ExecOf(Entry("Check-for-Updates.desktop")), (std::vector<std::string>{folder + "/setup", "-c"}));
+    EXPECT_EQ(ExecOfEntry(Entry("Read-Me.desktop")), (std::vector<std::string>{"xdg-open", folder + "/Read Me.html"}));
+    EXPECT_EQ(ExecOfEntry(Entry("Browse-Installation.desktop")), (std::vector<std::string>{"xdg-open", folder}));
+    EXPECT_EQ(ExecOfEntry(Entry("Remove-Orvane-Software.desktop")), (std::vector<std::string>{folder + "/setup", "-u"}));
+    EXPECT_EQ(ExecOfEntry(Entry("Check-for-Updates.desktop")), (std::vector<std::string>{folder + "/setup", "-c"}));
     // The file names hold no blank; the names shown keep theirs.
     EXPECT_NE(ReadText(Entry("Remove-Orvane-Software.desktop")).find("\nName=Remove Orvane Software\n"),
               std::string::npos);
@@ -248,7 +217,7 @@ TEST_F(DesktopIntegrationTest, EachEntryNamesAnIconInstalledInEverySizeThatRemov
     std::set<std::string> programIcons;
     for (const auto& entry : fs::directory_iterator(folders.applications / "Orvane")) {
         const std::string icon = ValueOf(entry.path(), "Icon");
-        if (ExecOf(entry.path()).front() == Platform::desktopOpener) {
+        if (ExecOfEntry(entry.path()).front() == Platform::desktopOpener) {
             EXPECT_TRUE(icon == "folder" || icon == "text-x-generic") << entry.path();
         } else {
             programIcons.insert(icon);
@@ -351,7 +320,7 @@ TEST_F(DesktopIntegrationTest, ADocumentEntryOpensThroughTheDesktopsOpener)
     chmod((bin / "xdg-open").c_str(), 0755);
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
-    const int code = RunCommand(ExecOf(Entry("Read-Me.desktop")));
+    const int code = RunCommand(ExecOfEntry(Entry("Read-Me.desktop")));
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadText(opened), engine.installFolder + "/Read Me.html\n");

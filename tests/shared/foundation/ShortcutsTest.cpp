@@ -1,9 +1,15 @@
 #include "foundation/HtmlResources.h"
 #include "foundation/Shortcuts.h"
+#include "support/DesktopEntryReading.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,19 +28,29 @@ TEST(Shortcuts, AProgramShortcutIsADesktopEntryWithItsArguments)
                                                    "Exec=/opt/Orvane/setup -c \"-d=new download/\"\n"
                                                    "Path=/opt/Orvane\n");
 
+    // The entries of a folder and of a document name it in their Exec, read
+    // as the desktop reads it whatever the folder's name holds.
+    using Keys = std::map<std::string, std::string>;
+    const auto readBack = [](const WinUtil::CFileName& entry) {
+        Keys keys = TestSupport::DesktopEntryKeys(TestSupport::ReadFile(entry.c_str()));
+        std::vector<std::string> exec = TestSupport::ExecArguments(keys["Exec"]);
+        keys.erase("Exec");
+        return std::pair(keys, exec);
+    };
     WinUtil::CFileName named((folder / "Tool.DESKTOP").c_str());
     ASSERT_TRUE(WinUtil::CreateShortcut(named, folder.c_str(), nullptr, "Caf\xE9"));
     EXPECT_EQ(named, (folder / "Tool.DESKTOP").string());
-    EXPECT_EQ(TestSupport::ReadFile(named.c_str()), "[Desktop Entry]\nType=Application\nName=Tool\nComment=Caf\xC3\xA9\n"
-                                                    "Exec=xdg-open " + folder.string() + "\nIcon=folder\n")
+    EXPECT_EQ(readBack(named), std::pair(Keys{{"Type", "Application"}, {"Name", "Tool"}, {"Comment", "Caf\xC3\xA9"},
+                                              {"Icon", "folder"}},
+                                         std::vector<std::string>{"xdg-open", folder.string()}))
         << "a folder is shown through the opener, and Latin-1 text becomes UTF-8";
 
     TestSupport::WriteFile(folder / "Read Me.html", "<p>read me</p>");
     WinUtil::CFileName document((folder / "Read Me").c_str());
     ASSERT_TRUE(WinUtil::CreateShortcut(document, (folder / "Read Me.html").c_str(), folder.c_str(), "Read me first"));
-    EXPECT_EQ(TestSupport::ReadFile(document.c_str()),
-              "[Desktop Entry]\nType=Application\nName=Read Me\nComment=Read me first\nExec=xdg-open \"" +
-                  folder.string() + "/Read Me.html\"\nIcon=text-x-generic\n")
+    EXPECT_EQ(readBack(document), std::pair(Keys{{"Type", "Application"}, {"Name", "Read Me"},
+                                                 {"Comment", "Read me first"}, {"Icon", "text-x-generic"}},
+                                            std::vector<std::string>{"xdg-open", (folder / "Read Me.html").string()}))
         << "a document opens through the opener, not as a program";
 
     WinUtil::CFileName program((folder / "Sysloom").c_str());

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <memory>
+#include <string>
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -46,13 +48,29 @@ TEST(VersionText, ParsesTheFormsManifestsAndTheRegistryUse)
     EXPECT_EQ(std::vector<int>(parts, parts + 4), (std::vector<int>{5, 20, 256, 0x7fffffff}));
 }
 
+// The first line the program prints, run as it is named (no shell reads the
+// name, whatever it holds).
 std::string OutputOf(const fs::path& program)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(program.c_str(), "r"), pclose);
-    char line[64] = {};
-    if (!pipe || !std::fgets(line, sizeof line, pipe.get()))
+    int ends[2];
+    if (pipe(ends) != 0)
         return "";
-    std::string text(line);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    char* const arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    std::string text;
+    char chunk[64];
+    for (ssize_t got; !failed && (got = read(ends[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<std::size_t>(got));
+    close(ends[0]);
+    if (!failed)
+        waitpid(child, nullptr, 0);
     return text.substr(0, text.find('\n'));
 }
 

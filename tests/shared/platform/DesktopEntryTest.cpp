@@ -1,72 +1,15 @@
 #include "platform/DesktopEntry.h"
+#include "support/DesktopEntryReading.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
+#include <algorithm>
 
 #include <sys/stat.h>
 
 namespace {
-
-// Reads a desktop entry back the way desktop environments read it: one
-// "key=value" per line, string escapes undone.
-std::map<std::string, std::string> ParseEntry(const std::string& text, int& lines)
-{
-    std::map<std::string, std::string> keys;
-    std::istringstream in(text);
-    lines = 0;
-    for (std::string line; std::getline(in, line); ++lines) {
-        if (line.empty() || line[0] == '[')
-            continue;
-        const auto equals = line.find('=');
-        std::string value;
-        for (std::size_t i = equals + 1; i < line.size(); ++i) {
-            if (line[i] != '\\' || i + 1 == line.size()) {
-                value += line[i];
-                continue;
-            }
-            const char code = line[++i];
-            value += code == 'n' ? '\n' : code == 't' ? '\t' : code == 'r' ? '\r' : code == 's' ? ' ' : code;
-        }
-        keys[line.substr(0, equals)] = value;
-    }
-    return keys;
-}
-
-// Splits an Exec value into arguments: quoted arguments lose their quotes and
-// the backslash before '"', '`', '$' and '\'; "%%" is a literal "%".
-std::vector<std::string> SplitExec(const std::string& exec)
-{
-    std::vector<std::string> arguments;
-    std::string current;
-    bool quoted = false, inArgument = false;
-    for (std::size_t i = 0; i < exec.size(); ++i) {
-        const char ch = exec[i];
-        if (ch == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
-            current += '%';
-            ++i;
-        } else if (quoted && ch == '\\') {
-            current += exec[++i];
-        } else if (ch == '"') {
-            quoted = !quoted;
-            inArgument = true;
-        } else if (ch == ' ' && !quoted) {
-            if (inArgument)
-                arguments.push_back(current);
-            current.clear();
-            inArgument = false;
-        } else {
-            current += ch;
-            inArgument = true;
-        }
-    }
-    if (inArgument)
-        arguments.push_back(current);
-    return arguments;
-}
 
 TEST(DesktopEntry, ValuesWithQuotesDollarsPercentsAndLineBreaksReadBackExactly)
 {
@@ -87,13 +30,12 @@ TEST(DesktopEntry, ValuesWithQuotesDollarsPercentsAndLineBreaksReadBackExactly)
               "Exec=\"/opt/My \\\\\"Tools\\\\\"/run \\\\$HOME.sh\" \"50%% \\\\`done\\\\`\\\\\\\\ and\\nmore\" -nocheck\n"
               "Path=\\s/opt/odd folder\n");
 
-    int lines = 0;
-    auto keys = ParseEntry(text, lines);
-    EXPECT_EQ(lines, 6) << "no value added a line";
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6) << "no value added a line";
+    auto keys = TestSupport::DesktopEntryKeys(text);
     EXPECT_EQ(keys["Comment"], entry.comment);
     EXPECT_EQ(keys["Path"], entry.workingFolder);
     EXPECT_EQ(keys.count("Exec"), 1u);
-    EXPECT_EQ(SplitExec(keys["Exec"]), entry.command);
+    EXPECT_EQ(TestSupport::ExecArguments(keys["Exec"]), entry.command);
 }
 
 TEST(DesktopEntry, AFolderOpensThroughTheOpenerAndDocumentTypesAreListed)

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -163,10 +164,11 @@ protected:
     std::vector<std::string> lost;
 };
 
-// The README's 9TV40 saved with THX Ultra II and boundary gain compensation
-// set on its property pages, the Bass management page reached before the
-// save: opened again, the pages up to it count as visited, and neither the
-// idle passes nor reaching the page first nor a save turn the two off.
+// The README's 9TV40 with THX Ultra II and boundary gain compensation set on
+// its property pages after the Bass management page showed both off: the
+// idle passes and a save keep them on. Saved with the page reached again and
+// opened again, the pages up to it count as visited, and neither the idle
+// passes nor reaching the page first nor a save turn the two off.
 TEST_F(RoadChangedElsewhere, ThxSavedOnComesBackOnWithBassManagementReachedFirst)
 {
     Start();
@@ -176,8 +178,14 @@ TEST_F(RoadChangedElsewhere, ThxSavedOnComesBackOnWithBassManagementReachedFirst
     SaveAs("thx.ovl");
     CItem* settings = SystemProducts().front()->GetItem();
     ASSERT_NE(settings, nullptr);
-    // The pages before Bass management: it is reached first after the values
-    // are set.
+    const char* const names[] = {"THX Ultra II", "Boundary gain compensation"};
+    // The page visited with both off: it holds what it showed.
+    ASSERT_NE(Reach(CBassManagementCtrl::Title().c_str()), nullptr);
+    for (const char* name : names) {
+        ASSERT_NE(settings->Find(name), nullptr) << name;
+        ASSERT_EQ(settings->Find(name)->GetValue(), 0) << name;
+    }
+    // The two set on the pages before Bass management.
     std::vector<std::string> titles;
     for (CPropertyPageInfo* page : Frame().GetPages()) {
         if (page->GetTitle() == CBassManagementCtrl::Title())
@@ -186,9 +194,9 @@ TEST_F(RoadChangedElsewhere, ThxSavedOnComesBackOnWithBassManagementReachedFirst
             titles.push_back(page->GetTitle().c_str());
     }
     const Routes routes = RoutesOn(titles);
-    for (const char* name : {"THX Ultra II", "Boundary gain compensation"}) {
+    std::vector<std::optional<std::string>> setOn;
+    for (const char* name : names) {
         CItem* item = settings->Find(name);
-        ASSERT_NE(item, nullptr) << name;
         const auto route =
             std::find_if(routes.begin(), routes.end(), [item](const auto& each) { return each.first == item; });
         ASSERT_NE(route, routes.end()) << name << " is on none of the pages";
@@ -196,13 +204,26 @@ TEST_F(RoadChangedElsewhere, ThxSavedOnComesBackOnWithBassManagementReachedFirst
         ASSERT_NE(page, nullptr) << route->second;
         for (int step = 0; step < 4 && item->GetValue() == 0; ++step)
             StepOnce(*page, *item);
-        Idle();
         ASSERT_EQ(item->GetValue(), 1) << name;
+        setOn.push_back(ElementOf(*item));
     }
+    const auto savedOn = [&](const char* when) {
+        for (std::size_t at = 0; at < std::size(names); ++at) {
+            EXPECT_EQ(settings->Find(names[at])->GetValue(), 1) << names[at] << ", " << when;
+            EXPECT_EQ(SavedSettings(saved).ElementOf(*settings->Find(names[at])), setOn[at]) << names[at] << ", " << when;
+        }
+    };
+    for (int pass = 0; pass < 3; ++pass)
+        Idle();
+    Save();
+    savedOn("set after the page showed them off");
+    if (HasFailure())
+        return;
     ASSERT_NE(Reach(CBassManagementCtrl::Title().c_str()), nullptr);
     Save();
-    for (const char* name : {"THX Ultra II", "Boundary gain compensation"})
-        ASSERT_EQ(SavedSettings(saved).ElementOf(*settings->Find(name)), ElementOf(*settings->Find(name))) << name;
+    savedOn("saved on the page");
+    if (HasFailure())
+        return;
     const std::string before = saved;
 
     OpenAgain();
@@ -216,8 +237,8 @@ TEST_F(RoadChangedElsewhere, ThxSavedOnComesBackOnWithBassManagementReachedFirst
     EXPECT_EQ(saved == before, true) << "opened again, Save wrote other bytes";
     auto& bass = GoTo<CBassManagementCtrl>();
     Idle();
-    for (const auto& [id, name] : {std::pair{CBassManagementCtrl::IDC_THX_ULTRA, "THX Ultra II"},
-                                   std::pair{CBassManagementCtrl::IDC_BOUNDARY_GAIN, "Boundary gain compensation"}}) {
+    for (const auto& [id, name] : {std::pair{CBassManagementCtrl::IDC_THX_ULTRA, names[0]},
+                                   std::pair{CBassManagementCtrl::IDC_BOUNDARY_GAIN, names[1]}}) {
         EXPECT_EQ(settings->Find(name)->GetValue(), 1) << name;
         auto* box = qobject_cast<QCheckBox*>(MFCUtil::GetDlgItem(&bass, id));
         ASSERT_NE(box, nullptr) << name;

@@ -35,6 +35,18 @@ namespace {
 class RoadMarkCompared : public RoadSteps {
 protected:
     bool TitleMarked() { return Frame().windowTitle().endsWith(QStringLiteral("*]")); }
+    // The idle passes run until the title has compared what changed: a
+    // document is compared again only after twenty times as long as its last
+    // comparison took, which a busy machine makes long.
+    bool Compared()
+    {
+        return UiCheck::WaitUntil(
+            [this] {
+                Idle();
+                return !App().GetDocument()->PendingMarkComparison();
+            },
+            10000);
+    }
 };
 
 // A setting changed under its item, as nothing the user does changes it
@@ -80,14 +92,8 @@ TEST_F(RoadMarkCompared, ACaretBlinkingInAnEditComparesNothing)
             break;
     }
     ASSERT_NE(edit, nullptr) << "no text value to edit";
-    // What the editor's opening changed is compared first (a large document
-    // is compared again only after a while).
-    ASSERT_TRUE(UiCheck::WaitUntil(
-        [this] {
-            Idle();
-            return !App().GetDocument()->PendingMarkComparison();
-        },
-        10000));
+    // What the editor's opening changed is compared first.
+    ASSERT_TRUE(Compared());
     ASSERT_FALSE(TitleMarked()) << Frame().windowTitle().toStdString();
 
     // The change no one is told of: the lowest bit of a setting of the
@@ -103,16 +109,19 @@ TEST_F(RoadMarkCompared, ACaretBlinkingInAnEditComparesNothing)
     setting->ReadFromImage();
     ASSERT_NE(setting->GetText(), before) << setting->GetPath().c_str();
 
-    // The timer events the edit and its parts receive: its caret's blinks.
-    const EventTally blinks({edit}, QEvent::Timer);
-    QTest::qWait(2500);
-    ASSERT_EQ(QApplication::focusWidget(), edit);
-    EXPECT_GE(blinks.count, 3) << "the caret blinks";
+    {
+        // The timer events the edit and its parts receive: its caret's blinks
+        // (counted while the edit lives: the value taken, it goes).
+        const EventTally blinks({edit}, QEvent::Timer);
+        QTest::qWait(2500);
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_GE(blinks.count, 3) << "the caret blinks";
+    }
     EXPECT_FALSE(TitleMarked()) << "the blinking compared: " << Frame().windowTitle().toStdString();
 
     QTest::keyClicks(edit, QStringLiteral("x"));
     QTest::keyClick(edit, Qt::Key_Return);
-    Idle();
+    ASSERT_TRUE(Compared());
     EXPECT_TRUE(TitleMarked()) << "a value taken is compared: " << Frame().windowTitle().toStdString();
 }
 

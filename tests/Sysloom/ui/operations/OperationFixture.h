@@ -112,14 +112,12 @@ public:
     void ShowMainWindow(bool shown) override { mainWindowShown.push_back(shown); }
     void PostExit(int /*status*/) override { ++exits; }
     void ShowSerialPortOptions() override { ++optionSheets; }
-    // As the program hands work over: from an operation's worker through
-    // its dialog, dropped by a Stop; otherwise at once.
-    bool handsOverAsTheProgram = false;
+    // As the program hands work over: run on the user-interface thread while
+    // the caller waits (from an operation's worker through its dialog,
+    // dropped by a Stop), and counted there.
     void RunOnUiThread(const std::function<void()>& work) override
     {
-        if (handsOverAsTheProgram && MFCUtil::CAsyncOpDialog::HandOverFromWorker(work))
-            return;
-        FakeShell::RunOnUiThread(work);
+        MFCUtil::RunWorkOnUiThread([this, &work] { FakeShell::RunOnUiThread(work); });
     }
 };
 

@@ -3,17 +3,21 @@
 // text's links changed, the part, and its place among its parent's
 // children, answer from an interface that is still there. A part kept for
 // its place reads what is at that place now, and one beyond the last reads
-// as no child.
+// as no child. A part whose record is gone for good (a tree's row deleted)
+// is released only once the reader's call has returned.
 
 #include "shared/uiframework/UiTestApp.h"
 
 #include "uiframework/controls/Hyperlink.h"
+#include "uiframework/lists/TreeCtrlBase.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <new>
 
 namespace UiTest {
 namespace {
@@ -84,6 +88,47 @@ TEST_F(AccessiblePartsTest, APartAReaderHoldsIsThereAfterItsWidgetChanged)
             EXPECT_EQ(widget->child(c.indexAfter), held) << "one part for one place";
         }
     }
+}
+
+// A reader holds the part of a tree's row; the row is deleted and another
+// made in the same memory, as the allocator hands it out again. The reader's
+// next call finds the new row a part of its own and the part it holds gone,
+// yet still there to answer as gone until that call has returned.
+TEST_F(AccessiblePartsTest, ATreesPartGoneForGoodIsReleasedOnlyOnceTheReadersCallHasReturned)
+{
+    MFCUtil::CTreeCtrlBase tree;
+    tree.setColumnCount(1);
+    tree.InsertItem("Amplifiers", nullptr, 0);
+    tree.InsertItem("Sources", nullptr, 0);
+    tree.resize(300, 200);
+    tree.show();
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&tree);
+    ASSERT_NE(node, nullptr);
+    constexpr int secondRow = 2;  // after the heading and the first row
+    QAccessibleInterface* held = node->child(secondRow);
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(held->text(QAccessible::Name), QStringLiteral("Sources"));
+    const QAccessible::Id id = QAccessible::uniqueId(held);
+
+    QTreeWidgetItem* row = tree.topLevelItem(1);
+    void* memory = row;
+    row->~QTreeWidgetItem();
+    tree.addTopLevelItem(new (memory) QTreeWidgetItem(QStringList(QStringLiteral("Loudspeakers"))));
+
+    // One call of the reader's: the row's part, then the part it holds.
+    QAccessibleInterface* now = node->child(secondRow);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->text(QAccessible::Name), QStringLiteral("Loudspeakers"));
+    ASSERT_EQ(QAccessible::accessibleInterface(id), held) << "the part went in the middle of the reader's call";
+    EXPECT_NE(QAccessible::uniqueId(now), id) << "the new row is a part of its own";
+    EXPECT_FALSE(held->isValid());
+    EXPECT_EQ(held->text(QAccessible::Name), QString());
+    EXPECT_EQ(node->indexOfChild(held), -1);
+
+    // The call returned: the event loop releases the part.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
+    EXPECT_EQ(node->child(secondRow), now) << "one part for one place";
 }
 
 }  // namespace

@@ -735,7 +735,6 @@ TEST_F(CardAndTypePagesTest, ARefreshThatCompletesWithWarningsShowsTheProductsTy
 // type that took the deleted one's place.
 TEST_F(CardAndTypePagesTest, ADeleteOfTheTypeInUseStoppedAnywhereShowsWhatTheProductHolds)
 {
-    operationShell.handsOverAsTheProgram = true;
     Connect(ProductRoles::Mirta(), {"Film", "Music"}, 6);
     CProduct* product = Make(ProductRoles::Mirta());
     auto* typeable = dynamic_cast<CTypeable*>(product);

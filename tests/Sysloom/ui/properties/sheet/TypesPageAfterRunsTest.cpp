@@ -64,8 +64,6 @@ protected:
     {
         OperationTest::SetUp();
         RegisterPropertyPages();
-        // Hand-overs from a run go through its window, as in the program.
-        operationShell.handsOverAsTheProgram = true;
     }
 
     // The product on the link, of the product's type (the controller's
