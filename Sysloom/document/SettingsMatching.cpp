@@ -386,7 +386,10 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
         if (!only && (isFolder ? !targetFolder && HasChildElements(child)
                                : targetFolder && !target->AsOptionalFolder() && !Util::String(text).Trim().empty()))
             notTaken.OtherKind(product, path, isFolder, text);
-        if (!only || (!isFolder && only(*target))) {
+        // An item's element holds its value, an empty text included; a
+        // folder's holds one only in a text of its own.
+        const bool holdsValue = !isFolder || !Util::String(text).Trim().empty();
+        if (holdsValue && (!only || (!isFolder && only(*target)))) {
             // The pass that sets every item tells; the pass of a few only takes back.
             const CItem::InitialText taken = target->SetInitialText(text);
             const bool takenOtherwise = taken == CItem::InitialText::TakenInPart ||

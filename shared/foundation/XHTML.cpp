@@ -187,6 +187,15 @@ void AppendXmlText(String& out, std::string_view text)
 
 void AppendExactXmlText(String& out, std::string_view text, char quote)
 {
+    // The parser leaves out an element's text of blanks and tabs alone, its
+    // references read too: such a text stands in a character data section,
+    // which is read whole.
+    if (!quote && !text.empty() && text.find_first_not_of(" \t") == std::string_view::npos) {
+        out += "<![CDATA[";
+        out.append(text);
+        out += "]]>";
+        return;
+    }
     const std::size_t first = std::min(text.find_first_not_of(' '), text.size());
     const std::size_t end = std::max(first, text.find_last_not_of(' ') + 1);
     for (std::size_t blank = 0; blank < first; ++blank)

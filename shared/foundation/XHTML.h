@@ -68,8 +68,9 @@ void AppendXmlText(String& out, std::string_view text);
 // AppendXmlText with the blanks at the text's ends written as character
 // references too, and, given a quote, that quote escaped: wherever it stands
 // in an element's content or an attribute's value, the text reads back byte
-// for byte, none of its blanks taken for the layout around it (an element's
-// text of white space alone the parser takes for no text at all).
+// for byte, none of its blanks taken for the layout around it. An element's
+// text of blanks and tabs alone, which the parser would take for no text at
+// all, references and all, is written as a character data section.
 void AppendExactXmlText(String& out, std::string_view text, char quote = 0);
 
 // Inline CSS properties, name to value, in name order. Its text form is

@@ -190,11 +190,14 @@ Util::String CItem::TrimmedText(const Util::String& text)
 CItem::InitialText CItem::SetInitialText(const Util::String& text)
 {
     // A text setting holds the text as it was typed, blanks at its ends
-    // included; the blanks around a number or a choice are not the value's.
-    const Util::String trimmed = TrimmedText(text);
-    if (trimmed.empty())
+    // included, and an empty text or one of blanks is a value it holds like
+    // any other. The blanks around a number or a choice are not the value's,
+    // and a text of nothing else gives it none.
+    const bool holdsText = dynamic_cast<const CStringItemType*>(type) != nullptr;
+    const Util::String trimmed = holdsText ? Util::String() : TrimmedText(text);
+    if (!holdsText && trimmed.empty())
         return InitialText::Taken;
-    const Util::String& initial = dynamic_cast<const CStringItemType*>(type) ? text : trimmed;
+    const Util::String& initial = holdsText ? text : trimmed;
     const bool dynamic = IsTypeDynamic();
     const bool savedCheckOnSet = checkOnSet;
     checkOnSet = !dynamic;

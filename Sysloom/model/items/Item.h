@@ -172,7 +172,8 @@ public:
     virtual int GetImageIndex() = 0;
     virtual void SetType(CItemType* type);
     // What an item made of a text given to SetInitialText: its value now
-    // (Taken, also for an empty text, which sets nothing), the value it had
+    // (Taken; a text of blanks or none sets nothing but a text setting's
+    // value, which it is as any other text is), the value it had
     // (Refused), the nearest value the item allows (Clamped), or the number
     // the text begins with, what follows it ignored (TakenInPart).
     enum class InitialText { Taken, Refused, Clamped, TakenInPart };

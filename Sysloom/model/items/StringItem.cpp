@@ -14,6 +14,14 @@ constexpr int kTextIconAbsent = 500;
 constexpr int kFilenameIcon = 431;
 constexpr int kFilenameIconAbsent = 501;
 
+// The text a field holds: the blanks after it are the field's padding
+// (what WriteToImage fills the field with), not the text's; those before it
+// are the text's own.
+Util::String WithoutPadding(std::string_view stored)
+{
+    return Util::String(stored.substr(0, stored.find_last_not_of(' ') + 1));
+}
+
 }  // namespace
 
 CStringItem::CStringItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element,
@@ -68,10 +76,7 @@ bool CStringItem::ReadFromImage()
     const std::size_t length = static_cast<std::size_t>(GetBitCount() / 8);
     std::vector<unsigned char> value(length + 1, 0);
     GetBits(value.data());
-    // The blanks after the text are the field's padding (WriteToImage's), not
-    // the text's.
-    std::string_view stored(reinterpret_cast<const char*>(value.data()));
-    text = Util::String(stored.substr(0, stored.find_last_not_of(' ') + 1));
+    text = WithoutPadding(reinterpret_cast<const char*>(value.data()));
     return true;
 }
 
@@ -153,8 +158,7 @@ bool CZarsciiItem::ReadFromImage()
     const int count = StoredCharacterCount();
     std::vector<unsigned char> value((std::max<int64_t>(int64_t{count} * 6, GetBitCount()) + 7) / 8, 0);
     GetBits(value.data());
-    text = Zarscii::Unpack(value.data(), count);
-    text.Trim();
+    text = WithoutPadding(Zarscii::Unpack(value.data(), count));
     return true;
 }
 

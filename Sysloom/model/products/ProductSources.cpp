@@ -129,8 +129,11 @@ void CProduct::ReadSourceLegends()
         }
         if (softKeys) {
             enabled = IsSoftKeySourceEnabled(key);
-            if (enabled)
-                sources[key].legend = Util::String(GetSoftKeyLabel(key).substr(0, kLegendLength));
+            // A key's label shows its legend without the blanks around it:
+            // a legend it shows keeps its own.
+            const Util::String label(GetSoftKeyLabel(key).substr(0, kLegendLength));
+            if (enabled && Util::String(sources[key].legend).Trim() != Util::String(label).Trim())
+                sources[key].legend = label;
         }
         if (enabled)
             UpdateSourceItems(key, true);

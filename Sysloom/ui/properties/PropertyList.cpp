@@ -220,12 +220,22 @@ void CPropertyList::EditCell(int row, int column)
         line->selectAll();
 }
 
+namespace {
+
+// The source key whose legend the item is; kNoSourceKey for any other item.
+int LegendKey(const CItem& item)
+{
+    return item.GetName() == "Legend" ? SourceKeyOfFolder(item.GetParent()) : kNoSourceKey;
+}
+
+}  // namespace
+
 bool CPropertyList::ValidateCellText(int row, int column, const Util::String& text)
 {
     const CItem* item = GetCellItem(row, column);
-    if (!item || item->GetName() != "Legend" || text == item->GetText())
+    if (!item || text == item->GetText())
         return true;
-    const int key = SourceKeyOfFolder(item->GetParent());
+    const int key = LegendKey(*item);
     return key == kNoSourceKey || AcceptSourceLegend(key, text, this);
 }
 
@@ -234,7 +244,11 @@ void CPropertyList::SetCellText(int row, int column, const Util::String& text)
     CItem* item = GetCellItem(row, column);
     if (!item)
         return;
-    if (text != item->GetText())
+    // A legend is its key's: the key and every product's folder of it take
+    // it, as when the source is renamed.
+    if (const int key = LegendKey(*item); key != kNoSourceKey && text != item->GetText())
+        SetPexilKeyLegend(key, text);
+    else if (text != item->GetText())
         item->SetText(text);
     CProduct* controller = GetFirstProduct();
     if (controller && (controller->IsKemro() || controller->IsJultz())) {

@@ -249,6 +249,26 @@ TEST(XMLRoundTrip, ExactlyEscapedTextReadsBackWhereverItStands)
     }
 }
 
+// An element's text of blanks or tabs alone, which the parser leaves out
+// when it stands as references, reads back whole; so does one beside others.
+TEST(XMLRoundTrip, AnElementsTextOfBlanksAloneReadsBack)
+{
+    for (const std::string text : {" ", "     ", " \t "}) {
+        for (const bool besideAnother : {false, true}) {
+            const std::string xml = Written(Util::Stream::FORMAT_XML, [&](auto& w) {
+                Element root(w, "e");
+                w.WriteText(text.c_str());
+                if (besideAnother)
+                    w.WriteText("x");
+            });
+            Util::XMLDoc doc;
+            doc.Parse(xml);
+            EXPECT_EQ(std::string(doc.GetRoot().GetText()), besideAnother ? text + "x" : text)
+                << testing::PrintToString(xml);
+        }
+    }
+}
+
 TEST(XMLRoundTrip, AccentedTextReadsBackExactlyAsWritten)
 {
     auto folder = TestSupport::MakeScratchFolder("roundtrip");

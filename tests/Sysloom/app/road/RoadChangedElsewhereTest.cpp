@@ -87,7 +87,7 @@ protected:
             CPropertyPageInfo* page = Reach(title);
             if (!page)
                 continue;
-            for (CPropertyList* list : Lists(*page))
+            for (CPropertyList* list : PropertyListsOf(*page))
                 for (int row = 0; row < list->GetRowCount(); ++row)
                     if (CItem* item = list->GetCellItem(row, list->GetValueColumn());
                         item && list->CanEditCell(row, list->GetValueColumn()) && found.insert(item).second)
@@ -96,16 +96,6 @@ protected:
         return routes;
     }
 
-    static std::vector<CPropertyList*> Lists(CPropertyPageInfo& page)
-    {
-        std::vector<CPropertyList*> lists;
-        if (auto* own = dynamic_cast<CPropertyList*>(page.GetWnd()))
-            lists.push_back(own);
-        for (CPropertyList* list : page.GetWnd()->findChildren<CPropertyList*>())
-            if (list->isVisibleTo(page.GetWnd()))
-                lists.push_back(list);
-        return lists;
-    }
 
     // The item's row on the route's page stepped, the idle passes run and
     // File > Save: the file holds the new value.
@@ -137,7 +127,7 @@ protected:
     // the program has had an idle pass; nullopt when the row did not step.
     static std::optional<std::string> StepOnce(CPropertyPageInfo& page, CItem& item)
     {
-        for (CPropertyList* list : Lists(page))
+        for (CPropertyList* list : PropertyListsOf(page))
             for (int row = 0; row < list->GetRowCount(); ++row) {
                 if (list->GetCellItem(row, list->GetValueColumn()) != &item)
                     continue;

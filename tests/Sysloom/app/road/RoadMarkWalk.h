@@ -22,6 +22,7 @@
 class CConfigDoc;
 class CProductType;
 class CProductPalette;
+class CPropertyList;
 class QLineEdit;
 class QString;
 class QWidget;
@@ -136,6 +137,10 @@ private:
 
 // A new text typed over the edit's and taken with Enter.
 void TypeOver(QLineEdit& edit, const QString& text);
+// The row's value typed over in its editor (F2), as a user types it.
+void TypeIntoRow(CPropertyList& list, int row, const QString& text);
+// The property lists a page shows.
+std::vector<CPropertyList*> PropertyListsOf(CPropertyPageInfo& page);
 
 // The controls of the page that edit something, in the order of its widgets.
 std::vector<PageControl> ControlsOf(const std::string& title, QWidget& page);

@@ -16,6 +16,7 @@
 #include "ui/editors/SoftKeyWindows.h"
 #include "ui/editors/SpeakerDistanceCell.h"
 #include "ui/editors/SpeakerDistanceCtrl.h"
+#include "ui/pageinfo/PropertyPageInfo.h"
 #include "ui/properties/PropertyList.h"
 #include "uiframework/lists/CellEdit.h"
 #include "uiframework/lists/ListCtrlBase.h"
@@ -30,8 +31,9 @@
 #include <QTest>
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace Road {
 namespace {
@@ -128,11 +130,7 @@ void AddValueSteps(CPropertyList& properties, int row, PageControl& control)
         Press(*list, up ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
     };
     const auto typeInto = [list, row](const Util::String& text) {
-        SelectRow(*list, row);
-        Press(*list, Qt::Key_F2);
-        if (auto* edit = dynamic_cast<QLineEdit*>(MFCUtil::GetCurrentCellEdit()))
-            TypeOver(*edit, QString::fromLatin1(text.c_str()));
-        CloseCellEditor();
+        TypeIntoRow(*list, row, QString::fromLatin1(text.c_str()));
     };
     control.change = [=] {
         before->value = value();
@@ -302,6 +300,26 @@ void TypeOver(QLineEdit& edit, const QString& text)
     QTest::keyClicks(&edit, text);
     QTest::keyClick(&edit, Qt::Key_Return);
     QApplication::processEvents();
+}
+
+void TypeIntoRow(CPropertyList& list, int row, const QString& text)
+{
+    SelectRow(list, row);
+    Press(list, Qt::Key_F2);
+    if (auto* edit = dynamic_cast<QLineEdit*>(MFCUtil::GetCurrentCellEdit()))
+        TypeOver(*edit, text);
+    CloseCellEditor();
+}
+
+std::vector<CPropertyList*> PropertyListsOf(CPropertyPageInfo& page)
+{
+    std::vector<CPropertyList*> lists;
+    if (auto* own = dynamic_cast<CPropertyList*>(page.GetWnd()))
+        lists.push_back(own);
+    for (CPropertyList* list : page.GetWnd()->findChildren<CPropertyList*>())
+        if (list->isVisibleTo(page.GetWnd()))
+            lists.push_back(list);
+    return lists;
 }
 
 std::vector<PageControl> ControlsOf(const std::string& title, QWidget& page)

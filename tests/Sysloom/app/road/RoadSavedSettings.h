@@ -106,8 +106,9 @@ private:
             at = text.find('<', at);
             if (at == std::string::npos || text.compare(at, 2, "</") == 0)
                 return std::nullopt;
-            if (text.compare(at, 4, "<!--") == 0) {
-                at = text.find("-->", at);
+            // Comments and character data sections are no elements.
+            if (text.compare(at, 4, "<!--") == 0 || text.compare(at, 9, "<![CDATA[") == 0) {
+                at = text.find(text[at + 2] == '-' ? "-->" : "]]>", at);
                 if (at == std::string::npos)
                     return std::nullopt;
                 continue;

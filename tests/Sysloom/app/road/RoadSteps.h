@@ -7,6 +7,7 @@
 
 #include "RoadFixture.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -30,6 +31,17 @@ namespace Road {
 class RoadSteps : public RoadTest {
 protected:
     void TearDown() override;
+
+    // The toolbar's command, its window run; the run's outcome.
+    template <class Dialog>
+    Operation RunFromTheToolbar(int command)
+    {
+        OnDialog<Dialog>([this](Dialog& dialog) { RunOperation(dialog); }, true);
+        const std::size_t before = operations.size();
+        ClickTool(command);
+        EXPECT_EQ(operations.size(), before + 1);
+        return operations.size() > before ? operations.back() : Operation{};
+    }
 
     // The page of the main window that the test picks, reached with the
     // toolbar's Next and Previous buttons as a user steps to it.

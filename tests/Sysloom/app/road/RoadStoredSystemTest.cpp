@@ -46,16 +46,6 @@ class RoadStoredSystem : public RoadSteps {
 protected:
     // The controller is the one product on the line: no cable to move.
     void BeforeStart(COrletDialog&) override {}
-    // The toolbar's command, its window run; the run's outcome.
-    template <class Dialog>
-    Operation RunFromTheToolbar(int command)
-    {
-        OnDialog<Dialog>([this](Dialog& dialog) { RunOperation(dialog); }, true);
-        const std::size_t before = operations.size();
-        ClickTool(command);
-        EXPECT_EQ(operations.size(), before + 1);
-        return operations.size() > before ? operations.back() : Operation{};
-    }
     // "Reset to this Type..." on the controller's last type, from its
     // Properties window opened from its menu on the diagram.
     Operation ResetToTheLastType()

@@ -93,17 +93,16 @@ TEST_F(ItemTextTest, TheInitialTextIsTrimmedAndCheckedByTheType)
     EXPECT_TRUE(item.GetCheckOnSet());
 }
 
-// A text setting's blanks and tabs are its own: only a number or a choice,
-// which its type reads, loses those around it.
+// A text setting's blanks and tabs are its own, and so is an empty text or
+// one of blanks alone: only a number or a choice, which its type reads, loses
+// those around it.
 TEST_F(ItemTextTest, AnInitialTextKeepsItsBlanksWhenItsTypeIsAText)
 {
     item.SetType(CItemType::Find("string"));
-    for (const char* text : {" C D", "C D ", "  C  D  ", "\tC\n"}) {
+    for (const char* text : {" C D", "C D ", "  C  D  ", "\tC\n", "   ", "", "C"}) {
         EXPECT_EQ(item.SetInitialText(text), CItem::InitialText::Taken);
         EXPECT_EQ(item.GetText(), text);
     }
-    EXPECT_EQ(item.SetInitialText("   "), CItem::InitialText::Taken);  // nothing to take
-    EXPECT_EQ(item.GetText(), "\tC\n");
 }
 
 TEST_F(ItemTextTest, ADynamicTypeTakesTheInitialTextUnchecked)

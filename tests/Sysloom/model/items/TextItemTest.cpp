@@ -55,8 +55,8 @@ TEST_F(TextItemTest, TextFormsAndStoredBytes)
 
 TEST_F(TextItemTest, ReadingTheImage)
 {
-    // Plain text leaves out the blanks that pad its field and ends at a zero
-    // byte; packed text is trimmed.
+    // Plain and packed text leave out the blanks that pad their fields and
+    // keep those before the text; plain text ends at a zero byte.
     image[0] = ' ';
     image[1] = 'B';
     image[2] = ' ';
@@ -74,7 +74,7 @@ TEST_F(TextItemTest, ReadingTheImage)
     image[9] = 0x00;
     image[10] = 0x00;
     At("Packed").ReadFromImage();
-    EXPECT_EQ(At("Packed").GetText(), "A");
+    EXPECT_EQ(At("Packed").GetText(), " A");
 }
 
 TEST_F(TextItemTest, PackedTextStoresAnUnknownCharacterAsZ)
