@@ -134,7 +134,7 @@ void CProductCtrl::mouseMoveEvent(QMouseEvent* event)
 void CProductCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
-    if (selected)
+    if (GetSelectedConnection())
         SelectConnection(nullptr);
     movingWindow = nullptr;
     draggingDivider = false;

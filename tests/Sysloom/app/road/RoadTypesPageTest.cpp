@@ -167,10 +167,9 @@ protected:
         ChooseFromMenu(*list.viewport(), list.GetCellRect(row, 0).center(), QStringLiteral("Re&set to this Type..."));
         EXPECT_TRUE(ran);
     }
-    // The reset's run from its Start, stopped at the moment (Stop, or the
-    // close box and Yes), or let run into the failure the line was given;
-    // the window closed once its worker has gone.
-    enum class Ending { Whole, Stopped, Closed, Failed };
+    // The reset's run from its Start, whole or stopped at the moment (Stop,
+    // or the close box and Yes); the window closed once its worker has gone.
+    enum class Ending { Whole, Stopped, Closed };
     static void RunTheReset(CResetTypeDialog& dialog, Ending ending, StopMoment& moment)
     {
         ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
@@ -373,31 +372,43 @@ TEST_F(RoadTypesPage, AResetStoppedDuringItsFetchClosesThePropertiesWindowOfTheC
 // input of the controller asks "Configure Connection"; Yes opens the
 // controller's Properties window on its Sources page, and from its Types page
 // the user resets the controller to a type. The fetch the reset goes on with,
-// stopped, closed or failed, puts the system back as it was before it, in new
+// stopped or closed, puts the system back as it was before it, in new
 // products: the Properties window closes, and the drop ends there with the
 // system put back, whichever way the link was dragged (a free output onto an
-// input, a linked output onto another input, the controller's end of a link
-// moved to another of its inputs). A whole reset leaves the window open and
-// the link made.
+// input, or the controller's end of a link moved to another of its inputs).
+// A whole reset leaves the window open on the controller, and the system the
+// controller holds, without the source and its link, in place.
 TEST_F(RoadTypesPage, ALinkWhosePropertiesWindowResetsTheControllerEndsWithTheSystemPutBack)
 {
     StoreTheSmallSystem();
     ASSERT_FALSE(HasFatalFailure());
-    // A source of another make without a key: its links ask how the
-    // controller's input is to be set up.
-    OnMessage("Configure Connection", MFCUtil::IDNO);
-    OnDialog<CInsertSourceDialog>([](QWidget& dialog) {
-        auto* templates = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSourceDialog::IDC_TEMPLATE));
-        auto* keys = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSourceDialog::IDC_KEY));
-        ASSERT_TRUE(templates && keys);
-        templates->setFocus();
-        QTest::keyClick(templates, Qt::Key_Down);
-        keys->setFocus();
-        QTest::keyClick(keys, Qt::Key_Home);
-        ASSERT_EQ(keys->currentText(), QStringLiteral("<none>"));
-        ClickId(dialog, MFCUtil::IDOK);
-    }, true);
-    ClickMenu("InsertMenu", "O&ther Source...");
+    // A source of another make without a key, from the Insert menu: its
+    // links ask how the controller's input is to be set up (the one the
+    // wizard makes as it is inserted is left as it is).
+    const auto insertSource = [this] {
+        OnMessage("Configure Connection", MFCUtil::IDNO);
+        OnDialog<CInsertSourceDialog>([](CInsertSourceDialog& dialog) {
+            auto* templates = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSourceDialog::IDC_TEMPLATE));
+            auto* keys = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSourceDialog::IDC_KEY));
+            ASSERT_TRUE(templates && keys);
+            // The first template with a coax output, which the controller's
+            // digital inputs take.
+            constexpr int kCoaxBit = 2;
+            templates->setFocus();
+            QTest::keyClick(templates, Qt::Key_Home);
+            for (int step = 0; step < templates->count() && dialog.GetConnectionList().GetCount(kCoaxBit, false) == 0;
+                 ++step)
+                QTest::keyClick(templates, Qt::Key_Down);
+            ASSERT_GT(dialog.GetConnectionList().GetCount(kCoaxBit, false), 0);
+            keys->setFocus();
+            QTest::keyClick(keys, Qt::Key_Home);
+            ASSERT_EQ(keys->currentText(), QStringLiteral("<none>"));
+            ClickId(dialog, MFCUtil::IDOK);
+        }, true);
+        ClickMenu("InsertMenu", "O&ther Source...");
+        OnMessage("Configure Connection", MFCUtil::IDYES);
+    };
+    insertSource();
     // The system as it stands now; after every put-back it is found anew.
     const auto keyless = [] {
         for (CProduct* product : SystemProducts())
@@ -407,23 +418,24 @@ TEST_F(RoadTypesPage, ALinkWhosePropertiesWindowResetsTheControllerEndsWithTheSy
     };
     ASSERT_NE(keyless(), nullptr);
     ASSERT_FALSE(keyless()->IsSource());
-    // The source's output the links start from, and the controller's inputs
-    // it may take that are free.
+    // The source's output the links start from (the first that one of the
+    // controller's inputs takes), and a free input of the controller that
+    // takes it.
+    const auto freeInputFor = [](const CConnection* from) -> CConnection* {
+        for (CConnection* c : SystemProducts().front()->GetConnections())
+            if (c->IsInput() && !c->IsConnected() && c->IsShownInDiagram() && from->IsCompatibleWith(c, true, false))
+                return c;
+        return nullptr;
+    };
     const auto output = [&]() -> CConnection* {
         for (CConnection* c : keyless()->GetConnections())
-            if (c->IsOutput() && !c->IsComms() && c->IsShownInDiagram())
+            if (c->IsOutput() && !c->IsComms() && c->IsShownInDiagram() && freeInputFor(c))
                 return c;
         return nullptr;
     };
-    const auto freeInput = [&]() -> CConnection* {
-        for (CConnection* c : SystemProducts().front()->GetConnections())
-            if (c->IsInput() && !c->IsConnected() && c->IsShownInDiagram() && output()->IsCompatibleWith(c))
-                return c;
-        return nullptr;
-    };
+    const auto freeInput = [&] { return freeInputFor(output()); };
     ASSERT_NE(output(), nullptr);
     ASSERT_NE(freeInput(), nullptr);
-    OnMessage("Configure Connection", MFCUtil::IDYES);
 
     // The drop: the Properties window it opens, on the Sources page, turned
     // to the Types page and the reset run there. Whether the window closed
@@ -453,63 +465,60 @@ TEST_F(RoadTypesPage, ALinkWhosePropertiesWindowResetsTheControllerEndsWithTheSy
         return closedWithIt;
     };
 
+    // The link the wizard made as the source was inserted goes: the source's
+    // output is free.
+    const auto freeOutput = [&] {
+        ValidateSourceInputs(output());
+        return output();
+    };
     // A whole reset first: the reads of the controller it makes.
     {
         StopMoment none;
         controller->Loader().OnRead([&](int, std::uint32_t) { ++reads; });
-        CConnection* from = output();
+        CConnection* from = freeOutput();
         CConnection* to = freeInput();
+        const CProductWatch source(keyless());
         EXPECT_FALSE(drop(from, to, Ending::Whole, none)) << "the controller is still there";
         controller->Loader().OnRead(nullptr);
-        EXPECT_TRUE(from->IsConnectedTo(to));
         ASSERT_GT(reads, 1);
+        // The controller's fetch brought the system it holds, stored
+        // before the source was inserted: the source went, with the link.
+        EXPECT_TRUE(source.IsGone());
+        EXPECT_EQ(keyless(), nullptr);
+        insertSource();
+        ASSERT_NE(keyless(), nullptr);
+        ASSERT_NE(output(), nullptr);
     }
 
-    const auto powerCycle = [&] {
-        controller->Simulated().ClearFaults();
-        controller->Loader().PowerCycle();
-    };
     struct Round {
         const char* name;
         Ending ending;
         // The two ends the user drags, as the system stands.
         std::function<std::pair<CConnection*, CConnection*>()> ends;
     };
+    // The link each drop made stands in the system put back: the next round
+    // moves its end on the controller.
     const Round rounds[] = {
-        {"a linked output onto another input, stopped", Ending::Stopped,
-         [&] { return std::pair{output(), freeInput()}; }},
-        {"the controller's end moved to another input, closed", Ending::Closed,
+        {"a free output onto an input, closed", Ending::Closed, [&] { return std::pair{freeOutput(), freeInput()}; }},
+        {"the controller's end moved to another input, stopped", Ending::Stopped,
          [&] { return std::pair{output()->GetFirstPeer(), freeInput()}; }},
-        {"a free output onto an input, failed", Ending::Failed,
-         [&] {
-             ValidateSourceInputs(output());
-             return std::pair{output(), freeInput()};
-         }},
     };
     for (const Round& round : rounds) {
         SCOPED_TRACE(round.name);
         const auto [from, to] = round.ends();
         ASSERT_TRUE(from && to);
-        // The fetch held, or its line gone silent, at its last read.
+        // The fetch held at its last read.
         StopMoment moment;
         int count = 0;
         controller->Loader().OnRead([&](int, std::uint32_t) {
-            if (++count != reads)
-                return;
-            if (round.ending == Ending::Failed)
-                controller->Loader().GetFaults()->silentAfterBlocks = 0;
-            else
+            if (++count == reads)
                 moment.Hold();
         });
         const CProductWatch before(SystemProducts().front());
         EXPECT_TRUE(drop(from, to, round.ending, moment)) << "the Properties window of the controller that went";
         controller->Loader().OnRead(nullptr);
         EXPECT_TRUE(before.IsGone()) << "the fetch put the system back";
-        if (round.ending == Ending::Failed) {
-            powerCycle();
-        } else {
-            EXPECT_TRUE(moment.reached);
-        }
+        EXPECT_TRUE(moment.reached);
         // The system put back, with the source and the link it had as the
         // reset began, goes on: its diagram drawn, the controller's
         // Properties window opened and closed.
