@@ -27,6 +27,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -487,6 +488,22 @@ TEST_F(DocumentTest, ASecondSystemInOneRunIsSavedAsTheSameSystemMadeFirst)
     EXPECT_EQ(ReadBytes(Save("reopened.ovl")), madeFirst);
 }
 
+namespace {
+
+// The system as a holder of a product sees it when it is told the product goes.
+struct Seen {
+    std::size_t products;
+    int links;
+    bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& seen)
+{
+    return out << seen.products << " products, " << seen.links << " links";
+}
+
+}  // namespace
+
 // Whatever holds a product (a Properties window, a drop that opened one) is
 // told as the document's system goes, a new document made or another opened
 // (as a fetch that does not complete puts the system back), while the whole
@@ -513,11 +530,6 @@ TEST_F(DocumentTest, WhatHoldsAProductIsToldWhileTheWholeSystemStandsAsTheDocume
                     for (const CConnection* connection : speaker->GetConnections())
                         linked += connection->IsConnected() ? 1 : 0;
         return linked;
-    };
-    struct Seen {
-        std::size_t products;
-        int links;
-        bool operator==(const Seen&) const = default;
     };
     const Seen whole{SystemProducts().size(), links()};
     ASSERT_GT(held.size(), 2u);
