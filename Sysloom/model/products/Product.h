@@ -73,9 +73,6 @@ public:
     };
     // Tears the product down and deletes it; null does nothing.
     static void Destroy(CProduct* product);
-    // Expires when the product is deleted: what holds the product beyond a
-    // call (a window open for it) can tell that it is gone.
-    std::weak_ptr<const void> GetLifetime() const { return lifetime; }
     // The user's delete command: asks what must be asked, then removes.
     void ConfirmDelete();
     // Takes the product out of the system with everything it gave the others
@@ -95,6 +92,8 @@ public:
     virtual bool IsSelectableSource() const;
     virtual bool OnCreated() { return true; }
     virtual bool OnInsert();
+    // False when refused, or when a run it offered (a fetch) took the
+    // product away; the caller asks its own watch which.
     virtual bool OnInserted(int key, Util::String legend);
 
     // --- access ---
@@ -406,8 +405,6 @@ protected:
 private:
     friend class ProductFactory;
 
-    std::shared_ptr<const int> lifetime = std::make_shared<const int>(0);
-
     void LoadDefinition();
     void AddDefaultCommsConnectors();
     void FreeSourceKey(int key);
@@ -415,6 +412,7 @@ private:
     bool TakeBusAddresses();
     // Insertion: the keys in use and their addresses in this product's items.
     void ShowSourceAddresses();
+    // Offers a fetch from the product on the line: true when it fetched.
     bool OfferFetch();
     void ApplyTunerRegion();
     enum class SourceFollow { KindDone, KeyDone };

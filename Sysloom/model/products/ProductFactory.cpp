@@ -160,17 +160,21 @@ CProduct* CProduct::Create(const CProductType* type, bool interactive, bool addT
     }
 
     if (interactive) {
-        try {
-            // Given up, the product takes back what its insertion gave the
-            // others, as a delete does.
-            if (!product->OnInserted(kNoSourceKey, Util::String()) ||
-                (!product->fetched && !GetModelPrompt().RunConnectionWizard(*product, product->type->GetSourceSlot()))) {
-                Remove(product);
-                return nullptr;
-            }
-        } catch (const CProductGone&) {
-            // The fetch it offered put the system back as it was, this
-            // product with it as a new one: its making ends here.
+        // The fetch it offers, or a run from the wizard, may put the system
+        // back as it was, this product with it as a new one: its making ends
+        // there, with nothing of it touched.
+        const CProductWatch watch(product);
+        const bool inserted = product->OnInserted(kNoSourceKey, Util::String());
+        if (watch.IsGone())
+            return nullptr;
+        const bool wired =
+            inserted && (product->fetched || GetModelPrompt().RunConnectionWizard(*product, product->type->GetSourceSlot()));
+        if (watch.IsGone())
+            return nullptr;
+        // Given up, the product takes back what its insertion gave the
+        // others, as a delete does.
+        if (!wired) {
+            Remove(product);
             return nullptr;
         }
     }

@@ -125,8 +125,12 @@ bool CProduct::OnInserted(int key, Util::String legend)
     }
 
     SaveItemRevertValues();
+    const CProductWatch watch(this);
     if (&Util::GetCurrentStream() != &Util::GetNullStream() && HasTypeFlag(TypeFlags::Comms))
         OfferFetch();
+    // The fetch offered put the system back, this product with it as a new one.
+    if (watch.IsGone())
+        return false;
     if (!fetched)
         ApplyTunerRegion();
     ShowSourceAddresses();
@@ -227,10 +231,11 @@ bool CProduct::OfferFetch()
         "Fetch from Product", WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION | WinUtil::MB_DEFBUTTON2);
     if (answer != WinUtil::IDYES)
         return false;
-    const CProductWatch watch(*this, {});
+    const CProductWatch watch(this);
     const FetchOutcome outcome = prompt.RunFetchDialog(*this, port);
+    // A fetch that does not complete puts the system back, in new products.
     if (watch.IsGone())
-        throw CProductGone();
+        return false;
     fetched = outcome.completed > 0 && outcome.worstReportLevel <= 1;
     return fetched;
 }

@@ -1,5 +1,8 @@
 #include "model/products/ProductWatch.h"
 
+#include "model/products/Product.h"
+#include "model/system/Connection.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -15,13 +18,51 @@ std::vector<CProductWatch*>& Watches()
 
 }  // namespace
 
-CProductWatch::CProductWatch(const CProduct& product, std::function<void()> going)
-    : product(&product), going(std::move(going))
+CProductWatch::CProductWatch(const CProduct* product, std::function<void()> going)
+    : product(product), going(std::move(going))
 {
-    Watches().push_back(this);
+    Register();
 }
 
 CProductWatch::~CProductWatch()
+{
+    Unregister();
+}
+
+CProductWatch::CProductWatch(CProductWatch&& other) noexcept
+    : product(other.product), going(std::move(other.going)), gone(other.gone)
+{
+    // The moved watch takes the other's place among those not yet told.
+    std::vector<CProductWatch*>& watches = Watches();
+    std::replace(watches.begin(), watches.end(), &other, this);
+    other.product = nullptr;
+    other.going = nullptr;
+    other.gone = false;
+}
+
+CProductWatch& CProductWatch::operator=(CProductWatch&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    Unregister();
+    product = other.product;
+    going = std::move(other.going);
+    gone = other.gone;
+    std::vector<CProductWatch*>& watches = Watches();
+    std::replace(watches.begin(), watches.end(), &other, this);
+    other.product = nullptr;
+    other.going = nullptr;
+    other.gone = false;
+    return *this;
+}
+
+void CProductWatch::Register()
+{
+    if (product)
+        Watches().push_back(this);
+}
+
+void CProductWatch::Unregister()
 {
     std::vector<CProductWatch*>& watches = Watches();
     watches.erase(std::remove(watches.begin(), watches.end(), this), watches.end());
@@ -42,4 +83,20 @@ void CProductWatch::TellGoing(const CProduct& product)
         if (const std::function<void()> going = watch->going)
             going();
     }
+}
+
+CConnectorWatch::CConnectorWatch(const CConnection* connector)
+    : connector(connector), owner(connector ? connector->GetProduct() : nullptr)
+{
+}
+
+bool CConnectorWatch::IsGone() const
+{
+    if (owner.IsGone())
+        return true;
+    const CProduct* product = owner.Get();
+    if (!product)
+        return false;
+    const CConnections& held = product->GetConnections();
+    return std::find(held.begin(), held.end(), connector) == held.end();
 }

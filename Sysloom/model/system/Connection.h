@@ -116,6 +116,9 @@ public:
     // Links the two as the user asked (groupMode -1 asks, 0 single, 1 as
     // groups; completeGroups links two full groups as groups), then lets the
     // settings of the products involved follow. 1 when done, 2 when cancelled.
+    // A question it asks may open a window whose runs take the two away: a
+    // caller that holds them (or anything of their products) across the call
+    // asks its own watches (ProductWatch.h) before it reads them after.
     int ConnectInteractive(CConnection* other, int groupMode, bool completeGroups);
     // On the output of a new link: each system source's input follows the
     // signal paths through this connector's product.

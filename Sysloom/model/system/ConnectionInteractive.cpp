@@ -8,6 +8,7 @@
 #include "model/products/DiagramView.h"
 #include "model/products/MainWindow.h"
 #include "model/products/Product.h"
+#include "model/products/ProductWatch.h"
 #include "model/system/Connection.h"
 #include "model/system/InteractiveConnection.h"
 
@@ -134,7 +135,8 @@ void FollowHdmiSwitch(CConnection& c, CConnection& d)
 }
 
 // A source without a key linked to a product that keeps source inputs: the
-// user is told to choose the input by hand.
+// user is told to choose the input by hand. The Properties window it may open
+// runs what the user starts there: c and d may be gone after it.
 void AdviseSourceConfiguration(CConnection& c, CConnection& d)
 {
     CConnection& in = c.IsInput() ? c : d;
@@ -245,7 +247,16 @@ int CConnection::ConnectInteractive(CConnection* other, int groupMode, bool comp
     FollowApplication(*this, d);
     if (IsKind(this, HDMI))
         FollowHdmiSwitch(*this, d);
-    AdviseSourceConfiguration(*this, d);
+    {
+        const CConnectorWatch own(this);
+        const CConnectorWatch peer(&d);
+        AdviseSourceConfiguration(*this, d);
+        // A run from the Properties window put the system back (a fetch that
+        // did not complete), in new products: the link went with its
+        // connectors, and the caller learns it from its own watches.
+        if (own.IsGone() || peer.IsGone())
+            return 1;
+    }
     (IsOutput() ? this : &d)->ChooseSourceInput();
 
     IModelDocument& document = GetModelDocument();

@@ -81,7 +81,7 @@ void CFetchStoreDialog::FillChooser(QComboBox& chooser)
         listed.clear();
         for (CProduct* candidate : SystemProducts())
             if (IsCommsProduct(candidate))
-                listed.push_back({candidate, candidate->GetLifetime()});
+                listed.push_back({candidate, CProductWatch(candidate)});
         std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
             return a.product->GetDescription().compare(b.product->GetDescription()) < 0;
         });
@@ -100,9 +100,9 @@ void CFetchStoreDialog::OnProductSelected()
     if (!chooser || chooser->currentIndex() < 0 || static_cast<std::size_t>(chooser->currentIndex()) >= listed.size())
         return;
     const Listed& chosen = listed[static_cast<std::size_t>(chooser->currentIndex())];
-    // The list was made when the window opened: a product deleted since
+    // The list was made when the window opened: a product gone since
     // leaves it, and the list shows the system as it is now.
-    if (chosen.lifetime.expired()) {
+    if (chosen.watch.IsGone()) {
         FillChooser(*chooser);
         return;
     }

@@ -4,9 +4,9 @@
 // with one, and the "Use types" box, remembered in the settings, that lets
 // the user pick a user type.
 
+#include "model/products/ProductWatch.h"
 #include "ui/operations/OrletDialog.h"
 
-#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -40,11 +40,11 @@ private:
     // Lists the system's comms products in the chooser and takes the first.
     void FillChooser(QComboBox& chooser);
 
-    // The chooser's products by row, each with its lifetime: a row whose
-    // product has been deleted since is never taken.
+    // The chooser's products by row, each watched: a row whose product has
+    // gone since is never taken.
     struct Listed {
         CProduct* product;
-        std::weak_ptr<const void> lifetime;
+        CProductWatch watch;
     };
     std::vector<Listed> listed;
 };

@@ -52,7 +52,7 @@ void ReportOperationLine(const Util::String& text)
 
 COrletDialog::COrletDialog(CProduct* product, int templateId, QWidget* parent, const char* operationName)
     : CAsyncOpDialog(templateId, parent, operationName), product(product),
-      productLifetime(product ? product->GetLifetime() : std::weak_ptr<const void>()),
+      productWatch(product),
       types(std::make_unique<CTypeable>(product))
 {
     SetProgressGlideTime(2000);
@@ -115,7 +115,7 @@ void COrletDialog::SetProduct(CProduct* newProduct)
     auto fresh = std::make_unique<CTypeable>(newProduct);
     fresh->CopyFrom(*types, false);
     product = newProduct;
-    productLifetime = newProduct ? newProduct->GetLifetime() : std::weak_ptr<const void>();
+    productWatch = CProductWatch(newProduct);
     types = std::move(fresh);
 }
 

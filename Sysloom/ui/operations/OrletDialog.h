@@ -12,6 +12,7 @@
 // a name) may stand above the list.
 
 #include "foundation/String.h"
+#include "model/products/ProductWatch.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
 
 #include <memory>
@@ -99,12 +100,12 @@ private:
     // Whether the worker goes on after a phase on the user-interface thread.
     bool UiPhaseDone(int outcome);
 
-    // Whether the product the operation was opened for has been deleted
-    // since: nothing runs on it then.
-    bool ProductGone() const { return product && productLifetime.expired(); }
+    // Whether the product the operation was opened for has gone since:
+    // nothing runs on it then.
+    bool ProductGone() const { return productWatch.IsGone(); }
 
     CProduct* product;
-    std::weak_ptr<const void> productLifetime;
+    CProductWatch productWatch;
     std::unique_ptr<CTypeable> types;
     Util::String port;
     int completedRuns = 0;

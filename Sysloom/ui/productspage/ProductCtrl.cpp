@@ -286,8 +286,6 @@ void CProductCtrl::DestroyProductWindow(CProduct& product)
     sizesHeld.erase(window);
     highlighted.clear();
     dragPoints.clear();
-    if (selected && selected->GetProduct() == &product)
-        selected = nullptr;
     if (keyboardWindow == window)
         keyboardWindow = nullptr;
     if (movingWindow == window)

@@ -8,6 +8,7 @@
 // under a point, keeps the selected line and the highlighted connectors, and
 // prints itself as "System Layout".
 
+#include "model/products/ProductWatch.h"
 #include "ui/productspage/DiagramGeometry.h"
 #include "ui/productspage/PlacedBoxes.h"
 #include "uiframework/core/WndHelper.h"
@@ -166,7 +167,9 @@ public:
     bool IsRectOccupied(const QRect& rectangle) const;
     void SelectConnection(CConnection* connection);
     bool IsConnectionSelected(const CConnection* connection) const;
-    CConnection* GetSelectedConnection() const { return selected; }
+    // The selected line's connector; none once it went (its product, or the
+    // card that brought it).
+    CConnection* GetSelectedConnection() const { return selectedWatch.IsGone() ? nullptr : selected; }
     void SetConnectorHighlight(CConnection* connection, bool on);
     void ClearConnectorHighlights();
     bool IsConnectorHighlighted(const CConnection* connection) const;
@@ -356,6 +359,7 @@ private:
     std::vector<QPoint> dragPoints;
     QPoint dragCursor;
     CConnection* selected = nullptr;
+    CConnectorWatch selectedWatch{nullptr};
     bool draggingDivider = false;
     CWndProduct* movingWindow = nullptr;
     CWndProduct* keyboardWindow = nullptr;

@@ -8,6 +8,7 @@
 #include "model/products/MainWindow.h"
 #include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
+#include "model/products/ProductWatch.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
 #include "model/system/CardContainer.h"
@@ -38,7 +39,9 @@ constexpr int kCancelled = 2;
 // and, unless the change is committed, links every former peer again when it
 // goes, whatever happened meanwhile: the re-plug test of a hover (under a
 // trial scope that keeps the windows and the document from hearing of it) and
-// a drop whose link the user cancels.
+// a drop whose link the user cancels. When a connector it took off or from
+// went meanwhile (a run the drop's questions opened put the system back),
+// nothing is put back: the system it knew is no more.
 class CTrialUnplug {
 public:
     CTrialUnplug(CConnection& dragged, bool wholeGroup)
@@ -61,7 +64,7 @@ public:
     }
     ~CTrialUnplug()
     {
-        if (committed)
+        if (committed || AnyGone())
             return;
         try {
             for (const Kept& record : kept)
@@ -98,8 +101,15 @@ private:
     void Remember(CConnection* connector)
     {
         marks.emplace_back(connector, connector->IsMultichannelLink());
-        for (CConnection* member : connector->GetMultichannelGroup())
+        watches.emplace_back(connector);
+        for (CConnection* member : connector->GetMultichannelGroup()) {
             marks.emplace_back(member, member->IsMultichannelLink());
+            watches.emplace_back(member);
+        }
+    }
+    bool AnyGone() const
+    {
+        return std::any_of(watches.begin(), watches.end(), [](const CConnectorWatch& watch) { return watch.IsGone(); });
     }
     // A peer that lost a link in the middle of its list got it back at the
     // end: its later single-linked peers are linked again in their order.
@@ -128,6 +138,7 @@ private:
     std::vector<std::pair<CConnection*, CConnections>> peerLists;
     // Restored last, in reverse so that the first record of a connector wins.
     std::vector<std::pair<CConnection*, bool>> marks;
+    std::vector<CConnectorWatch> watches;
     bool committed = false;
 };
 
@@ -356,6 +367,12 @@ void CProductCtrl::DropConnection(CConnection& d, QPoint point)
     }
     CProduct& target = window->GetProduct();
     const bool replug = d.IsConnected() && &target == d.GetProduct();
+    // A link's questions may open the Properties window, whose runs may put
+    // the system back in new products: after each link nothing of the drop is
+    // read once either end went.
+    const CConnectorWatch dragged(&d);
+    const CConnectorWatch dropped(s);
+    const auto gone = [&] { return dragged.IsGone() || dropped.IsGone(); };
     if (answer == DRAG_ADD_CARD) {
         AddCardAndConnect(target, d);
     } else if (s && d.IsActive()) {
@@ -373,9 +390,15 @@ void CProductCtrl::DropConnection(CConnection& d, QPoint point)
         const CConnections former = d.GetConnections();
         CTrialUnplug unplugged(d, false);
         if (replug) {
-            bool linked = false;
+            std::vector<CConnectorWatch> formerWatches;
             for (CConnection* peer : former)
-                linked = peer->ConnectInteractive(s, -1, false) != kCancelled || linked;
+                formerWatches.emplace_back(peer);
+            bool linked = false;
+            for (std::size_t index = 0; index < former.size() && !gone(); ++index)
+                if (!formerWatches[index].IsGone())
+                    linked = former[index]->ConnectInteractive(s, -1, false) != kCancelled || linked;
+            if (gone())
+                return;
             if (linked) {
                 if (CConnection* output = s->IsOutput() ? s : s->GetFirstPeer())
                     output->ChooseSourceInput();
@@ -387,6 +410,8 @@ void CProductCtrl::DropConnection(CConnection& d, QPoint point)
     } else if (s) {
         d.ConnectInteractive(s, -1, false);
     }
+    if (gone())
+        return;
     ClearConnectorHighlights();
     update();
 }
@@ -397,12 +422,14 @@ void CProductCtrl::AddCardAndConnect(CProduct& target, CConnection& d)
     const auto& dialog = GetProductWindowDialogs().insertCardAndConnect;
     if (!cards || !cards->CanAddCardFor(&d) || !dialog)
         return;
+    const CProductWatch targetWatch(&target);
+    const CConnectorWatch dragged(&d);
     CardAndConnectChoice choice;
     if (!dialog(this, target, d,
                 "The connection cannot be made using the existing set of cards in the product. Choose one of the "
                 "cards below to make the connection.",
                 choice) ||
-        !choice.card)
+        !choice.card || targetWatch.IsGone() || dragged.IsGone())
         return;
     std::vector<const CCard*> fitted;
     for (int index = 0; index < cards->GetCardCount(); ++index)
@@ -413,6 +440,8 @@ void CProductCtrl::AddCardAndConnect(CProduct& target, CConnection& d)
     const CConnections& connectors = card->GetConnections();
     if (choice.connector >= 0 && choice.connector < connectors.GetCount() &&
         d.ConnectInteractive(connectors[static_cast<size_t>(choice.connector)], -1, false) != kCancelled)
+        return;
+    if (targetWatch.IsGone())
         return;
     // The card goes again, and so do the cards it brought along.
     cards->RemoveCard(card, false);

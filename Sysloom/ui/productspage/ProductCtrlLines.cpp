@@ -330,7 +330,7 @@ void CProductCtrl::DrawDecorations(QPainter& painter)
 void CProductCtrl::WriteLooks(LooksBytes& looks) const
 {
     looks << size() << palette().color(QPalette::Base).rgba() << GetDivider() << SofaOccupantsSetting()
-          << !SystemProducts().empty() << HasFlagshipFront() << quintptr(selected) << hasFocus()
+          << !SystemProducts().empty() << HasFlagshipFront() << quintptr(GetSelectedConnection()) << hasFocus()
           << quintptr(keyboardWindow) << dragCursor;
     for (const bool* toggle : toggles)
         looks << *toggle;
@@ -397,7 +397,7 @@ bool CProductCtrl::IsRectOccupied(const QRect& rectangle) const
 
 bool CProductCtrl::IsConnectionSelected(const CConnection* x) const
 {
-    const CConnection* s = selected;
+    const CConnection* s = GetSelectedConnection();
     if (!s || !x)
         return false;
     for (const CConnection* peer : s->GetConnections()) {
@@ -426,6 +426,7 @@ void CProductCtrl::SelectConnection(CConnection* connection)
 {
     InvalidateSelectedLines();
     selected = connection && connection->IsConnected() ? connection : nullptr;
+    selectedWatch = CConnectorWatch(selected);
     InvalidateSelectedLines();
 }
 

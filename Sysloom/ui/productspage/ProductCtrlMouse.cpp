@@ -134,7 +134,7 @@ void CProductCtrl::mouseMoveEvent(QMouseEvent* event)
 void CProductCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
-    if (selected)
+    if (GetSelectedConnection())
         SelectConnection(nullptr);
     movingWindow = nullptr;
     draggingDivider = false;
@@ -263,7 +263,12 @@ void CProductCtrl::contextMenuEvent(QContextMenuEvent* event)
     CConnection* r = nullptr;
     CConnection* s = nullptr;
     BuildContextMenu(menu, point, r, s);
+    const CConnectorWatch rWatch(r);
+    const CConnectorWatch sWatch(s);
     const int command = ShowContextMenu(&menu, mapToGlobal(point));
+    // What went while the menu was up is not acted on.
+    if (rWatch.IsGone() || sWatch.IsGone())
+        r = s = nullptr;
     SelectConnection(nullptr);
     OnContextCommand(command, point, r, s);
 }
@@ -521,14 +526,16 @@ void CProductCtrl::InsertChosenSource(const InsertedSource& choice, bool generic
         product->RefreshWindow();
     }
     const CProductType* slotType = choice.type ? choice.type : type;
-    try {
-        if (!product->OnInserted(choice.key, choice.name) ||
-            !GetModelPrompt().RunConnectionWizard(*product, slotType->GetSourceSlot()))
-            CProduct::Remove(product);
-    } catch (const CProductGone&) {
-        // The fetch it offered put the system back as it was, this source
-        // with it as a new one.
-    }
+    // The fetch it offers, or a run from the wizard, may put the system back
+    // as it was, this source with it as a new one: nothing of it is touched
+    // then.
+    const CProductWatch watch(product);
+    const bool inserted = product->OnInserted(choice.key, choice.name);
+    if (watch.IsGone())
+        return;
+    const bool wired = inserted && GetModelPrompt().RunConnectionWizard(*product, slotType->GetSourceSlot());
+    if (!wired && !watch.IsGone())
+        CProduct::Remove(product);
 }
 
 void CProductCtrl::OnInsertPhantom()

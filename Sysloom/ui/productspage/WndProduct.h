@@ -89,8 +89,10 @@ public:
     // must outlive it, so it cannot be deleted before that returns.
     bool IsHandlingEvent() const { return eventsRunning > 0; }
     // For a window whose product goes while one of its handlers runs (a
-    // modal run it opened put the system back): it is deleted once the
-    // outermost of them has returned, whatever event loops run meanwhile.
+    // modal run it opened put the system back): the widget is deleted once
+    // the outermost of them has returned, whatever event loops run
+    // meanwhile. The handlers learn that the product went from their watch
+    // (ProductWatch.h), as every holder of a product does.
     void DeleteOnceHandled();
 
     QSize GetLabelSize() const { return labelSize; }

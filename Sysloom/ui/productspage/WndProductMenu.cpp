@@ -9,6 +9,7 @@
 #include "model/products/MainWindow.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
+#include "model/products/ProductWatch.h"
 #include "model/products/SourceKeys.h"
 #include "model/products/SourceTable.h"
 #include "model/products/SystemState.h"
@@ -136,6 +137,9 @@ void CWndProduct::OnCommand(int id)
 {
     ProductWindowDialogs& dialogs = GetProductWindowDialogs();
     CConnection* current = currentConnector;
+    // The windows a command opens may run what takes the product away (a
+    // fetch that puts the system back): nothing of it is read after then.
+    const CProductWatch watch(&product);
     switch (id) {
     case ID_CONNECTION_PROPERTIES:
         if (current && dialogs.connectionProperties)
@@ -176,7 +180,7 @@ void CWndProduct::OnCommand(int id)
         StoreWithFollowUps();
         break;
     case ID_PRODUCT_PROPERTIES:
-        if (GetModelPrompt().ShowProductProperties(product, {}))
+        if (GetModelPrompt().ShowProductProperties(product, {}) && !watch.IsGone())
             CalcSize();
         break;
     case ID_PRODUCT_DELETE:
@@ -186,7 +190,8 @@ void CWndProduct::OnCommand(int id)
     case ID_PRODUCT_RENAME:
         if (dialogs.renameProduct)
             dialogs.renameProduct(this, product);
-        CalcSize();
+        if (!watch.IsGone())
+            CalcSize();
         break;
     case ID_CREATE_PHANTOM: {
         int sourceRow = -1;
@@ -210,6 +215,7 @@ void CWndProduct::OnCommand(int id)
 void CWndProduct::StoreWithFollowUps()
 {
     ProductWindowDialogs& dialogs = GetProductWindowDialogs();
+    const CProductWatch watch(&product);
     int completed = 0;
     if (dialogs.store) {
         completed = dialogs.store(this, product);
@@ -218,7 +224,7 @@ void CWndProduct::StoreWithFollowUps()
         if (dialog->exec() == QDialog::Accepted)
             completed = dialog->GetCompletedRuns();
     }
-    if (completed <= 0 || !product.IsController())
+    if (completed <= 0 || watch.IsGone() || !product.IsController())
         return;
     // Offer every other storable product, the last one of the system first.
     const std::vector<CProduct*> products = SystemProducts();
@@ -238,6 +244,8 @@ void CWndProduct::StoreWithFollowUps()
         } else {
             OpenOperationWindow(ProductOperation::Store, {other}, this)->exec();
         }
+        if (watch.IsGone())
+            return;
     }
 }
 
@@ -272,8 +280,9 @@ void CWndProduct::contextMenuEvent(QContextMenuEvent* event)
     BuildContextMenu(menu, client.x(), client.y());
     if (menu.actions().isEmpty())
         return;
+    const CProductWatch watch(&product);
     const int command = ShowContextMenu(&menu, mapToGlobal(client));
-    if (command != 0)
+    if (command != 0 && !watch.IsGone())
         OnCommand(command);
 }
 

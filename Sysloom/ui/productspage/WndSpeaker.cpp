@@ -8,6 +8,7 @@
 #include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
+#include "model/products/ProductWatch.h"
 #include "model/products/SystemState.h"
 #include "model/system/Connection.h"
 #include "model/system/ConnectionType.h"
@@ -223,7 +224,10 @@ void CWndSpeaker::ShowProperties()
     const int partnerDistance = partner ? partner->GetDistance() : 0;
 
     ProductWindowDialogs& dialogs = GetProductWindowDialogs();
-    if (!dialogs.speakerProperties || !dialogs.speakerProperties(this, speaker))
+    const CProductWatch watch(&speaker);
+    const CProductWatch partnerWatch(partner);
+    if (!dialogs.speakerProperties || !dialogs.speakerProperties(this, speaker) || watch.IsGone() ||
+        partnerWatch.IsGone())
         return;
 
     const CSpeakerType* after = speaker.GetSpeakerType();

@@ -25,7 +25,7 @@ using namespace MFCUtil;
 
 CProductPropertiesSheet::CProductPropertiesSheet(CProduct& product, QWidget* parent, const Util::String& pageName)
     : CPropertySheetBase(Util::String::Format("%s Properties", product.GetDescription().c_str()), parent, -1),
-      product(product), watch(product, [this] { EndDialog(MFCUtil::IDCANCEL); })
+      product(product), watch(&product, [this] { EndDialog(MFCUtil::IDCANCEL); })
 {
     CWaitCursor wait;
     if (CConfigDoc* document = CConfigDoc::GetCurrent())

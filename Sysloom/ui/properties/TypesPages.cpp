@@ -44,7 +44,7 @@ bool AskConfirmDelete(const char* question)
 
 CTypesList::CTypesList(CProduct& product, QWidget* parent)
     : CListCtrlBase(parent), product(product), typeable(dynamic_cast<CTypeable*>(&product)),
-      watch(product, [this] { ReplaceRows({}); })
+      watch(&product, [this] { ReplaceRows({}); })
 {
     RegisterPageListPictures();
     setAccessibleName(tr("Types"));

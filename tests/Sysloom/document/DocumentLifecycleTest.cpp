@@ -6,10 +6,12 @@
 #include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/ProductClass.h"
+#include "model/products/ProductWatch.h"
 #include "model/products/SystemState.h"
 #include "catalogues/Catalogues.h"
 #include "model/products/TypeFlags.h"
 #include "model/system/BassConfig.h"
+#include "model/system/Connection.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerInsertionRules.h"
 #include "platform/Folders.h"
@@ -25,6 +27,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -483,4 +486,60 @@ TEST_F(DocumentTest, ASecondSystemInOneRunIsSavedAsTheSameSystemMadeFirst)
     // And it reads back as it was written.
     ASSERT_TRUE(doc->OnOpenDocument(second.string()));
     EXPECT_EQ(ReadBytes(Save("reopened.ovl")), madeFirst);
+}
+
+namespace {
+
+// The system as a holder of a product sees it when it is told the product goes.
+struct Seen {
+    std::size_t products;
+    int links;
+    bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& seen)
+{
+    return out << seen.products << " products, " << seen.links << " links";
+}
+
+}  // namespace
+
+// Whatever holds a product (a Properties window, a drop that opened one) is
+// told as the document's system goes, a new document made or another opened
+// (as a fetch that does not complete puts the system back), while the whole
+// system still stands: every product in its place and every link made, so
+// that what it does as it lets go (a window closing, its page written back)
+// meets the system it knew, not the half of it a controller's teardown has
+// left.
+TEST_F(DocumentTest, WhatHoldsAProductIsToldWhileTheWholeSystemStandsAsTheDocumentGoes)
+{
+    BuildGoldenSystem(docShell);
+    std::vector<CProduct*> held(SystemProducts().begin(), SystemProducts().end());
+    for (const auto& place : SpeakerTable())
+        for (CProduct* speaker : place)
+            if (speaker)
+                held.push_back(speaker);
+    const auto links = [] {
+        int linked = 0;
+        for (const CProduct* product : SystemProducts())
+            for (const CConnection* connection : product->GetConnections())
+                linked += connection->IsConnected() ? 1 : 0;
+        for (const auto& place : SpeakerTable())
+            for (const CProduct* speaker : place)
+                if (speaker)
+                    for (const CConnection* connection : speaker->GetConnections())
+                        linked += connection->IsConnected() ? 1 : 0;
+        return linked;
+    };
+    const Seen whole{SystemProducts().size(), links()};
+    ASSERT_GT(held.size(), 2u);
+    ASSERT_GT(whole.links, 0);
+
+    std::vector<Seen> seen;
+    std::vector<CProductWatch> watches;
+    for (CProduct* product : held)
+        watches.emplace_back(product, [&] { seen.push_back({SystemProducts().size(), links()}); });
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_TRUE(std::all_of(watches.begin(), watches.end(), [](const CProductWatch& watch) { return watch.IsGone(); }));
+    EXPECT_EQ(seen, std::vector<Seen>(held.size(), whole));
 }

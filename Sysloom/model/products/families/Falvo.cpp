@@ -8,6 +8,7 @@
 #include "model/products/MemoryAreas.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/DiagramWindows.h"
+#include "model/products/ProductWatch.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerWiringLinks.h"
 
@@ -105,7 +106,10 @@ bool CFalvo::OnInserted(int key, Util::String legend)
         held->used = false;
         held->product = nullptr;
     }
+    const CProductWatch watch(this);
     const bool inserted = CProduct::OnInserted(key, legend);
+    if (watch.IsGone())
+        return false;
     if (IsController() && !IsFetched())
         GetModelPrompt().RunInsertDialog(IsIstrel() ? InsertDialog::Istrel : InsertDialog::Falvo, *this);
     return inserted;

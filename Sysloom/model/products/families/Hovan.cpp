@@ -11,6 +11,7 @@
 #include "model/products/UiThread.h"
 #include "model/products/ProductLink.h"
 #include "model/products/SourceTable.h"
+#include "model/products/ProductWatch.h"
 #include "model/system/Card.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
@@ -88,7 +89,10 @@ void CHovan::LoadTunerDefinition()
 
 bool CHovan::OnInserted(int key, Util::String legend)
 {
+    const CProductWatch watch(this);
     const bool inserted = CProduct::OnInserted(key, legend);
+    if (watch.IsGone())
+        return false;
     if (inserted && !IsFetched() && GetRowRole() == HovanRowRole::Usb)
         GetModelPrompt().RunInsertDialog(InsertDialog::HovanUSB, *this);
     return inserted;

@@ -5,6 +5,7 @@
 #include "catalogues/Roles.h"
 #include "model/products/families/Kalvo.h"
 #include "model/products/ModelPrompt.h"
+#include "model/products/ProductWatch.h"
 #include "model/system/Card.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
@@ -32,7 +33,10 @@ CKalvo_3::CKalvo_3(const CProductType* type) : CKalvo(type), CCardInsertable(thi
 
 bool CKalvo_3::OnInserted(int key, Util::String legend)
 {
+    const CProductWatch watch(this);
     const bool inserted = CKalvo::OnInserted(key, legend);
+    if (watch.IsGone())
+        return false;
     if (inserted && !IsFetched())
         GetModelPrompt().RunInsertDialog(InsertDialog::Kalvo, *this);
     return inserted;

@@ -10,6 +10,7 @@
 #include "model/products/ModelPrompt.h"
 #include "model/products/SoftKeyCells.h"
 #include "model/products/SourceKeys.h"
+#include "model/products/ProductWatch.h"
 #include "model/system/Card.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
@@ -156,7 +157,10 @@ bool CTavin::OnCreated()
 
 bool CTavin::OnInserted(int key, Util::String legend)
 {
+    const CProductWatch watch(this);
     const bool inserted = CProduct::OnInserted(key, std::move(legend));
+    if (watch.IsGone())
+        return false;
     if (!inserted || IsFetched())
         return inserted;
     if (IsTavinV6() || IsTavinV8()) {

@@ -145,6 +145,9 @@ void CConnectSheet::OnWizardFinish()
     auto* page = dynamic_cast<CConnectWizardPage*>(GetActivePage());
     if (page && (!page->UpdateData(true) || !page->OnWizardFinish()))
         return;
+    // Closed already as its product went.
+    if (IsWizardProductGone())
+        return;
     CPropertySheetBase::OnWizardFinish();
 }
 
@@ -153,6 +156,12 @@ void CConnectSheet::done(int result)
     if (checkBox)
         DontRunOnInsert() = checkBox->isChecked();
     CPropertySheetBase::done(result);
+}
+
+void CConnectSheet::OnWizardProductGoing()
+{
+    if (shown)
+        EndDialog(IDCANCEL);
 }
 
 int CConnectSheet::ChooseLaserdiscConnection(const CCardType& card)

@@ -48,6 +48,8 @@ protected:
     void OnWizardFinish() override;
     void done(int result) override;
     int ChooseLaserdiscConnection(const CCardType& card) override;
+    // The wizard of a product that goes closes, as its close box closes it.
+    void OnWizardProductGoing() override;
 
 private:
     void FindCandidates();

@@ -346,6 +346,8 @@ void CConnectChooseConnectorsPage::OnConnect()
     const int groupMode = multichannel ? 1 : 0;
     if (from->ConnectInteractive(to, groupMode, true) != 1 && branded)
         from->ConnectInteractive(to, 1 - groupMode, true);
+    if (sheet->IsWizardProductGone())
+        return;
     ++connectionsMade;
     if (!from->IsShownInDiagram())
         GetMainWindow().SendCommand(ShellCommand::ToggleSourceConnections);

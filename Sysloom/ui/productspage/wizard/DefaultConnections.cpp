@@ -87,7 +87,8 @@ CCardContainer* CardsOf(const CProduct* product)
 }  // namespace
 
 CDefaultConnections::CDefaultConnections(CProduct* wizardProduct, int sourceSlot)
-    : wizardProduct(wizardProduct), sourceSlot(sourceSlot), target(GetFirstProduct())
+    : wizardProduct(wizardProduct), sourceSlot(sourceSlot), target(GetFirstProduct()),
+      wizardWatch(wizardProduct, [this] { OnWizardProductGoing(); })
 {
 }
 
@@ -145,6 +146,9 @@ bool CDefaultConnections::ConnectToInput(int mode, Util::String* text, CConnecti
             cancelled = true;
             return false;
         }
+        // Gone with the system: taken as made, so that nothing looks further.
+        if (IsWizardProductGone())
+            return true;
         chosen->ChooseSourceInput();
     } else if (IsDescribing(mode, text)) {
         const Util::String own = wizardProduct->GetDefaultName();
@@ -231,6 +235,9 @@ bool CDefaultConnections::ApplyOnMissingCard(const DefaultInput& row, int mode, 
 bool CDefaultConnections::ApplyDefaultRow(const DefaultTable& table, int mode, Util::String* text,
                                           std::uint32_t kindMask)
 {
+    // An earlier row's link took the system away: nothing more is looked at.
+    if (IsWizardProductGone())
+        return true;
     if (sourceSlot < 0 || sourceSlot >= static_cast<int>(table.size()))
         return false;
     return ApplyDefaultInput(table[static_cast<std::size_t>(sourceSlot)], mode, text, kindMask);
@@ -317,7 +324,7 @@ void CDefaultConnections::ApplyDefaultConnections(int mode, Util::String* text)
     // the old wiring comes back only when no default could be made.
     const WiringSnapshot before{wizardProduct, target, GetFirstProduct()};
     const bool made = ApplyAllDefaults(mode, text);
-    if (cancelled || !made)
+    if ((cancelled || !made) && !IsWizardProductGone())
         before.Restore();
 }
 
@@ -349,6 +356,8 @@ bool CDefaultConnections::ApplyAllDefaults(int mode, Util::String* text)
         FindOutput(own, VideoMask) && FindOutput(own, AudioMask)) {
         target = first;
         bool found = ApplyHovanAudioDefault(mode, text);
+        if (IsWizardProductGone())
+            return true;
         if (IsVideoSwitchedByController()) {
             found = ApplyDefaultRow(GetDefaultTable(DefaultTableId::HovanComposite), mode, text,
                                     ConnectionKind::Composite) || found;
@@ -522,7 +531,7 @@ void CDefaultConnections::ConnectVideoSwitching(int variant)
         ApplyDefaultInput(VideoSwitchingAnalogueAudioInput(), Connect, nullptr, AudioMask);
     else
         ApplyHovanAudioDefault(Connect, nullptr);
-    if (variant != 0 && variant != 1)
+    if (IsWizardProductGone() || (variant != 0 && variant != 1))
         return;
 
     const VideoPairs pairs = FindVideoPairs(FindVideoSwitchingProduct(),

@@ -8,6 +8,7 @@
 // wiring when nothing new could be made or the user cancelled.
 
 #include "foundation/String.h"
+#include "model/products/ProductWatch.h"
 #include "model/system/ConnectionType.h"
 #include "ui/productspage/wizard/DefaultConnectionTables.h"
 
@@ -64,8 +65,14 @@ public:
 
     // Whether the user cancelled a question while defaults were applied.
     bool WasCancelled() const { return cancelled; }
+    // Whether the wizard product has gone: a run from a window a link opened
+    // (the Properties window a question offers) put the system back in new
+    // products. Nothing of the system the wizard knew is read after.
+    bool IsWizardProductGone() const { return wizardWatch.IsGone(); }
 
 protected:
+    // Told as the wizard product is about to go.
+    virtual void OnWizardProductGoing() {}
     // Runs the "Connect Laserdisc" dialog for the controller's RF demodulator card.
     virtual int ChooseLaserdiscConnection(const CCardType& card) = 0;
 
@@ -85,6 +92,7 @@ private:
     CProduct* wizardProduct;
     int sourceSlot;
     CProduct* target;
+    CProductWatch wizardWatch;
     bool cancelled = false;
     // While a card's catalogue input is looked at: the card it stands for.
     const CCardType* scratchCard = nullptr;

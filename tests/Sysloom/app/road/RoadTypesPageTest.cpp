@@ -14,6 +14,10 @@
 #include "comms/MaintenanceData.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
+#include "model/products/ProductWatch.h"
+#include "model/products/ProductType.h"
+#include "model/system/Connection.h"
+#include "model/system/InteractiveConnection.h"
 #include "model/products/SystemState.h"
 #include "model/products/Typeable.h"
 #include "support/StopMoment.h"
@@ -22,6 +26,7 @@
 #include "ui/operations/StoreDialog.h"
 #include "ui/operations/TypeOperationDialogs.h"
 #include "ui/productspage/ProductCtrl.h"
+#include "ui/productspage/insert/InsertSourceDialog.h"
 #include "ui/productspage/WndProduct.h"
 #include "ui/properties/ProductPropertiesSheet.h"
 #include "ui/properties/TypesPages.h"
@@ -30,6 +35,7 @@
 #include "uiframework/core/WindowUtil.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -144,6 +150,44 @@ protected:
             fill(sheet, *page);
         });
     }
+    // "Reset to this Type..." on the page's row of factory type 1; the run
+    // acts in the reset's window as the user does.
+    void ResetToType(CTypesPage& page, const std::function<void(CResetTypeDialog&)>& run)
+    {
+        CTypesList& list = *page.GetList();
+        int row = 0;
+        while (row < list.GetRowCount() && list.GetRowType(row) != 1)
+            ++row;
+        ASSERT_LT(row, list.GetRowCount());
+        bool ran = false;
+        OnDialog<CResetTypeDialog>([&](CResetTypeDialog& dialog) {
+            ran = true;
+            run(dialog);
+        }, true);
+        ChooseFromMenu(*list.viewport(), list.GetCellRect(row, 0).center(), QStringLiteral("Re&set to this Type..."));
+        EXPECT_TRUE(ran);
+    }
+    // The reset's run from its Start, whole or stopped at the moment (Stop,
+    // or the close box and Yes); the window closed once its worker has gone.
+    enum class Ending { Whole, Stopped, Closed };
+    static void RunTheReset(CResetTypeDialog& dialog, Ending ending, StopMoment& moment)
+    {
+        ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
+        if (ending == Ending::Closed) {
+            moment.Reach(dialog);
+            MFCUtil::CResponder& responder = MFCUtil::CResponder::Instance();
+            responder.ScriptResult(MFCUtil::IDYES);  // "Are you sure ...?"
+            responder.ScriptResult(MFCUtil::IDOK);   // what the stop left
+            dialog.close();
+        } else if (ending == Ending::Stopped) {
+            moment.Stop(dialog);
+        }
+        EXPECT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 120000));
+        EXPECT_EQ(dialog.GetCompletedRuns(), ending == Ending::Whole ? 1 : 0)
+            << ::testing::PrintToString(StatusLines(dialog));
+        if (dialog.isVisible())
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+    }
     // File > Fetch, stopped when the controller is asked for its read
     // (counted from 1) or, without one, run to its end; the run's lines.
     Operation Fetch(int stopAtRead, std::vector<std::pair<int, std::uint32_t>>* reads = nullptr)
@@ -248,18 +292,7 @@ TEST_F(RoadTypesPage, AResetStoppedDuringItsFetchClosesThePropertiesWindowOfTheC
     // "Reset to this Type..." on the row of factory type 1, in the window's
     // run as the user runs it.
     const auto reset = [this](CTypesPage& page, const std::function<void(CResetTypeDialog&)>& run) {
-        CTypesList& list = *page.GetList();
-        int row = 0;
-        while (row < list.GetRowCount() && list.GetRowType(row) != 1)
-            ++row;
-        ASSERT_LT(row, list.GetRowCount());
-        bool ran = false;
-        OnDialog<CResetTypeDialog>([&](CResetTypeDialog& dialog) {
-            ran = true;
-            run(dialog);
-        }, true);
-        ChooseFromMenu(*list.viewport(), list.GetCellRect(row, 0).center(), QStringLiteral("Re&set to this Type..."));
-        EXPECT_TRUE(ran);
+        ResetToType(page, run);
     };
 
     // A whole reset first: the reads of the controller it makes.
@@ -291,7 +324,7 @@ TEST_F(RoadTypesPage, AResetStoppedDuringItsFetchClosesThePropertiesWindowOfTheC
             if (++count == reads)
                 moment.Hold();
         });
-        const std::weak_ptr<const void> before = SystemProducts().front()->GetLifetime();
+        const CProductWatch before(SystemProducts().front());
         bool closedWithIt = false;
         InThePropertiesWindow([&](CProductPropertiesSheet& sheet, CTypesPage& page) {
             reset(page, [&](CResetTypeDialog& dialog) {
@@ -324,7 +357,7 @@ TEST_F(RoadTypesPage, AResetStoppedDuringItsFetchClosesThePropertiesWindowOfTheC
         });
         controller->Loader().OnRead(nullptr);
         ASSERT_TRUE(moment.reached);
-        EXPECT_TRUE(before.expired()) << "the stopped fetch put the system back";
+        EXPECT_TRUE(before.IsGone()) << "the stopped fetch put the system back";
         EXPECT_TRUE(closedWithIt) << "the Properties window of the controller that went";
         ASSERT_FALSE(SystemProducts().empty());
         // The controller put back has its Properties window.
@@ -332,6 +365,173 @@ TEST_F(RoadTypesPage, AResetStoppedDuringItsFetchClosesThePropertiesWindowOfTheC
             EXPECT_TRUE(sheet.isVisible());
             QTest::keyClick(&sheet, Qt::Key_Escape);
         });
+    }
+}
+
+// A link the user drags on the diagram from a source without a key to an
+// input of the controller asks "Configure Connection"; Yes opens the
+// controller's Properties window on its Sources page, and from its Types page
+// the user resets the controller to a type. The fetch the reset goes on with,
+// stopped or closed, puts the system back as it was before it, in new
+// products: the Properties window closes, and the drop ends there with the
+// system put back, whichever way the link was dragged (a free output onto an
+// input, or the controller's end of a link moved to another of its inputs).
+// A whole reset leaves the window open on the controller, and the system the
+// controller holds, without the source and its link, in place.
+TEST_F(RoadTypesPage, ALinkWhosePropertiesWindowResetsTheControllerEndsWithTheSystemPutBack)
+{
+    StoreTheSmallSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    // A source of another make without a key, from the Insert menu: its
+    // links ask how the controller's input is to be set up (the one the
+    // wizard makes as it is inserted is left as it is).
+    const auto insertSource = [this] {
+        OnMessage("Configure Connection", MFCUtil::IDNO);
+        OnDialog<CInsertSourceDialog>([](CInsertSourceDialog& dialog) {
+            auto* templates = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSourceDialog::IDC_TEMPLATE));
+            auto* keys = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSourceDialog::IDC_KEY));
+            ASSERT_TRUE(templates && keys);
+            // The first template with a coax output, which the controller's
+            // digital inputs take.
+            constexpr int kCoaxBit = 2;
+            templates->setFocus();
+            QTest::keyClick(templates, Qt::Key_Home);
+            for (int step = 0; step < templates->count() && dialog.GetConnectionList().GetCount(kCoaxBit, false) == 0;
+                 ++step)
+                QTest::keyClick(templates, Qt::Key_Down);
+            ASSERT_GT(dialog.GetConnectionList().GetCount(kCoaxBit, false), 0);
+            keys->setFocus();
+            QTest::keyClick(keys, Qt::Key_Home);
+            ASSERT_EQ(keys->currentText(), QStringLiteral("<none>"));
+            ClickId(dialog, MFCUtil::IDOK);
+        }, true);
+        ClickMenu("InsertMenu", "O&ther Source...");
+        OnMessage("Configure Connection", MFCUtil::IDYES);
+    };
+    insertSource();
+    // The system as it stands now; after every put-back it is found anew.
+    const auto keyless = [] {
+        for (CProduct* product : SystemProducts())
+            if (product->GetProductType() == CProductType::GetDefault())
+                return product;
+        return static_cast<CProduct*>(nullptr);
+    };
+    ASSERT_NE(keyless(), nullptr);
+    ASSERT_FALSE(keyless()->IsSource());
+    // The source's output the links start from (the first that one of the
+    // controller's inputs takes), and a free input of the controller that
+    // takes it.
+    const auto freeInputFor = [](const CConnection* from) -> CConnection* {
+        for (CConnection* c : SystemProducts().front()->GetConnections())
+            if (c->IsInput() && !c->IsConnected() && c->IsShownInDiagram() && from->IsCompatibleWith(c, true, false))
+                return c;
+        return nullptr;
+    };
+    const auto output = [&]() -> CConnection* {
+        for (CConnection* c : keyless()->GetConnections())
+            if (c->IsOutput() && !c->IsComms() && c->IsShownInDiagram() && freeInputFor(c))
+                return c;
+        return nullptr;
+    };
+    const auto freeInput = [&] { return freeInputFor(output()); };
+    ASSERT_NE(output(), nullptr);
+    ASSERT_NE(freeInput(), nullptr);
+
+    // The drop: the Properties window it opens, on the Sources page, turned
+    // to the Types page and the reset run there. Whether the window closed
+    // with its controller.
+    int reads = 0;
+    const auto drop = [&](CConnection* from, CConnection* to, Ending ending, StopMoment& moment) {
+        bool opened = false;
+        bool closedWithIt = false;
+        OnDialog<CProductPropertiesSheet>([&](CProductPropertiesSheet& sheet) {
+            opened = true;
+            EXPECT_EQ(sheet.GetActivePage()->windowTitle(), QStringLiteral("Sources"));
+            CTypesPage* page = nullptr;
+            for (int index = 0; index < sheet.GetPageCount() && !page; ++index) {
+                page = dynamic_cast<CTypesPage*>(sheet.GetPage(index));
+                if (page) {
+                    EXPECT_TRUE(sheet.SetActivePage(index));
+                }
+            }
+            ASSERT_NE(page, nullptr);
+            ResetToType(*page, [&](CResetTypeDialog& dialog) { RunTheReset(dialog, ending, moment); });
+            closedWithIt = !sheet.isVisible();
+            if (sheet.isVisible())
+                QTest::keyClick(&sheet, Qt::Key_Escape);
+        }, true);
+        DragConnector(from, to);
+        EXPECT_TRUE(opened);
+        return closedWithIt;
+    };
+
+    // The link the wizard made as the source was inserted goes: the source's
+    // output is free.
+    const auto freeOutput = [&] {
+        ValidateSourceInputs(output());
+        return output();
+    };
+    // A whole reset first: the reads of the controller it makes.
+    {
+        StopMoment none;
+        controller->Loader().OnRead([&](int, std::uint32_t) { ++reads; });
+        CConnection* from = freeOutput();
+        CConnection* to = freeInput();
+        const CProductWatch source(keyless());
+        EXPECT_FALSE(drop(from, to, Ending::Whole, none)) << "the controller is still there";
+        controller->Loader().OnRead(nullptr);
+        ASSERT_GT(reads, 1);
+        // The controller's fetch brought the system it holds, stored
+        // before the source was inserted: the source went, with the link.
+        EXPECT_TRUE(source.IsGone());
+        EXPECT_EQ(keyless(), nullptr);
+        insertSource();
+        ASSERT_NE(keyless(), nullptr);
+        ASSERT_NE(output(), nullptr);
+    }
+
+    struct Round {
+        const char* name;
+        Ending ending;
+        // The two ends the user drags, as the system stands.
+        std::function<std::pair<CConnection*, CConnection*>()> ends;
+    };
+    // The link each drop made stands in the system put back: the next round
+    // moves its end on the controller.
+    const Round rounds[] = {
+        {"a free output onto an input, closed", Ending::Closed, [&] { return std::pair{freeOutput(), freeInput()}; }},
+        {"the controller's end moved to another input, stopped", Ending::Stopped,
+         [&] { return std::pair{output()->GetFirstPeer(), freeInput()}; }},
+    };
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.name);
+        const auto [from, to] = round.ends();
+        ASSERT_TRUE(from && to);
+        // The fetch held at its last read.
+        StopMoment moment;
+        int count = 0;
+        controller->Loader().OnRead([&](int, std::uint32_t) {
+            if (++count == reads)
+                moment.Hold();
+        });
+        const CProductWatch before(SystemProducts().front());
+        EXPECT_TRUE(drop(from, to, round.ending, moment)) << "the Properties window of the controller that went";
+        controller->Loader().OnRead(nullptr);
+        EXPECT_TRUE(before.IsGone()) << "the fetch put the system back";
+        EXPECT_TRUE(moment.reached);
+        // The system put back, with the source and the link it had as the
+        // reset began, goes on: its diagram drawn, the controller's
+        // Properties window opened and closed.
+        ASSERT_FALSE(SystemProducts().empty());
+        ASSERT_NE(keyless(), nullptr);
+        ASSERT_NE(output(), nullptr);
+        EXPECT_TRUE(output()->IsConnected());
+        Canvas().grab();
+        InThePropertiesWindow([](CProductPropertiesSheet& sheet, CTypesPage&) {
+            EXPECT_TRUE(sheet.isVisible());
+            QTest::keyClick(&sheet, Qt::Key_Escape);
+        });
+        ASSERT_FALSE(HasFatalFailure());
     }
 }
 

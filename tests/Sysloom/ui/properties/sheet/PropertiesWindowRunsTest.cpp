@@ -16,6 +16,7 @@
 #include "BootLoader.h"
 #include "catalogues/Roles.h"
 #include "model/products/Product.h"
+#include "model/products/ProductWatch.h"
 #include "model/products/SystemState.h"
 #include "model/products/Typeable.h"
 #include "support/StopMoment.h"
@@ -192,7 +193,7 @@ protected:
     {
         lines.clear();
         completedRuns = 0;
-        const std::weak_ptr<const void> lifetime = product->GetLifetime();
+        const CProductWatch watch(product);
         bool opened = false;
         CResponder::Instance().ScriptDialog(IDOK, [&](QWidget* shown) {
             auto* sheet = dynamic_cast<CProductPropertiesSheet*>(shown);
@@ -201,7 +202,7 @@ protected:
             auto* page = dynamic_cast<CTypesPage*>(sheet->GetActivePage());
             ASSERT_NE(page, nullptr) << "the sheet opened on another page than Types";
             OpenFromThePage(*page, operation, ending, moment);
-            if (lifetime.expired()) {
+            if (watch.IsGone()) {
                 ++productsGone;
                 EXPECT_FALSE(sheet->isVisible()) << "the Properties window of a product that went stays open";
                 return;
