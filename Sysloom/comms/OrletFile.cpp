@@ -626,6 +626,13 @@ void COrletFile::IssueCommand(ProductCommands::MaintenanceCommand command, const
         Fail("Command argument readback does not match");
 
     const char* outcome = "Command rejected";
+    if (answer == NAK && !ok) {
+        // The product goes on to a new challenge: it is read here, or the
+        // next command (the clean-up's way out of maintenance mode among
+        // them) would answer the old one and be refused in turn.
+        ReadIdentity(true);
+        Fail(outcome);
+    }
     if (answer == ACK) {
         WriteByte(ACK);
         unsigned char confirmation[2];

@@ -173,6 +173,14 @@ void SimulatedProduct::SilenceFromHandler()
     faults.push_back({Fault::Silence, clock->NowMicroseconds(), never, 0});
 }
 
+void SimulatedProduct::RestartFromHandler()
+{
+    events.clear();
+    onNextInput.clear();
+    line.clear();
+    outputDoneAt = 0;
+}
+
 void SimulatedProduct::SendAt(std::int64_t when, std::string bytes)
 {
     std::lock_guard lock(mutex);

@@ -78,6 +78,9 @@ public:
     void CutFromHandler(std::int64_t delay);
     // For handlers only: from now on the product takes input and sends nothing.
     void SilenceFromHandler();
+    // For handlers only: the product is switched off and on, and forgets what
+    // it was about to send and the line it was taking in.
+    void RestartFromHandler();
     void SetIdentity(std::string identity);
     // The rate the product talks at; a port set to another garbles every byte.
     void SetRate(int rate);

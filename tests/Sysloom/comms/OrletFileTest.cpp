@@ -155,7 +155,7 @@ TEST(MaintenanceProtocol, CommandAnswersThatAreRejectedOrWronglyEchoed)
     rejecting.link.ReadIdentity(true);
     EXPECT_EQ(FailureOf([&] { rejecting.link.IssueCommand(ProductCommands::enterMeasurementCommand, nullptr, 0); }),
               "Command rejected");
-    rejecting.link.ReadIdentity(true);
+    // The refusal's new challenge was read with it: the next command answers it.
     // A refused rate change is a warning: the transfer goes on at the old rate.
     rejecting.link.SetTransferBaud(115200);
     EXPECT_EQ(rejecting.link.GetBaudRate(), 9600);

@@ -116,9 +116,9 @@ protected:
         EXPECT_NE(row, nullptr);
         if (!row)
             return false;
-        const bool onTheLine = PutOnTheLine(*row);
-        EXPECT_TRUE(onTheLine) << "the document could not start";
-        if (!onTheLine)
+        const bool started = PutOnTheLine(*row);
+        EXPECT_TRUE(started) << "the document could not start";
+        if (!started)
             return false;
         const bool controller =
             row == ProductRoles::Kemro() || row == ProductRoles::TavinV4() || row == ProductRoles::Hovan();
@@ -135,6 +135,9 @@ protected:
         if (product->IsHovanFamily() || product->IsTavin()) {
             EXPECT_TRUE(PlaceFrontLoudspeakersItFeeds(*product));
         }
+        // Asked for its cards, the product on the line lists those of the
+        // document's product.
+        onTheLine->SetCardsOf(*product);
         // A Falvo set up as a source, as its fetch expects one that is not
         // the controller to be.
         if (CItem* application = ControllerSetting(*product, "Audio\\Application"); application && !controller)
