@@ -32,8 +32,14 @@ public:
     }
     void NoteRead(std::size_t count) override
     {
-        std::lock_guard lock(product.mutex);
-        product.linkRead += count;
+        ReadHandler told;
+        {
+            std::lock_guard lock(product.mutex);
+            product.linkRead += count;
+            told = product.readHandler;
+        }
+        if (told)
+            told(count);
     }
     std::int64_t Settle(std::size_t wanted) override { return product.SettleForLink(wanted); }
     void Flush(int fd) override { product.FlushForLink(fd); }
@@ -128,6 +134,12 @@ SimulatedProduct::ByteHandler SimulatedProduct::SetByteHandler(ByteHandler handl
 {
     std::lock_guard lock(mutex);
     return std::exchange(byteHandler, std::move(handler));
+}
+
+SimulatedProduct::ReadHandler SimulatedProduct::SetReadHandler(ReadHandler handler)
+{
+    std::lock_guard lock(mutex);
+    return std::exchange(readHandler, std::move(handler));
 }
 
 void SimulatedProduct::Reply(std::string bytes, std::int64_t delay)

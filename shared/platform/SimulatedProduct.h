@@ -67,6 +67,10 @@ public:
     // taking in bytes the link wrote last.
     Handler SetHandler(const std::string& command, Handler handler);
     ByteHandler SetByteHandler(ByteHandler handler);
+    // Called on the link's thread, outside the product's lock, each time the
+    // link has read bytes the product sent, with how many.
+    using ReadHandler = std::function<void(std::size_t count)>;
+    ReadHandler SetReadHandler(ReadHandler handler);
     // The lock the handlers run under, for the test's thread to read or change
     // state that it shares with them.
     std::unique_lock<std::mutex> Lock() { return std::unique_lock(mutex); }
@@ -162,6 +166,7 @@ private:
     int rate = 9600;
     std::map<std::string, Handler> handlers;
     ByteHandler byteHandler;
+    ReadHandler readHandler;
     std::vector<ScheduledFault> faults;
     std::vector<std::pair<std::int64_t, std::string>> onNextInput;  // delay, bytes
     std::deque<Event> events;
