@@ -75,6 +75,7 @@ bool CSerial::Open(const char* name, int rate, bool startLog)
     device = std::move(opened);
     portName = given;
     answerLeft = AnswerLeft::None;
+    silence.clear();
     {
         std::lock_guard lock(receivedMutex);
         received.clear();
@@ -128,6 +129,7 @@ void CSerial::Close()
     baudRate = 0;
     pollInterval = 0;
     answerLeft = AnswerLeft::None;
+    silence.clear();
 }
 
 bool CSerial::SetBaudRate(int rate)
@@ -317,12 +319,19 @@ void CSerial::Read(void* buffer, int count, int* countRead, int timeoutMs)
         if (total == 0 && timeoutMs >= answerQuietMs)
             answerLeft = AnswerLeft::None;
     }
-    if (countRead)
+    if (total > 0)
+        silence.clear();
+    if (countRead) {
         *countRead = total;
-    else if (total < count)
-        throw Util::Exception(Util::String::Format("Timeout reading from %s. No response received in %d mSec.",
-                                                   portName.c_str(), timeoutMs)
-                                  .c_str());
+        return;
+    }
+    if (total < count) {
+        Util::String failure = Util::String::Format("Timeout reading from %s. No response received in %d mSec.",
+                                                    portName.c_str(), timeoutMs);
+        if (total == 0)
+            silence = failure;
+        throw Util::Exception(failure.c_str());
+    }
 }
 
 Util::String CSerial::ReadLine(int timeoutMs)

@@ -77,6 +77,9 @@ public:
     // NUL bytes vanish, other unprintables become spaces; "" when nothing came.
     // An empty line ends a text answer of several lines.
     Util::String ReadLine(int timeoutMs);
+    // The failure of the last read that waited its whole time for an answer
+    // and got nothing, as long as nothing has come since; empty otherwise.
+    const Util::String& GetSilence() const { return silence; }
     // Drops what has arrived; after a command whose answer was cut short, also
     // what the product still sends of it, until the line is quiet.
     void Discard();
@@ -155,6 +158,7 @@ private:
     // more is sent, too).
     enum class AnswerLeft { None, Maybe, Cut };
     AnswerLeft answerLeft = AnswerLeft::None;
+    Util::String silence;
 };
 
 }  // namespace WinUtil
