@@ -403,11 +403,14 @@ bool COrletFile::LeaveMaintenance(int timeoutMs, bool quiet)
     // The way back to command mode runs whole: a Stop that came meanwhile
     // (the one that asked for it among them) ends the run after it.
     const Util::UncancelledScope whole;
-    // The product's answer to the command is waited for too: the user is
-    // told from its start what the wait is for.
+    // A product that has just let a whole time-out pass in silence is not
+    // asked again and waited for a second time: it is given up on at once.
+    if (!GetSilence().empty())
+        Fail(GetSilence());
+    IssueCommand(ProductCommands::leaveMaintenanceCommand, nullptr, 0);
+    // Only now does the product reset.
     if (!quiet)
         Util::ReportInfo(waitingForResetText);
-    IssueCommand(ProductCommands::leaveMaintenanceCommand, nullptr, 0);
     const bool answered = WaitForCommandMode(timeoutMs, true);
     mode = normalMode;
     return answered;
@@ -626,6 +629,13 @@ void COrletFile::IssueCommand(ProductCommands::MaintenanceCommand command, const
         Fail("Command argument readback does not match");
 
     const char* outcome = "Command rejected";
+    if (answer == NAK && !ok) {
+        // The product goes on to a new challenge: it is read here, or the
+        // next command (the clean-up's way out of maintenance mode among
+        // them) would answer the old one and be refused in turn.
+        ReadIdentity(true);
+        Fail(outcome);
+    }
     if (answer == ACK) {
         WriteByte(ACK);
         unsigned char confirmation[2];
@@ -884,10 +894,13 @@ void COrletFile::ReadBlocks(Util::Buffer& out, int& received, TransferProgress* 
 
 // Memory
 
-void COrletFile::PrepareTransfer()
+void COrletFile::PrepareTransfer(const char* waitText)
 {
-    if (mode == normalMode)
+    if (mode == normalMode) {
         EnterMaintenanceMode();
+        // The wait for the reset is over: the user is told what is waited for now.
+        Util::ReportInfo(waitText);
+    }
     if (GetBaudRate() != transferRate)
         SetTransferBaud(transferRate);
 }
@@ -920,7 +933,7 @@ int COrletFile::Read(int area, int offset, void* buffer, int count, TransferProg
         AdvanceSimulatedProgress(progress, count);
         return SimulatedAreas().Read(area, static_cast<std::uint32_t>(offset), buffer, count);
     }
-    PrepareTransfer();
+    PrepareTransfer("Reading from the product...");
     std::array<unsigned char, 10> argument =
         MakeMemoryArgument(memory.code, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(count));
     IssueCommand(ProductCommands::readCommand, argument.data(), 10);
@@ -968,7 +981,7 @@ void COrletFile::Write(int area, int offset, const void* data, int count, Transf
         NoteChange(ProductCommands::MemoryWritten());
         return;
     }
-    PrepareTransfer();
+    PrepareTransfer("Writing to the product...");
     std::array<unsigned char, 10> argument =
         MakeMemoryArgument(memory.code, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(count));
     IssueCommand(ProductCommands::writeCommand, argument.data(), 10);

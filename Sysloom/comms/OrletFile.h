@@ -161,7 +161,9 @@ private:
     // A wait the product makes: the progress bar at the share of its time-out.
     void ShowWait(std::int64_t waitedMs, int timeoutMs) const;
     void AdvanceProgress(TransferProgress* progress, int bytes) const;
-    void PrepareTransfer();
+    // Into maintenance mode and the transfer rate; after a reset, the user is
+    // told what the transfer waits for (waitText).
+    void PrepareTransfer(const char* waitText);
     void SendBlock(const unsigned char* data, int number);
     void HandOverPort(const char* portName);
     bool UsesAreaFiles() const { return IsSimulated() && !onSimulatedLine; }

@@ -127,6 +127,7 @@ void BootLoader::SetRate(int newRate)
 void BootLoader::PowerCycle()
 {
     auto lock = product.Lock();
+    product.RestartFromHandler();
     faults = {};
     state = State::Off;
     input.clear();

@@ -95,7 +95,7 @@ public:
     void SetMemoryFromHandler(int areaCode, std::vector<unsigned char> bytes) { memory[areaCode] = std::move(bytes); }
     std::vector<unsigned char> Memory(int areaCode) const;
     // The product switched off and on: the text firmware at 9600 baud, the
-    // faults gone, the memory kept.
+    // faults gone, the memory kept, nothing left of what it was sending.
     void PowerCycle();
     std::vector<Command> Commands() const;
     int Rate() const;

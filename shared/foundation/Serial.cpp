@@ -74,6 +74,8 @@ bool CSerial::Open(const char* name, int rate, bool startLog)
     openErrorText.clear();
     device = std::move(opened);
     portName = given;
+    answerLeft = AnswerLeft::None;
+    silence.clear();
     {
         std::lock_guard lock(receivedMutex);
         received.clear();
@@ -115,6 +117,10 @@ void CSerial::Close()
         pollReadTimeout = 0;
         logOnly = false;
         StopPolling();
+        // The product keeps sending what it was asked for after the reader
+        // stopped: the next program on the port would take it for its answer.
+        if (answerLeft != AnswerLeft::None)
+            DrainAnswer();
         GetLog().Close();
         portName.clear();
         device.reset();
@@ -122,6 +128,8 @@ void CSerial::Close()
     sentLines.Forget();
     baudRate = 0;
     pollInterval = 0;
+    answerLeft = AnswerLeft::None;
+    silence.clear();
 }
 
 bool CSerial::SetBaudRate(int rate)
@@ -149,6 +157,9 @@ void CSerial::Write(const void* bytes, int count)
         return;
     const auto* data = static_cast<const unsigned char*>(bytes);
     CheckLost();
+    // The program goes on to its next exchange: what it reads next answers that.
+    if (answerLeft == AnswerLeft::Maybe)
+        answerLeft = AnswerLeft::None;
     while (count > 0) {
         int put = device->Write(data, count);
         if (put < 1)
@@ -304,13 +315,23 @@ void CSerial::Read(void* buffer, int count, int* countRead, int timeoutMs)
             }
             lastLook = GetMilliseconds();
         } while (wanted > 0 && timeoutMs > 0 && lastLook < start + timeoutMs);
+        // Nothing for that long: whatever the product was answering has ended.
+        if (total == 0 && timeoutMs >= answerQuietMs)
+            answerLeft = AnswerLeft::None;
     }
-    if (countRead)
+    if (total > 0)
+        silence.clear();
+    if (countRead) {
         *countRead = total;
-    else if (total < count)
-        throw Util::Exception(Util::String::Format("Timeout reading from %s. No response received in %d mSec.",
-                                                   portName.c_str(), timeoutMs)
-                                  .c_str());
+        return;
+    }
+    if (total < count) {
+        Util::String failure = Util::String::Format("Timeout reading from %s. No response received in %d mSec.",
+                                                    portName.c_str(), timeoutMs);
+        if (total == 0)
+            silence = failure;
+        throw Util::Exception(failure.c_str());
+    }
 }
 
 Util::String CSerial::ReadLine(int timeoutMs)
@@ -319,8 +340,12 @@ Util::String CSerial::ReadLine(int timeoutMs)
     unsigned char byte = 0;
     int got = 0;
     for (Read(&byte, 1, &got, timeoutMs); got == 1; Read(&byte, 1, &got, timeoutMs)) {
-        if (byte == '\r')
+        if (byte == '\r') {
+            // The empty line that ends a list.
+            if (line.empty())
+                answerLeft = AnswerLeft::None;
             break;
+        }
         if (byte == 0)
             continue;
         bool white = byte == ' ' || (byte >= '\t' && byte <= '\r');
@@ -335,6 +360,10 @@ void CSerial::Discard()
 {
     if (!device)
         return;
+    if (answerLeft == AnswerLeft::Cut) {
+        DrainAnswer();
+        return;
+    }
     // A simulated peer first delivers what it has sent by now, as a real line
     // would have, so that nothing already sent turns up after the discard.
     if (Platform::PeerClock* peer = Platform::CurrentPeerClock())
@@ -359,6 +388,27 @@ void CSerial::Discard()
         GetLog().DataLine(false, chunk, static_cast<std::size_t>(got));
         dropped += got;
     }
+}
+
+void CSerial::DrainAnswer()
+{
+    answerLeft = AnswerLeft::None;
+    if (!device)
+        return;
+    try {
+        // Taken in whole whatever stopped the run: the Stop itself among them.
+        const Util::UncancelledScope whole;
+        Trace("Taking in the rest of the product's answer\n");
+        const std::int64_t end = GetMilliseconds() + answerDrainLimitMs;
+        unsigned char chunk[256];
+        int got = 0;
+        do {
+            Read(chunk, sizeof chunk, &got, answerQuietMs);
+        } while (got > 0 && GetMilliseconds() < end);
+    } catch (...) {
+        // A port that went has nothing more to take in; closing goes on.
+    }
+    answerLeft = AnswerLeft::None;
 }
 
 void CSerial::RestorePolling(int intervalMs)
@@ -386,6 +436,8 @@ Util::String CSerial::Command(const char* text, int timeoutMs)
         try {
             for (const char* character = text; *character; ++character) {
                 WriteByte(static_cast<unsigned char>(*character));
+                // The product holds part of a line and may answer it.
+                answerLeft = AnswerLeft::Maybe;
                 unsigned char echo = 0;
                 Read(&echo, 1, nullptr, timeoutMs);
                 if (echo != static_cast<unsigned char>(*character))
@@ -400,6 +452,10 @@ Util::String CSerial::Command(const char* text, int timeoutMs)
             RestorePolling(interval);
             throw;
         } catch (const Util::Exception& failure) {
+            // An echo that differs may be the product answering already: the
+            // rest goes before anything more is sent.
+            if (answerLeft == AnswerLeft::Maybe)
+                answerLeft = AnswerLeft::Cut;
             RestorePolling(interval);
             Util::String reason = failure.GetMessage();
             Trace("*** %s ***\n", reason.ReplaceUnprintable('?').c_str());

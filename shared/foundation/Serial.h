@@ -44,6 +44,10 @@ public:
 
     // A line ends at a carriage return, or at this many bytes.
     static constexpr int maxLineLength = 4096;
+    // A product that has said nothing for this long has ended its answer.
+    static constexpr int answerQuietMs = 200;
+    // The most time spent taking in the rest of an answer left unread.
+    static constexpr int answerDrainLimitMs = 2000;
     // Discard drops at most this much per call, so noise cannot hold it.
     static constexpr int maxDiscard = 64 * 1024;
 
@@ -71,10 +75,19 @@ public:
     void WriteByte(unsigned char byte);
     // One line up to a carriage return (not kept), at most maxLineLength bytes;
     // NUL bytes vanish, other unprintables become spaces; "" when nothing came.
+    // An empty line ends a text answer of several lines.
     Util::String ReadLine(int timeoutMs);
+    // The failure of the last read that waited its whole time for an answer
+    // and got nothing, as long as nothing has come since; empty otherwise.
+    const Util::String& GetSilence() const { return silence; }
+    // Drops what has arrived; after a command whose answer was cut short, also
+    // what the product still sends of it, until the line is quiet.
     void Discard();
     // Sends text byte by byte, checking every echo, and reads the answer line.
-    // Throws "Port is not open." or "Error executing \"%s\" command.".
+    // Throws "Port is not open." or "Error executing \"%s\" command.". The
+    // caller may read further lines of the answer; what it leaves unread when
+    // it goes no further (a Stop, a failure) is taken in before the port
+    // closes, so that the product's next question meets a quiet line.
     virtual Util::String Command(const char* text, int timeoutMs);
     // Interval 0 stops the poll thread; answers the previous interval.
     int SetPolling(int intervalMs, bool logOnly, int readTimeoutMs);
@@ -113,6 +126,9 @@ private:
     void StopPolling();
     void RestorePolling(int intervalMs);
     void TakeSentBytes(const unsigned char* bytes, int count);
+    // Reads and drops what comes until the line has been quiet for
+    // answerQuietMs (at most answerDrainLimitMs), whatever cancels the run.
+    void DrainAnswer();
     // Command's line is told with its answer, once that has been read.
     class AnswerAwaited;
     void TellLineSent(const Util::String& line, const Util::String* answer) noexcept;
@@ -135,6 +151,14 @@ private:
     SentTextLines sentLines;
     bool awaitingAnswer = false;
     std::optional<Util::String> lineAwaitingAnswer;
+    // How much of the last command's answer may still be on its way: none
+    // (read to its end, or the program went on to another command), some
+    // (its reader may have stopped early: drained before the port closes),
+    // or some after a command that failed half-way (drained before anything
+    // more is sent, too).
+    enum class AnswerLeft { None, Maybe, Cut };
+    AnswerLeft answerLeft = AnswerLeft::None;
+    Util::String silence;
 };
 
 }  // namespace WinUtil

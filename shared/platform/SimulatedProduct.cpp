@@ -32,8 +32,14 @@ public:
     }
     void NoteRead(std::size_t count) override
     {
-        std::lock_guard lock(product.mutex);
-        product.linkRead += count;
+        ReadHandler told;
+        {
+            std::lock_guard lock(product.mutex);
+            product.linkRead += count;
+            told = product.readHandler;
+        }
+        if (told)
+            told(count);
     }
     std::int64_t Settle(std::size_t wanted) override { return product.SettleForLink(wanted); }
     void Flush(int fd) override { product.FlushForLink(fd); }
@@ -130,6 +136,12 @@ SimulatedProduct::ByteHandler SimulatedProduct::SetByteHandler(ByteHandler handl
     return std::exchange(byteHandler, std::move(handler));
 }
 
+SimulatedProduct::ReadHandler SimulatedProduct::SetReadHandler(ReadHandler handler)
+{
+    std::lock_guard lock(mutex);
+    return std::exchange(readHandler, std::move(handler));
+}
+
 void SimulatedProduct::Reply(std::string bytes, std::int64_t delay)
 {
     Send(std::move(bytes), clock->NowMicroseconds(), delay);
@@ -171,6 +183,14 @@ void SimulatedProduct::CutFromHandler(std::int64_t delay)
 void SimulatedProduct::SilenceFromHandler()
 {
     faults.push_back({Fault::Silence, clock->NowMicroseconds(), never, 0});
+}
+
+void SimulatedProduct::RestartFromHandler()
+{
+    events.clear();
+    onNextInput.clear();
+    line.clear();
+    outputDoneAt = 0;
 }
 
 void SimulatedProduct::SendAt(std::int64_t when, std::string bytes)

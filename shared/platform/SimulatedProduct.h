@@ -67,6 +67,10 @@ public:
     // taking in bytes the link wrote last.
     Handler SetHandler(const std::string& command, Handler handler);
     ByteHandler SetByteHandler(ByteHandler handler);
+    // Called on the link's thread, outside the product's lock, each time the
+    // link has read bytes the product sent, with how many.
+    using ReadHandler = std::function<void(std::size_t count)>;
+    ReadHandler SetReadHandler(ReadHandler handler);
     // The lock the handlers run under, for the test's thread to read or change
     // state that it shares with them.
     std::unique_lock<std::mutex> Lock() { return std::unique_lock(mutex); }
@@ -78,6 +82,9 @@ public:
     void CutFromHandler(std::int64_t delay);
     // For handlers only: from now on the product takes input and sends nothing.
     void SilenceFromHandler();
+    // For handlers only: the product is switched off and on, and forgets what
+    // it was about to send and the line it was taking in.
+    void RestartFromHandler();
     void SetIdentity(std::string identity);
     // The rate the product talks at; a port set to another garbles every byte.
     void SetRate(int rate);
@@ -159,6 +166,7 @@ private:
     int rate = 9600;
     std::map<std::string, Handler> handlers;
     ByteHandler byteHandler;
+    ReadHandler readHandler;
     std::vector<ScheduledFault> faults;
     std::vector<std::pair<std::int64_t, std::string>> onNextInput;  // delay, bytes
     std::deque<Event> events;

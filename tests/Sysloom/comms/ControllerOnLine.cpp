@@ -1,5 +1,10 @@
 #include "ControllerOnLine.h"
 
+#include "foundation/String.h"
+#include "model/products/Product.h"
+#include "model/system/Card.h"
+#include "model/system/CardContainer.h"
+
 #include <utility>
 
 namespace TestSupport {
@@ -31,6 +36,16 @@ void ControllerOnLine::SetCards(std::vector<std::string> codes)
 {
     auto lock = simulated.Lock();
     cards = std::move(codes);
+}
+
+void ControllerOnLine::SetCardsOf(const CProduct& product)
+{
+    std::vector<std::string> lines;
+    if (const CCardContainer* container = product.GetCardContainer())
+        for (const CCardContainer::CardInfo& info : container->GetCards())
+            lines.push_back(Util::String::Format("%s  %d", CCard::GetCodeOf(info.card).c_str(),
+                                                 info.card->GetInstance() + 1));
+    SetCards(std::move(lines));
 }
 
 void ControllerOnLine::TakeUpSettings()

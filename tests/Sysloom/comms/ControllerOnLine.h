@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class CProduct;
+
 namespace TestSupport {
 
 class ControllerOnLine {
@@ -23,8 +25,13 @@ public:
     const std::string& Path() const { return simulated.SlavePath(); }
     SimulatedProduct& Simulated() { return simulated; }
     BootLoader& Loader() { return loader; }
-    // The card codes the product lists in test mode ("DS07 1", ...).
+    // The card lines the product lists in test mode ("DS07 1", ...), one
+    // answer sent whole at the line's pace, ended by an empty line.
     void SetCards(std::vector<std::string> codes);
+    // The cards fitted in the product of the document that stands for this
+    // one, listed as the product lists them: its code, two blanks and its
+    // number (its instance + 1).
+    void SetCardsOf(const CProduct& product);
     // The product takes up the settings a store wrote, as after its restart:
     // a Tavin shows the first 32 bytes of its settings in its card area.
     void TakeUpSettings();

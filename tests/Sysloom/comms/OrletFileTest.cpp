@@ -155,7 +155,7 @@ TEST(MaintenanceProtocol, CommandAnswersThatAreRejectedOrWronglyEchoed)
     rejecting.link.ReadIdentity(true);
     EXPECT_EQ(FailureOf([&] { rejecting.link.IssueCommand(ProductCommands::enterMeasurementCommand, nullptr, 0); }),
               "Command rejected");
-    rejecting.link.ReadIdentity(true);
+    // The refusal's new challenge was read with it: the next command answers it.
     // A refused rate change is a warning: the transfer goes on at the old rate.
     rejecting.link.SetTransferBaud(115200);
     EXPECT_EQ(rejecting.link.GetBaudRate(), 9600);
@@ -403,7 +403,8 @@ TEST(MaintenanceProtocol, CloseNeverThrowsEvenWhenTheProductFallsSilent)
 
 // Closing the link brings a product it left in its boot loader back (command
 // 5) and tells the user when the product does not come back; a product that
-// never went gets nothing and the user is told nothing.
+// never went gets nothing and the user is told nothing, and one that has just
+// let a whole time-out pass in silence is told at once.
 TEST(MaintenanceProtocol, CloseBringsBackWhatEnteredTheBootLoaderAndTellsWhenItDoesNotReturn)
 {
     using Fault = TestSupport::SimulatedProduct::Fault;
@@ -424,12 +425,13 @@ TEST(MaintenanceProtocol, CloseBringsBackWhatEnteredTheBootLoaderAndTellsWhenItD
              setup.loader.GetFaults()->silentAfterLeave = true;
          },
          true, true},
+        // Silent for the identity's whole time-out: not asked again.
         {"reset answered, its identity never came",
          [](Maintained& setup) {
              setup.loader.GetFaults()->withheldIdentities = 1;
              EXPECT_NE(FailureOf([&] { setup.link.EnterMaintenanceMode(); }), "(no failure)");
          },
-         true, true},
+         false, true},
         {"back from an earlier reset, the next reset's line refused",
          [](Maintained& setup) {
              setup.link.EnterMaintenanceMode();
@@ -463,6 +465,75 @@ TEST(MaintenanceProtocol, CloseBringsBackWhatEnteredTheBootLoaderAndTellsWhenItD
                   c.commandFive ? std::vector<int>{5} : std::vector<int>{});
         EXPECT_EQ(warnings.kept, c.told ? std::vector<std::string>{notBack} : std::vector<std::string>{});
         EXPECT_FALSE(setup.link.IsOpen());
+    }
+}
+
+// What the link tells while it waits on a product that went silent, each
+// line with the test clock's time and the commands the product had taken by
+// then. A read that meets silence after the reset into maintenance mode is
+// told as a read, not as the reset it no longer waits for; the close then
+// gives up on the silent product at once, with no command 5 and no second
+// wait, and tells the user to switch it off and on. A product that takes
+// command 5 and then falls silent is waited for its whole time as it resets,
+// and only then is the reset told.
+TEST(MaintenanceProtocol, ASilentProductsWaitsSayWhatTheyWaitFor)
+{
+    struct Told {
+        std::int64_t at;
+        int lastCommand;  // the number of the last command the product took, -1 none
+        std::string text;
+    };
+    struct Telling : Util::Stream {
+        Maintained* setup = nullptr;
+        std::vector<Told> lines;
+        void Report(const char* text, int) override
+        {
+            const auto commands = setup->loader.Commands();
+            lines.push_back({setup->product.Now(), commands.empty() ? -1 : commands.back().number, text});
+        }
+    };
+    const std::string resetting = "Waiting for product to reset...";
+    const std::string reading = "Reading from the product...";
+    const std::string notBack = MFCUtil::notBackInCommandModeText;
+    {
+        SCOPED_TRACE("silent in the middle of a read");
+        Maintained setup;
+        setup.loader.GetFaults()->silentAfterBlocks = 1;
+        Telling told;
+        told.setup = &setup;
+        const Util::PushCurrentStream reports(told);
+        std::vector<unsigned char> bytes(1024);
+        EXPECT_EQ(FailureOf([&] { setup.link.Read(2, 0, bytes.data(), 1024, nullptr); }),
+                  "Timeout reading from " + setup.product.SlavePath() + ". No response received in 10000 mSec.");
+        const std::int64_t failed = setup.product.Now();
+        const std::size_t readLines = told.lines.size();
+        ASSERT_GE(readLines, 2u);
+        EXPECT_EQ(told.lines[readLines - 2].text, resetting) << "the reset into maintenance mode";
+        EXPECT_EQ(told.lines.back().text, reading) << "the line shown through the silent read";
+        const std::vector<int> taken = setup.CommandNumbers();
+        setup.link.Close(false);
+        EXPECT_EQ(setup.CommandNumbers(), taken) << "command 5 went to a silent product";
+        EXPECT_LT(setup.product.Now() - failed, second) << "the close waited on a silent product";
+        ASSERT_EQ(told.lines.size(), readLines + 1);
+        EXPECT_EQ(told.lines.back().text, notBack);
+    }
+    {
+        SCOPED_TRACE("silent once command 5 is taken");
+        Maintained setup;
+        setup.link.EnterMaintenanceMode();
+        setup.loader.GetFaults()->silentAfterLeave = true;
+        Telling told;
+        told.setup = &setup;
+        const Util::PushCurrentStream reports(told);
+        const std::int64_t start = setup.product.Now();
+        setup.link.Close(false);
+        ASSERT_EQ(told.lines.size(), 2u);
+        EXPECT_EQ(told.lines[0].text, resetting);
+        EXPECT_EQ(told.lines[0].lastCommand, ProductCommands::leaveMaintenanceCommand)
+            << "the reset was told before command 5 was taken";
+        EXPECT_EQ(told.lines[1].text, notBack);
+        EXPECT_GE(told.lines[1].at - told.lines[0].at, 20 * second) << "the reset's whole time-out";
+        EXPECT_LT(told.lines[1].at - start, 22 * second) << "the reset waited for beyond its time";
     }
 }
 

@@ -24,8 +24,6 @@
 #include "ui/productspage/insert/ConfigurationDialogs.h"
 #include "ui/productspage/insert/InsertSourceDialog.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
-#include "model/system/Card.h"
-#include "model/system/CardContainer.h"
 #include "app/AppCommands.h"
 #include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
@@ -482,12 +480,7 @@ void RoadTest::BuildSmallSystem(int tavinCards)
 
 void RoadTest::TellControllerItsCards()
 {
-    std::vector<std::string> cards;
-    if (CCardContainer* container = SystemProducts().front()->GetCardContainer())
-        for (const CCardContainer::CardInfo& info : container->GetCards())
-            cards.push_back(Util::String::Format("%s  %d", CCard::GetCodeOf(info.card).c_str(),
-                                                 info.card->GetInstance() + 1).c_str());
-    controller->SetCards(cards);
+    controller->SetCardsOf(*SystemProducts().front());
 }
 
 void RoadTest::StartWithTheReadmesSystem()

@@ -7,6 +7,7 @@
 #include "OperationFixture.h"
 
 #include "BootLoader.h"
+#include "ControllerOnLine.h"
 #include "catalogues/Roles.h"
 #include "comms/MaintenanceData.h"
 #include "comms/OrletFile.h"
@@ -220,9 +221,10 @@ protected:
     // start.
     bool PutOnTheLine(const CProductType& row)
     {
-        simulated = std::make_unique<TestSupport::SimulatedProduct>(row.GetCode());
+        onTheLine = std::make_unique<TestSupport::ControllerOnLine>(row.GetCode(), TestSupport::BootLoader::Options{});
+        simulated = &onTheLine->Simulated();
+        loader = &onTheLine->Loader();
         clock = std::make_unique<Platform::ScopedClock>(simulated->Clock());
-        loader = std::make_unique<TestSupport::BootLoader>(*simulated, TestSupport::BootLoader::Options{});
         bytes = std::make_unique<ByteStop>(*simulated);
         document = UseLinkDocument(simulated->SlavePath());
         if (!document)
@@ -265,9 +267,12 @@ protected:
             edit->setText(QString::fromLatin1(++renames % 2 ? "Cinema" : "Film"));
     }
 
-    std::unique_ptr<TestSupport::SimulatedProduct> simulated;
+    // The product of the type on its line, with its boot loader, and its
+    // card list once the document's product is set up (SetCardsOf).
+    std::unique_ptr<TestSupport::ControllerOnLine> onTheLine;
+    TestSupport::SimulatedProduct* simulated = nullptr;
     std::unique_ptr<Platform::ScopedClock> clock;
-    std::unique_ptr<TestSupport::BootLoader> loader;
+    TestSupport::BootLoader* loader = nullptr;
     std::unique_ptr<ByteStop> bytes;
     LinkDocument* document = nullptr;
     std::unique_ptr<LineOverLink> line;

@@ -31,7 +31,9 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 using TestSupport::StopMoment;
@@ -41,11 +43,19 @@ namespace {
 struct Family {
     const char* name;
     const CProductType* (*row)();
+    bool controller;  // the system's controller, else a source of a Mirta
 };
-const Family families[] = {
-    {"LR15", ProductRoles::LurvoModel1}, {"Quenra", ProductRoles::Mavet1}, {"Falvo", ProductRoles::FalvoModel2},
-    {"Grelt", ProductRoles::Grelt},      {"Kemro", ProductRoles::Kemro},  {"Tavin", ProductRoles::TavinV4},
-    {"Hovan", ProductRoles::Hovan},
+const std::vector<Family> families = {
+    {"LR15", ProductRoles::LurvoModel1, false}, {"Quenra", ProductRoles::Mavet1, false},
+    {"Falvo", ProductRoles::FalvoModel2, false}, {"Grelt", ProductRoles::Grelt, false},
+    {"Kemro", ProductRoles::Kemro, true},        {"Tavin", ProductRoles::TavinV4, true},
+    {"Hovan", ProductRoles::Hovan, true},
+};
+// Every family whose Fetch asks the product for its cards.
+const std::vector<Family> cardFamilies = {
+    {"Tavin", ProductRoles::TavinV4, true}, {"Hovan", ProductRoles::Hovan, true},
+    {"Kalvo", ProductRoles::KalvoV4, true}, {"Mirta", ProductRoles::Mirta, true},
+    {"Sorvek", ProductRoles::Sorvek, true}, {"Pirel", ProductRoles::Pirel, true},
 };
 
 // A family and an operation window of the program's list.
@@ -72,24 +82,37 @@ private:
     void TestBody() override {}
 };
 
-// Each operation window the program offers for each family, asked of a
-// product of the family as the menus ask it: the tables hold the rows that
-// run, and no others.
+// Each operation window the program offers for each family (of those asked
+// for, all when none are), asked of a product of the family as the menus ask
+// it: the tables hold the rows that run, and no others.
+std::vector<Case> OfferedCases(const std::vector<Family>& among, const std::vector<ProductOperation>& asked = {})
+{
+    const ModelOutsideATest model;
+    std::vector<Case> offered;
+    for (const Family& family : among) {
+        const CProductType* row = family.row();
+        const CProduct* product = row ? ModelOutsideATest::Make(row) : nullptr;
+        for (std::size_t window = 0; window < ProductOperationWindows().size(); ++window) {
+            const ProductOperationWindow& operation = ProductOperationWindows()[window];
+            const bool wanted =
+                asked.empty() || std::find(asked.begin(), asked.end(), operation.operation) != asked.end();
+            if (wanted && (!product || operation.offered(*product)))
+                offered.push_back({family, window});
+        }
+        DestroySystem();
+    }
+    return offered;
+}
 const std::vector<Case>& EveryCase()
 {
-    static const std::vector<Case> cases = [] {
-        const ModelOutsideATest model;
-        std::vector<Case> offered;
-        for (const Family& family : families) {
-            const CProductType* row = family.row();
-            const CProduct* product = row ? ModelOutsideATest::Make(row) : nullptr;
-            for (std::size_t window = 0; window < ProductOperationWindows().size(); ++window)
-                if (!product || ProductOperationWindows()[window].offered(*product))
-                    offered.push_back({family, window});
-            DestroySystem();
-        }
-        return offered;
-    }();
+    static const std::vector<Case> cases = OfferedCases(families);
+    return cases;
+}
+// The operations that end by asking the product for its cards.
+const std::vector<Case>& CardCases()
+{
+    static const std::vector<Case> cases =
+        OfferedCases(cardFamilies, {ProductOperation::Fetch, ProductOperation::ResetToType});
     return cases;
 }
 
@@ -116,12 +139,11 @@ protected:
         EXPECT_NE(row, nullptr);
         if (!row)
             return false;
-        const bool onTheLine = PutOnTheLine(*row);
-        EXPECT_TRUE(onTheLine) << "the document could not start";
-        if (!onTheLine)
+        const bool started = PutOnTheLine(*row);
+        EXPECT_TRUE(started) << "the document could not start";
+        if (!started)
             return false;
-        const bool controller =
-            row == ProductRoles::Kemro() || row == ProductRoles::TavinV4() || row == ProductRoles::Hovan();
+        const bool controller = GetParam().family.controller;
         if (!controller)
             Make(ProductRoles::Mirta());
         product = Make(row);
@@ -130,11 +152,18 @@ protected:
             return false;
         if (controller)
             UseKey(0, "Radio", Make(ProductRoles::FmTuner()));
-        // A Hovan's or a Tavin's store checks for front loudspeakers that it
-        // can feed: the first output card the controller takes that feeds them.
-        if (product->IsHovanFamily() || product->IsTavin()) {
-            EXPECT_TRUE(PlaceFrontLoudspeakersItFeeds(*product));
+        // A controller's store checks for front loudspeakers (a Hovan's or a
+        // Tavin's for ones it can feed: the first output card it takes that
+        // feeds them).
+        if (controller && !product->IsKemro()) {
+            const bool fed = PlaceFrontLoudspeakersItFeeds(*product);
+            if (product->IsHovanFamily() || product->IsTavin()) {
+                EXPECT_TRUE(fed);
+            }
         }
+        // Asked for its cards, the product on the line lists those of the
+        // document's product.
+        onTheLine->SetCardsOf(*product);
         // A Falvo set up as a source, as its fetch expects one that is not
         // the controller to be.
         if (CItem* application = ControllerSetting(*product, "Audio\\Application"); application && !controller)
@@ -290,6 +319,72 @@ protected:
 class LinkStopTest : public LinkTable {};
 class LinkFailTest : public LinkTable {};
 
+// Holds the run once the link has read the chosen byte of the product's
+// answer to a text command (counted from 1: the echo of the command's
+// carriage return, then the answer's lines), and counts the bytes of the
+// answer meanwhile.
+class AnswerStop {
+public:
+    AnswerStop(TestSupport::SimulatedProduct& product, std::string command) : product(product), command(std::move(command))
+    {
+        previous = product.SetReadHandler([this](std::size_t count) { Read(count); });
+    }
+    ~AnswerStop() { product.SetReadHandler(previous); }
+    AnswerStop(const AnswerStop&) = delete;
+    AnswerStop& operator=(const AnswerStop&) = delete;
+
+    // Counts from the command's next answer; with a moment, holds the run at
+    // its byte `byte`.
+    void Arm(TestSupport::StopMoment* newMoment = nullptr, std::size_t byte = 0)
+    {
+        const std::size_t taken = product.Commands().size();
+        std::lock_guard lock(mutex);
+        commandsSeen = taken;
+        counting = false;
+        read = 0;
+        moment = newMoment;
+        at = byte;
+    }
+    std::size_t Counted()
+    {
+        std::lock_guard lock(mutex);
+        return read;
+    }
+
+private:
+    void Read(std::size_t count)
+    {
+        const std::vector<std::string> taken = product.Commands();
+        TestSupport::StopMoment* holding = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            if (!counting && taken.size() > commandsSeen && taken.back() == command)
+                counting = true;
+            commandsSeen = taken.size();
+            if (!counting)
+                return;
+            const std::size_t before = read;
+            read += count;
+            if (moment && before < at && read >= at)
+                holding = std::exchange(moment, nullptr);
+        }
+        if (holding)
+            holding->Hold();
+    }
+
+    TestSupport::SimulatedProduct& product;
+    TestSupport::SimulatedProduct::ReadHandler previous;
+    const std::string command;
+    std::mutex mutex;
+    std::size_t commandsSeen = 0;
+    bool counting = false;
+    std::size_t read = 0;
+    std::size_t at = 0;
+    TestSupport::StopMoment* moment = nullptr;
+};
+
+class LinkCardStopTest : public LinkTable {};
+
 }  // namespace
 
 // After each stop the last line tells what the product took (its own record:
@@ -416,5 +511,59 @@ TEST_P(LinkFailTest, AFailureAtAnyCommandSaysLastWhatTheProductTook)
     }
 }
 
+// A Fetch, and the fetch a Reset to a type goes on with, end by asking the
+// product for its cards ("%C"), which it lists in lines sent whole at the
+// line's pace. Stopped or closed at any byte of that question, or anywhere in
+// each line of its answer, the run leaves a product that answers a fresh Identify, and the
+// same operation then runs whole.
+TEST_P(LinkCardStopTest, AStopAtAnyByteOfTheCardQuestionLeavesAProductThatAnswers)
+{
+    const ProductOperation operation = Window().operation;
+    AnswerStop answer(*simulated, "%C");
+    bytes->Arm();
+    answer.Arm();
+    const std::size_t before = simulated->Received().size();
+    const std::string name = WholeRun(operation);
+    ASSERT_FALSE(HasFailure());
+    SCOPED_TRACE(name);
+    const std::string completed = name + " completed successfully.";
+    const std::size_t question = simulated->Received().substr(before).find("%C\r");
+    ASSERT_NE(question, std::string::npos) << "the run asked for no cards";
+    const std::size_t answered = answer.Counted();
+    ASSERT_GT(answered, std::size_t(3)) << "the product listed no cards";
+
+    struct Point {
+        bool inAnswer;
+        std::size_t byte;
+    };
+    std::vector<Point> points;
+    for (std::size_t byte = question + 1; byte <= question + 3; ++byte)
+        points.push_back({false, byte});
+    // In the answer, a byte in every four (each card line is longer) and its last.
+    for (std::size_t byte = 1; byte <= answered; byte += 4)
+        points.push_back({true, byte});
+    if (points.back().byte != answered)
+        points.push_back({true, answered});
+    for (const Point point : points)
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << (point.inAnswer ? "answer byte " : "question byte ")
+                                              << (point.inAnswer ? point.byte : point.byte - question) << " of "
+                                              << (point.inAnswer ? answered : 3) << (closed ? ", window closed" : ""));
+            StopMoment moment;
+            if (point.inAnswer)
+                answer.Arm(&moment, point.byte);
+            else
+                bytes->Arm(&moment, point.byte);
+            Run(operation, &moment, nullptr, closed);
+            bytes->Arm();
+            answer.Arm();
+            ASSERT_TRUE(moment.reached);
+            ExpectAWholeRunAgain(operation, completed);
+            if (HasFailure())
+                return;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, LinkCardStopTest, ::testing::ValuesIn(CardCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(Every, LinkStopTest, ::testing::ValuesIn(EveryCase()), CaseName);
 INSTANTIATE_TEST_SUITE_P(Every, LinkFailTest, ::testing::ValuesIn(EveryCase()), CaseName);
