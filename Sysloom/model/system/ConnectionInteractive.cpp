@@ -10,6 +10,7 @@
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "model/system/InteractiveConnection.h"
+#include "model/system/SpeakerWiringLinks.h"
 
 #include <cstring>
 
@@ -189,7 +190,7 @@ void ShowNewLine(const CConnection& c)
 
 void SetProductItem(CProduct* product, const char* path, int value)
 {
-    if (CItem* item = product ? product->GetItem(path) : nullptr)
+    if (CItem* item = product ? ControllerSetting(*product, path) : nullptr)
         item->SetValue(value);
 }
 
