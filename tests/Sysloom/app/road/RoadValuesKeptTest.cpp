@@ -383,7 +383,11 @@ protected:
         ASSERT_NE(Find(inserted), nullptr) << ::testing::PrintToString(TakeAsked());
         EXPECT_EQ(MovedValues(), std::vector<std::string>{}) << "after an insertion";
         LinkByHand();
-        EXPECT_EQ(MovedValues(), std::vector<std::string>{}) << "after a link by hand";
+        // A link from a Falvo-class source says what it is wired for: its
+        // application follows the link, as linking it sets it.
+        std::vector<std::string> moved = MovedValues();
+        std::erase_if(moved, [](const std::string& line) { return line.find("\\Audio\\Application:") != std::string::npos; });
+        EXPECT_EQ(moved, std::vector<std::string>{}) << "after a link by hand";
         Delete(*Find(deleted));
         ASSERT_EQ(Find(deleted), nullptr) << ::testing::PrintToString(TakeAsked());
         EXPECT_EQ(MovedValues(), std::vector<std::string>{}) << "after a deletion";
