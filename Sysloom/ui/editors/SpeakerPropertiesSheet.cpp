@@ -207,31 +207,27 @@ void CSpeakerPropertiesPage::DoDataExchange(CDataExchange* exchange)
 {
     CPropertyPageBase::DoDataExchange(exchange);
     const bool save = exchange->saveAndValidate;
-    const bool falvoOutputs = speaker.GetOutputItem() && FirstProductIsFalvo();
-    if (!save) {
-        if (falvoOutputs && !speaker.IsSubwoofer()) {
+    if (speaker.GetOutputItem() && FirstProductIsFalvo()) {
+        if (save) {
+            UpdateSpeakerSettings();
+            if (CSpeaker* partner = speaker.GetPartner()) {
+                CItem* own = FolderItem(speaker, "Treatment");
+                const bool small = !speaker.IsSubwoofer() && own && own->GetValue() != 0;
+                if (CItem* other = FolderItem(*partner, "Treatment"))
+                    other->SetValue(small ? 1 : 0);
+            }
+            GetModelDocument().UpdateSystemFlags();
+        } else if (!speaker.IsSubwoofer()) {
             const CItem* group = GetFalvoOutputGroupItem(speaker.GetPosition(), false);
             const int value = group ? group->GetValue() : 0;
             if (CItem* item = FolderItem(speaker, "Treatment"))
                 item->SetValue(value == 2 || value == 4 ? 1 : 0);
         }
-        return;
     }
-    // A pair shares its output group: the partner is treated alike.
-    if (CSpeaker* partner = falvoOutputs ? speaker.GetPartner() : nullptr) {
-        const CItem* own = FolderItem(speaker, "Treatment");
-        const bool small = !speaker.IsSubwoofer() && own && own->GetValue() != 0;
-        if (CItem* other = FolderItem(*partner, "Treatment"))
-            other->SetValue(small ? 1 : 0);
-    }
-    const CSpeakerType* chosen = GetChosenType();
-    if (chosen && chosen != speaker.GetSpeakerType())
-        ChangeSpeakerType(&speaker, chosen);
-    // The output groups are written from the pair as it now stands, so that
-    // the page opened again reads the treatment it was given.
-    if (falvoOutputs) {
-        UpdateSpeakerSettings();
-        GetModelDocument().UpdateSystemFlags();
+    if (save) {
+        const CSpeakerType* chosen = GetChosenType();
+        if (chosen && chosen != speaker.GetSpeakerType())
+            ChangeSpeakerType(&speaker, chosen);
     }
 }
 
