@@ -5,6 +5,11 @@
 
 #include "catalogues/CatalogueData.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
+
 namespace {
 
 using namespace ConnectionKind;
@@ -195,7 +200,7 @@ const ConnectorSpec kJultzSet[] = {
     {Composite, 0x1000000, 0, "<AUTO>"},
     {Composite, 0x2000000, 0, "<AUTO>"},
     {Comms, 0x3000000, 0, ""}};
-const ConnectorSpec kFalvo10Set[] = {
+constexpr ConnectorSpec kFalvo10Sockets[] = {
     {Analogue, 0x1000000, 0, "<AUTO>", 0},
     {Analogue, 0x1000000, 0, "<AUTO>", 1},
     {DigitalCoax, 0x1000000, 0, "<AUTO>", 4},
@@ -221,7 +226,7 @@ const ConnectorSpec kFalvo10Set[] = {
     {SVideo, 0x1000000, 0, "<AUTO>", 5},
     {DVI, 0x2000000, 0, "<AUTO>"},
     {Scart, 0x2000000, 0, "<AUTO>"}};
-const ConnectorSpec kFalvo20Set[] = {
+constexpr ConnectorSpec kFalvo20Sockets[] = {
     {Analogue, 0x1000000, 0, "<AUTO>", 0},
     {Analogue, 0x1000000, 0, "<AUTO>", 1},
     {Analogue, 0x1000000, 0, "<AUTO>", 2},
@@ -247,7 +252,7 @@ const ConnectorSpec kFalvo20Set[] = {
     {Analogue, 0x1000000, 0, "<AUTO>", 6},
     {Composite, 0x1000000, 0, "<AUTO>", 3},
     {SVideo, 0x1000000, 0, "<AUTO>", 5}};
-const ConnectorSpec kFls30Set[] = {
+constexpr ConnectorSpec kFls30Sockets[] = {
     {Analogue, 0x1000000, 0, "<AUTO>", 0},
     {Analogue, 0x1000000, 0, "<AUTO>", 1},
     {DigitalCoax, 0x1000000, 0, "<AUTO>", 4},
@@ -273,7 +278,7 @@ const ConnectorSpec kFls30Set[] = {
     {Analogue, 0x2200000, 0, "T"},
     {Kestrux, 0x2000000, 0, "<AUTO>"},
     {DVI, 0x2000000, 0, "<AUTO>"}};
-const ConnectorSpec kIstrelSet[] = {
+constexpr ConnectorSpec kIstrelSockets[] = {
     {Analogue, 0x1000000, 0, "<AUTO>", 0},
     {Analogue, 0x1000000, 0, "<AUTO>", 1},
     {DigitalCoax, 0x1000000, 0, "<AUTO>", 4},
@@ -299,6 +304,37 @@ const ConnectorSpec kIstrelSet[] = {
     {SVideo, 0x1000000, 0, "<AUTO>", 5},
     {Optical, 0x2000000, 0, "<AUTO>"},
     {DVI, 0x2000000, 0, "<AUTO>"}};
+// A Falvo-class unit drives its loudspeakers itself: a line output for the
+// front pair, the centre and subwoofer, and the rear pair; and, but on the
+// Istrel, its "MAIN" digital loudspeaker links, grouped as one multichannel
+// output (the two-channel digital application uses the front pair's), and
+// the "Aux" digital link of the front pair. The application type says which
+// of them carry sound (CConnection::GetChannelMask). They stand after the
+// unit's other sockets.
+constexpr ConnectorSpec kFalvoLineOutputs[] = {
+    {Analogue, 0x2000082, 0, "L/R"},
+    {Analogue, 0x2000001, 0x1, "C/Sub"},
+    {Analogue, 0x2000028, 0, "Rear L/R"}};
+constexpr ConnectorSpec kFalvoDigitalOutputs[] = {
+    {DigitalCoax, 0x2100082, 0, "L/R"},
+    {DigitalCoax, 0x2100001, 0x1, "C/Sub"},
+    {DigitalCoax, 0x2100028, 0, "Rear L/R"},
+    {DigitalCoax, 0x2000082, 0, "Aux"}};
+
+// The sockets of the parts, one after another.
+template <std::size_t... Counts>
+constexpr auto Joined(const ConnectorSpec (&... parts)[Counts])
+{
+    std::array<ConnectorSpec, (Counts + ...)> joined{};
+    std::size_t at = 0;
+    ((std::copy(std::begin(parts), std::end(parts), joined.begin() + at), at += Counts), ...);
+    return joined;
+}
+
+constexpr auto kFalvo10Set = Joined(kFalvo10Sockets, kFalvoLineOutputs, kFalvoDigitalOutputs);
+constexpr auto kFalvo20Set = Joined(kFalvo20Sockets, kFalvoLineOutputs, kFalvoDigitalOutputs);
+constexpr auto kFls30Set = Joined(kFls30Sockets, kFalvoLineOutputs, kFalvoDigitalOutputs);
+constexpr auto kIstrelSet = Joined(kIstrelSockets, kFalvoLineOutputs);
 const ConnectorSpec kOmbrelSet[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
     {DigitalCoax, 0x2000000, 0, "<AUTO>"},

@@ -24,18 +24,45 @@
 #include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/system/BassConfig.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerPositions.h"
 #include "model/products/ModelRoomCorrection.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
 bool KeepsBassConfigurations(const CProduct* controller)
 {
     return controller && (controller->IsTavin() || controller->IsHovanFamily());
+}
+
+// The loudspeakers of the system, a line each: where it stands and its type.
+std::vector<Util::String> LoudspeakersHeld()
+{
+    std::vector<Util::String> held;
+    ForEachSpeaker([&held](CSpeaker& speaker) {
+        held.push_back(Util::String::Format("The %s %s%s", SpeakerPositionNames[speaker.GetPosition()],
+                                            speaker.IsSubwoofer() ? "subwoofer " : "",
+                                            speaker.GetDisplayName().c_str()));
+    });
+    return held;
+}
+
+// The loudspeakers the document held that the system holds no longer, a
+// line each; empty when none went.
+Util::String LoudspeakersGone(const std::vector<Util::String>& held)
+{
+    const std::vector<Util::String> now = LoudspeakersHeld();
+    Util::String text;
+    for (const Util::String& line : held)
+        if (std::find(now.begin(), now.end(), line) == now.end())
+            text += line + " of the document was taken away when it was opened.\n";
+    return text;
 }
 
 }  // namespace
@@ -270,6 +297,9 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                 UpdateSystemFlags();
             TellSettingsNotTaken();
         }
+        // What the document holds of its loudspeakers, which nothing of the
+        // open takes away without a word.
+        const std::vector<Util::String> loudspeakersHeld = LoudspeakersHeld();
 
         DocumentAction action = run.TakeDocumentAction();
         // No link of the comms bus is in the file. A command-line action
@@ -298,8 +328,12 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                 // The conversion changes only what it must: the pages the
                 // user reached stay as the file has them.
                 const Util::Push<std::optional<int>> keepLastPage(lastPageToWrite, lastPageRead);
-                // A save that failed has said why; the caller sees it in the status.
-                run.PostExit(OnSaveDocument(path) ? 0 : 1);
+                // The system as the save would write it, before it is written.
+                UpdateProducts(true, true);
+                if (const Util::String gone = LoudspeakersGone(loudspeakersHeld); !gone.empty())
+                    FailCommandLineAction(action, path, gone);
+                else  // A save that failed has said why; the caller sees it in the status.
+                    run.PostExit(OnSaveDocument(path) ? 0 : 1);
             } else {
                 // Nothing to save again: the run ends, and says so.
                 FailCommandLineAction(action, path, {});
@@ -316,8 +350,13 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         ValidateAllItems();
         for (CItem* item = CItem::GetRoot(); item; item = item->Next())
             item->SaveRevertValue();
-        // What the open settled is the document opened.
-        SetModifiedFlag(false);
+        // What the open settled is the document opened, unless it took away
+        // a loudspeaker the file holds: that is told, and the document differs
+        // from its file.
+        const Util::String gone = LoudspeakersGone(loudspeakersHeld);
+        if (!gone.empty())
+            Util::ReportWarning(gone.c_str());
+        SetModifiedFlag(!gone.empty());
         // The idle pass that follows lays the comms bus, which no file
         // holds: the values that follow it settle again then, and those the
         // user has not changed meanwhile take what they settle to as the

@@ -367,6 +367,11 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
             target = ChildNamed(*folder, name);
         if (!target && isFolder && (name == "Orvane" || name == "System"))
             target = ChildNamed(*folder, "Setup");
+        // A folder an earlier definition kept in a top-level folder that this
+        // one keeps at the root (a Falvo's "Setup\Audio" is "Audio" now).
+        if (!target && isFolder && folder->GetParent() == product.GetRootItem())
+            if (CItem* moved = ChildNamed(*product.GetRootItem(), name); moved && moved != folder && moved->AsFolder())
+                target = moved;
         if (!target)
             target = FindCloseName(*folder, name, isFolder, text, stored());
         if (!target) {

@@ -75,7 +75,6 @@ CItem::CItem(const CItem& other)
       visibleFlag(other.visibleFlag),
       writableFlag(other.writableFlag),
       derivedFrom(CopyOfText(other.derivedFrom)),
-      followedBy(CopyOfText(other.followedBy)),
       type(other.type),
       description(CopyOfText(other.description)),
       fcommand(CopyOfText(other.fcommand)),

@@ -224,10 +224,6 @@ public:
     // leaves the writable flag, which decides a store's merge, alone.
     void SetDerivedFrom(const Util::String& sentence) { derivedFrom = sentence; }
     const Util::String& GetDerivedFrom() const { return derivedFrom; }
-    // A sentence saying what the program makes from the user's value, which
-    // the lists add to the item's tip; empty when nothing follows it.
-    void SetFollowedBy(const Util::String& sentence) { followedBy = sentence; }
-    const Util::String& GetFollowedBy() const { return followedBy; }
     bool IsInternal() const { return internal; }
     bool IsComputed() const { return computed; }
     bool IsForceValidMax() const { return forceValidMax; }
@@ -331,7 +327,6 @@ protected:
     bool visibleFlag = true;
     bool writableFlag = true;
     Util::String derivedFrom;
-    Util::String followedBy;
     CItemType* type = nullptr;
     Util::String description;
     Util::String fcommand;

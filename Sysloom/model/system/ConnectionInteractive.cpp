@@ -11,6 +11,7 @@
 #include "model/products/ProductWatch.h"
 #include "model/system/Connection.h"
 #include "model/system/InteractiveConnection.h"
+#include "model/system/SpeakerWiringLinks.h"
 
 #include <cstring>
 
@@ -191,7 +192,7 @@ void ShowNewLine(const CConnection& c)
 
 void SetProductItem(CProduct* product, const char* path, int value)
 {
-    if (CItem* item = product ? product->GetItem(path) : nullptr)
+    if (CItem* item = product ? ControllerSetting(*product, path) : nullptr)
         item->SetValue(value);
 }
 

@@ -13,6 +13,7 @@
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
 #include "model/system/InteractiveConnection.h"
+#include "model/system/SpeakerWiringLinks.h"
 
 #include <algorithm>
 
@@ -126,7 +127,7 @@ bool HasAnyInput(const CProduct& product, int key)
 
 int GetAudioApplication(const CProduct* falvo)
 {
-    const CItem* item = falvo ? falvo->GetItem("Audio\\Application") : nullptr;
+    const CItem* item = falvo ? ControllerSetting(*falvo, "Audio\\Application") : nullptr;
     return item ? item->GetValue() : 0;
 }
 

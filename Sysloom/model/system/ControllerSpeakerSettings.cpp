@@ -5,15 +5,12 @@
 #include "model/items/EnumItem.h"
 #include "model/items/Item.h"
 #include "model/system/BassConfig.h"
-#include "model/system/Connection.h"
 #include "model/system/InteractiveConnection.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerWiring.h"
 #include "model/system/SpeakerWiringLinks.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -36,7 +33,6 @@ bool HasFalvoGroup(int position)
 }
 
 constexpr const char* kFollowsLoudspeakers = "The program sets this value from the loudspeakers placed.";
-constexpr const char* kPlacesLoudspeakers = "The program places the loudspeakers this value names.";
 
 // Which of the controller's analogue outputs the loudspeakers placed use.
 int AnalogueOutOfLoudspeakers()
@@ -54,29 +50,6 @@ int AnalogueOutOfLoudspeakers()
             analogueOut = 5;
     });
     return analogueOut;
-}
-
-// The output rows are the user's and the loudspeakers are made from them;
-// the analogue outputs are the user's too where they say which loudspeakers
-// are analogue, else they follow the loudspeakers made.
-void PlaceFalvoLoudspeakers(CProduct& controller)
-{
-    const auto giveToUser = [](CItem* item) {
-        if (item) {
-            item->SetDerivedFrom("");
-            item->SetFollowedBy(kPlacesLoudspeakers);
-        }
-    };
-    CItem* outputs = FindUnder(controller.GetRootItem(), "Outputs");
-    for (const char* row : {"Left/Right", "Centre", "Subwoofer", "Surround"})
-        giveToUser(FindUnder(outputs, row));
-    CItem* analogueOut = ControllerSetting(controller, "Audio\\Analogue Out");
-    const bool groupsAlone = FalvoGroupsAloneNameLoudspeakers(controller);
-    if (!groupsAlone)
-        giveToUser(analogueOut);
-    CSpeaker::CreateSpeakersFromController(&controller);
-    if (groupsAlone)
-        SetDerivedValue(analogueOut, AnalogueOutOfLoudspeakers(), kFollowsLoudspeakers);
 }
 
 void WriteFalvoOutputs(CProduct& controller)
@@ -235,9 +208,7 @@ void UpdateSpeakerSettings()
 {
     CItem::CPushForceValid notForced(false);
     CProduct* controller = SystemController();
-    if (controller && LoudspeakersFollowOutputs(*controller))
-        PlaceFalvoLoudspeakers(*controller);
-    else if (controller && controller->IsOfClass(ProductClass::Falvo))
+    if (controller && controller->IsOfClass(ProductClass::Falvo))
         WriteFalvoOutputs(*controller);
     if (controller && controller->IsHovanFamily())
         WriteHovanSpeakerInfo(*controller);
@@ -255,17 +226,6 @@ bool FalvoGroupsAloneNameLoudspeakers(const CProduct& controller)
 {
     return CodeBegins(controller, ProductRoles::FirstFalvoVariant(), 4) ||
            CodeBegins(controller, ProductRoles::FalvoModel2(), 3) || controller.IsIstrel();
-}
-
-bool LoudspeakersFollowOutputs(const CProduct& controller)
-{
-    if (!controller.IsOfClass(ProductClass::Falvo))
-        return false;
-    constexpr std::uint64_t feeds =
-        ConnectorFlag::SpeakerChannels | ConnectorFlag::SpeakerChannels << ConnectorFlag::SubwooferShift;
-    const auto& connectors = controller.GetConnections();
-    return std::none_of(connectors.begin(), connectors.end(),
-                        [](const CConnection* connector) { return connector->IsOutput() && connector->HasFlags(feeds); });
 }
 
 void UpdateMaxAudioRates(bool force)

@@ -8,14 +8,8 @@
 
 class CProduct;
 
-// Writes the loudspeaker layout into the controller's items; for a controller
-// whose loudspeakers follow its outputs, places the loudspeakers its output
-// settings name instead.
+// Writes the loudspeaker layout into the controller's items.
 void UpdateSpeakerSettings();
-// A Falvo-class controller none of whose outputs feeds a loudspeaker: no
-// loudspeaker can be placed for it by hand, so its output settings are the
-// user's and the loudspeakers follow them.
-bool LoudspeakersFollowOutputs(const CProduct& controller);
 // Whether the Falvo's output groups alone say which loudspeakers it drives and
 // of what kind; else its analogue outputs say which of them are analogue.
 bool FalvoGroupsAloneNameLoudspeakers(const CProduct& controller);

@@ -14,7 +14,7 @@
 #include "model/products/families/Kalvo.h"
 #include "model/system/CardContainer.h"
 #include "model/system/CardType.h"
-#include "model/system/ControllerSpeakerSettings.h"
+#include "model/system/InteractiveConnection.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerType.h"
 #include "ui/pageinfo/MainWindowServices.h"
@@ -298,13 +298,8 @@ void CSpeakerPalette::Refresh()
         return;
     Util::String text = "No more speakers can be added.";
     const CProduct* controller = GetFirstProduct();
-    if (controller && controller->GetProductType()->IsFalvoFamily() && controller->GetRootItem()) {
-        const CItem* application = controller->GetRootItem()->Find("Audio\\Application");
-        if (application && application->GetValue() != 4)
-            text += " The controller is not in surround mode.";
-    }
-    if (controller && LoudspeakersFollowOutputs(*controller))
-        text += " The controller's Outputs properties place its loudspeakers.";
+    if (controller && controller->GetProductType()->IsFalvoFamily() && GetAudioApplication(controller) != 4)
+        text += " The controller is not in surround mode.";
     SetMessageText(text);
 }
 

@@ -276,9 +276,8 @@ int CPropertyList::GetHelpText(const QPoint& point, Util::String& text)
     if (!item)
         return 0;
     text = item->GetTooltip();
-    for (const Util::String& sentence : {item->GetDerivedFrom(), item->GetFollowedBy()})
-        if (!sentence.empty())
-            text += " " + sentence;
+    if (!item->GetDerivedFrom().empty())
+        text += " " + item->GetDerivedFrom();
     const int valueColumn = GetColumnCount() == 2 ? GetValueColumn() : column;
     if (!text.empty() && !CanEditCell(row, valueColumn)) {
         const auto* choices = item->AsEnum() ? dynamic_cast<const CEnumItemType*>(item->GetType()) : nullptr;

@@ -170,13 +170,13 @@ TEST_F(ProductTypesTest, ConnectorSets)
         if (sets.insert(specs[i].connectors.data()).second)
             connectors += count;
         EXPECT_GE(count, 1);
-        EXPECT_LE(count, 25);
+        EXPECT_LE(count, 32);
         for (const CConnection* c : ProductTypes()[i]->GetConnections())
             EXPECT_TRUE(c->IsInput() || c->IsOutput()) << specs[i].code << ' ' << c->GetName();
     }
     EXPECT_EQ(withoutSet, 31);
     EXPECT_EQ(sets.size(), 50u);
-    EXPECT_EQ(connectors, 499);
+    EXPECT_EQ(connectors, 523);
     EXPECT_EQ(ProductRoles::UserSource()->GetConnections().GetCount(), 0);
     EXPECT_EQ(ProductRoles::FalvoTuner()->GetConnections().GetCount(), 0);
 

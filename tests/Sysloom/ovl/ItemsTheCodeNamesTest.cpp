@@ -138,9 +138,9 @@ const Named kSoftKeys[] = {
 };
 
 const Named kFalvo[] = {
-    {"Setup\\Audio\\Application", Enumeration}, {"Setup\\Audio\\Aux max rate", Enumeration},
-    {"Setup\\Audio\\Multichannel max rate", Enumeration}, {"Setup\\Audio\\Multichannel internal decode", TwoChoice},
-    {"Setup\\Audio\\Audio main priority", Enumeration}, {"Setup\\Video\\HDMI switch", TwoChoice},
+    {"Audio\\Application", Enumeration}, {"Audio\\Aux max rate", Enumeration},
+    {"Audio\\Multichannel max rate", Enumeration}, {"Audio\\Multichannel internal decode", TwoChoice},
+    {"Audio\\Audio main priority", Enumeration}, {"Video\\HDMI switch", TwoChoice},
     {"Setup\\Tuner region", Enumeration}, {"Setup\\DAB band", Enumeration}, {"Setup\\Calibration mode", TwoChoice},
     {"Setup\\Boundary gain compensation", TwoChoice},
     {"Outputs\\Left\\Distance", Distance}, {"Outputs\\Right\\Delay", Integer}, {"Outputs\\Center\\Level", Integer},
@@ -203,7 +203,7 @@ const Named kVexa[] = {
     {"Setup\\Balance", Integer}, {"Setup\\Start volume", Integer}, {"Setup\\Gain offset menu", TwoChoice},
     {"Setup\\Gain offset", Integer}, {"Setup\\Kestra (main)", TwoChoice}, {"Setup\\Kestra (aux)", TwoChoice},
 };
-const Named kFalvoV2[] = {{"Setup\\Audio\\Analogue Out", Enumeration}};
+const Named kFalvoV2[] = {{"Audio\\Analogue Out", Enumeration}};
 const Named kGrelt[] = {
     {"Setup\\Audio\\Application", Enumeration}, {"Setup\\Audio\\Aux max rate", Enumeration},
     {"Setup\\Audio\\Multichannel max rate", Enumeration}, {"Setup\\Audio\\Audio main priority", Enumeration},

@@ -26,6 +26,26 @@ inline std::string WithSideLoudspeakersOnly(const std::string& code)
 )";
 }
 
+// A controller of the code with a loudspeaker at each place a Falvo-class
+// unit drives: Veltra front and rear pairs, a Veltra HC centre and a generic
+// subwoofer, written without settings as the earlier version wrote them, or
+// with the <Settings> given.
+inline std::string WithEveryFalvoPlaceTaken(const std::string& code, const std::string& settings = "")
+{
+    return R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<document configversion="5.1.0.0" schema="5">
+    <source id="0x1" name=")" + code + R"(" type=")" + code + R"(" x="40" y="0" />
+    <speaker angle="-2.35619" channel="1" id="0x2" pos="Front left" style="false" type="Veltra" />
+    <speaker angle="-0.785398" channel="2" id="0x3" pos="Front right" style="false" type="Veltra" />
+    <speaker angle="-1.5708" channel="3" id="0x4" pos="Front centre" style="false" type="Veltra HC" />
+    <speaker angle="-1.5708" channel="4" id="0x5" pos="Front centre" style="false" type="Subwoofer" />
+    <speaker angle="2.35619" channel="7" id="0x6" pos="Rear left" style="false" type="Veltra" />
+    <speaker angle="0.785398" channel="8" id="0x7" pos="Rear right" style="false" type="Veltra" />
+    <connections />
+)" + settings + R"(</document>
+)";
+}
+
 // The choice a saved document gives the first item of the name, as its
 // comment names it ("48kHz"); empty when it holds no such item.
 inline std::string SavedChoice(const std::string& saved, const std::string& name)

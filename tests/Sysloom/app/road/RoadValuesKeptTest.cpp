@@ -27,6 +27,8 @@
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/ResourceBar.h"
 #include "ui/productspage/WndProduct.h"
+#include "ui/editors/SpeakerPropertiesSheet.h"
+#include "ui/editors/SpeakerPropertyList.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "ui/properties/ItemEditors.h"
@@ -381,11 +383,67 @@ protected:
         ASSERT_NE(Find(inserted), nullptr) << ::testing::PrintToString(TakeAsked());
         EXPECT_EQ(MovedValues(), std::vector<std::string>{}) << "after an insertion";
         LinkByHand();
-        EXPECT_EQ(MovedValues(), std::vector<std::string>{}) << "after a link by hand";
+        // A link from a Falvo-class source says what it is wired for: its
+        // application follows the link, as linking it sets it.
+        std::vector<std::string> moved = MovedValues();
+        std::erase_if(moved, [](const std::string& line) { return line.find("\\Audio\\Application:") != std::string::npos; });
+        EXPECT_EQ(moved, std::vector<std::string>{}) << "after a link by hand";
         Delete(*Find(deleted));
         ASSERT_EQ(Find(deleted), nullptr) << ::testing::PrintToString(TakeAsked());
         EXPECT_EQ(MovedValues(), std::vector<std::string>{}) << "after a deletion";
         EXPECT_EQ(NotShownDerived(*SystemProducts().front(), derived), std::vector<std::string>{});
+    }
+
+    // The loudspeakers placed, main ones and subwoofers by position.
+    static std::vector<std::string> Placed()
+    {
+        std::vector<std::string> where;
+        ForEachSpeaker([&where](CSpeaker& speaker) {
+            where.push_back((speaker.IsSubwoofer() ? "sub " : "main ") + std::to_string(speaker.GetPosition()));
+        });
+        std::sort(where.begin(), where.end());
+        return where;
+    }
+
+    // File > Save As into the sandbox; the bytes saved.
+    std::string SaveAs(const char* name)
+    {
+        const std::filesystem::path file = sandbox / name;
+        AnswerFileName(file);
+        ClickMenu("FileMenu", "Save &As...");
+        Idle();
+        return TestSupport::ReadFile(file);
+    }
+    static long SavedSpeakers(const std::string& bytes)
+    {
+        const std::regex speaker("<speaker ");
+        return std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), speaker), std::sregex_iterator());
+    }
+    // The value a save wrote for the item of the path (its own name).
+    static std::string SavedValue(const std::string& bytes, const std::string& path)
+    {
+        const std::string name = path.substr(path.rfind('\\') + 1);
+        std::smatch found;
+        return std::regex_search(bytes, found, std::regex("<item name=\"" + name + "\">\\s*(-?\\d+)")) ? found[1].str()
+                                                                                                  : std::string();
+    }
+
+    // The loudspeaker's Properties window, opened from its menu on the
+    // diagram; the fill acts on its page, then Close.
+    void InSpeakerProperties(CSpeaker& speaker, const std::function<void(CSpeakerPropertiesPage&)>& fill)
+    {
+        bool opened = false;
+        OnDialog<CSpeakerPropertiesSheet>([&](CSpeakerPropertiesSheet& sheet) {
+            opened = true;
+            fill(*sheet.GetSpeakerPage());
+            ClickId(sheet, MFCUtil::IDOK);
+        }, true);
+        GoToPage([this](CPropertyPageInfo& page) { return &page == &ProductsPart().GetPage(); });
+        QWidget* window = Canvas().GetProductWindow(&speaker);
+        ASSERT_NE(window, nullptr);
+        Road::ChooseFromMenu(*window, window->rect().center(), QStringLiteral("P&roperties"));
+        Idle();
+        EXPECT_TRUE(opened);
     }
 
     std::map<std::string, std::string> set;  // item path -> text given
@@ -436,96 +494,190 @@ TEST_F(RoadValuesKept, AHovanWithADiscPlayerAndAFrontPair)
     }, "CRN5", "CDP10", {"Setup\\Metric measurement", "Outputs\\Aspect", "Outputs\\Sides small"});
 }
 
-// A Falvo has no output a loudspeaker can be placed on by hand: the
-// Loudspeakers palette says its Outputs properties place them. Those rows are
-// the user's in its properties sheet: stepped there, the loudspeakers they name
-// appear, a save writes the rows and the loudspeakers, and the file opened
-// again shows both unmarked. Stepped back to none, the loudspeakers go.
-TEST_F(RoadValuesKept, AFalvosOutputsSetInItsPropertiesSheetPlaceItsLoudspeakers)
+// A Falvo's loudspeakers are placed by hand, as any controller's: the
+// Loudspeakers palette offers them, and Insert > Speaker places the front
+// pair, the centre and the rear pair. Its Outputs rows are then the
+// program's: the properties sheet shows each greyed, its tip saying so, and
+// Space there changes neither the rows nor the loudspeakers; a save writes the
+// rows as shown with the loudspeakers, and the file opened again shows both
+// unmarked.
+TEST_F(RoadValuesKept, AFalvosOutputsFollowTheLoudspeakersPlacedByHand)
 {
     const std::vector<std::string> groups = {"Outputs\\Left/Right", "Outputs\\Centre", "Outputs\\Subwoofer",
                                              "Outputs\\Surround"};
     const auto falvo = [this]() -> CProduct& { return *Find("FLS30"); };
-    // The loudspeakers placed, main ones by position, then subwoofers.
-    const auto placed = [] {
-        std::vector<std::string> where;
-        ForEachSpeaker([&where](CSpeaker& speaker) {
-            where.push_back((speaker.IsSubwoofer() ? "sub " : "main ") + std::to_string(speaker.GetPosition()));
-        });
-        return where;
-    };
-    const auto save = [this](const char* name) {
-        const std::filesystem::path file = sandbox / name;
-        AnswerFileName(file);
-        ClickMenu("FileMenu", "Save &As...");
-        Idle();
-        return TestSupport::ReadFile(file);
-    };
-    const auto savedGroup = [](const std::string& bytes, const std::string& path) {
-        const std::string name = path.substr(path.rfind('\\') + 1);
-        std::smatch found;
-        return std::regex_search(bytes, found, std::regex("<item name=\"" + name + "\">\\s*(-?\\d+)")) ? found[1].str()
-                                                                                                  : std::string();
-    };
-    const auto savedSpeakers = [](const std::string& bytes) {
-        const std::regex speaker("<speaker ");
-        return std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), speaker), std::sregex_iterator());
-    };
     Start();
     Drop("FLS30", 300, 40);
     Idle();
     ASSERT_EQ(CountSpeakers(), 0);
     CSpeakerPalette& palette = Bar().GetSpeakerPalette();
     palette.Refresh();
-    EXPECT_EQ(palette.GetRowCount(), 0);
-    EXPECT_EQ(std::string(palette.GetEmptyText().c_str()),
-              "No more speakers can be added. The controller's Outputs properties place its loudspeakers.");
+    EXPECT_GT(palette.GetRowCount(), 0) << palette.GetEmptyText().c_str();
+    constexpr int centre = 2192, rearPair = 2199;
+    for (const int place : {kFrontPair, centre, rearPair})
+        InsertSpeakers(place, QStringLiteral("Analogue [active]"));
+    Idle();
+    const std::vector<std::string> all = {"main 0", "main 1", "main 3", "main 5", "main 7"};
+    ASSERT_EQ(Placed(), all) << ::testing::PrintToString(TakeAsked());
 
-    const SheetShows none = ShownInTheSheet(falvo(), groups);
-    std::vector<std::string> editable;
-    for (const std::string& group : groups)
-        editable.push_back(group + " can be edited");
-    EXPECT_EQ(none.notDerived, editable);
+    const SheetShows shown = ShownInTheSheet(falvo(), groups);
+    EXPECT_EQ(shown.notDerived, std::vector<std::string>{});
+    // Analogue and small: 3; no subwoofer: 0.
+    const std::map<std::string, std::string> written = {{"Outputs\\Left/Right", "3"}, {"Outputs\\Centre", "3"},
+                                                        {"Outputs\\Subwoofer", "0"}, {"Outputs\\Surround", "3"}};
+    EXPECT_EQ(shown.values, written);
     StepInTheSheet(falvo(), groups);
     Idle();
-    const SheetShows stepped = ShownInTheSheet(falvo(), groups);
-    EXPECT_EQ(stepped.notDerived, editable);
-    // The FLS30 in surround: the front pair, the centre, the subwoofer and the
-    // rear pair.
-    const std::vector<std::string> all = {"main 0", "main 1", "main 3", "main 5", "main 7", "sub 0"};
-    std::vector<std::string> where = placed();
-    std::sort(where.begin(), where.end());
-    EXPECT_EQ(where, all);
-    for (const std::string& group : groups)
-        EXPECT_NE(stepped.values.at(group), none.values.at(group)) << group;
+    EXPECT_EQ(ShownInTheSheet(falvo(), groups).values, written);
+    EXPECT_EQ(Placed(), all);
 
-    const std::string bytes = save("falvo.ovl");
-    EXPECT_EQ(savedSpeakers(bytes), 6);
+    const std::string bytes = SaveAs("falvo.ovl");
+    EXPECT_EQ(SavedSpeakers(bytes), 5);
     for (const std::string& group : groups)
-        EXPECT_EQ(savedGroup(bytes, group), stepped.values.at(group)) << group;
-    EXPECT_EQ(ShownInTheSheet(falvo(), groups).values, stepped.values) << "the save changed nothing shown";
+        EXPECT_EQ(SavedValue(bytes, group), written.at(group)) << group;
     AnswerFileName(sandbox / "falvo.ovl");
     ClickMenu("FileMenu", "&Open...");
     Idle();
-    where = placed();
-    std::sort(where.begin(), where.end());
-    EXPECT_EQ(where, all) << "opened again";
-    EXPECT_EQ(ShownInTheSheet(falvo(), groups).values, stepped.values) << "opened again";
+    EXPECT_EQ(Placed(), all) << "opened again";
+    EXPECT_EQ(ShownInTheSheet(falvo(), groups).values, written) << "opened again";
     EXPECT_FALSE(App().GetDocument()->IsModified()) << "opened again";
+}
 
-    // Each row stepped down to none in the sheet: the loudspeakers go with it.
-    OpenThePropertiesSheet(falvo(), [&](CProductPropertyList& list) {
-        for (const std::string& path : groups)
-            if (const std::optional<int> row = RowOf(list, falvo(), path)) {
-                Select(list, *row);
-                for (int step = 0; step < 5; ++step)
-                    QTest::keyClick(list.viewport(), Qt::Key_Down, Qt::ControlModifier);
-                QApplication::processEvents();
-            }
-    });
+// The treatment set on a Falvo loudspeaker in its Properties window (the
+// front right one, whose partner the update visits after it) is what the
+// window shows when it is opened again, and what a save writes for the pair
+// and for their output group.
+TEST_F(RoadValuesKept, AFalvoLoudspeakersTreatmentIsKeptThroughItsPropertiesAndASave)
+{
+    Start();
+    Drop("FLS30", 300, 40);
+    InsertSpeakers(kFrontPair, QStringLiteral("Analogue [active]"));
     Idle();
-    EXPECT_EQ(placed(), std::vector<std::string>{});
-    EXPECT_EQ(savedSpeakers(save("none.ovl")), 0);
+    CSpeaker* right = CSpeaker::GetSpeakerAt(CSpeakerType::FrontRight);
+    ASSERT_NE(right, nullptr) << ::testing::PrintToString(TakeAsked());
+    const auto treatmentShown = [&](bool step) {
+        std::string shown;
+        InSpeakerProperties(*right, [&](CSpeakerPropertiesPage& page) {
+            CPropertyList& list = *page.GetList();
+            for (int row = 0; row < list.GetRowCount(); ++row) {
+                const CItem* item = list.GetCellItem(row, list.GetValueColumn());
+                if (!item || item->GetName() != "Treatment")
+                    continue;
+                if (step) {
+                    Select(list, row);
+                    QTest::keyClick(list.viewport(), Qt::Key_Space);
+                    QApplication::processEvents();
+                }
+                shown = list.GetCellText(row, list.GetValueColumn()).c_str();
+            }
+        });
+        return shown;
+    };
+    ASSERT_EQ(treatmentShown(false), "No");
+    ASSERT_EQ(treatmentShown(true), "Yes");
+    EXPECT_EQ(treatmentShown(false), "Yes") << "opened again";
+    const std::string bytes = SaveAs("treated.ovl");
+    // Analogue and treated: 4.
+    EXPECT_EQ(SavedValue(bytes, "Outputs\\Left/Right"), "4");
+    std::smatch found;
+    for (const char* folder : {"Left", "Right"})
+        EXPECT_TRUE(std::regex_search(bytes, found,
+                                      std::regex(std::string("<node name=\"") + folder +
+                                                 "\">(?:(?!</node>)[\\s\\S])*<item name=\"Treatment\">\\s*1")))
+            << folder;
+    EXPECT_EQ(treatmentShown(false), "Yes") << "after the save";
+}
+
+// The application a Falvo-class unit's insertion dialog offers to change on
+// its Properties window's "Audio" tab is there on every model, with the
+// FLV20's analogue outputs, which the program sets from the loudspeakers.
+TEST_F(RoadValuesKept, EachFalvoClassModelsAudioSettingsAreOnTheAudioTabOfItsSheet)
+{
+    Start();
+    for (const char* code : {"FLV10", "FLV20", "FLS30", "IST40"}) {
+        SCOPED_TRACE(code);
+        // The system before is not the test's: nothing asks to save it.
+        App().GetDocument()->SetModifiedFlag(false);
+        ClickMenu("FileMenu", "&New");
+        Drop(code, 300, 40);
+        ASSERT_NE(Find(code), nullptr) << ::testing::PrintToString(TakeAsked());
+        std::vector<std::string> onTheAudioTab;
+        OpenThePropertiesSheet(*Find(code), [&](CProductPropertyList& list) {
+            if (list.windowTitle() != "Audio")
+                return;
+            for (int row = 0; row < list.GetRowCount(); ++row)
+                onTheAudioTab.push_back(list.GetCellItem(row, list.GetValueColumn())->GetName().c_str());
+        });
+        EXPECT_NE(std::find(onTheAudioTab.begin(), onTheAudioTab.end(), "Application"), onTheAudioTab.end());
+        if (std::string(code) == "FLV20") {
+            EXPECT_NE(std::find(onTheAudioTab.begin(), onTheAudioTab.end(), "Analogue Out"), onTheAudioTab.end());
+            EXPECT_EQ(ShownInTheSheet(*Find(code), {"Audio\\Analogue Out"}).notDerived, std::vector<std::string>{});
+        }
+    }
+}
+
+// Documents with a Falvo-class controller, as earlier versions wrote them
+// (loudspeakers at the sides only; at every place it drives, no settings) and
+// one whose Outputs rows name none of its loudspeakers, in a surround
+// controller set to another application (its "Audio" kept in "Setup", as the
+// earlier definition had it): File > Open keeps every loudspeaker, unmarked,
+// and a save writes them all; "-auto" on the file ends with status 0 and
+// writes them all too.
+TEST_F(RoadValuesKept, AFalvoDocumentsLoudspeakersAreKeptByAnOpenASaveAndAuto)
+{
+    const std::string disagreeing = R"(    <Settings>
+        <node id="0x1" name="Falvo2">
+            <node name="Setup"><node name="Audio"><item name="Application">3</item></node></node>
+            <node name="Outputs">
+                <item name="Left/Right">0</item>
+                <item name="Centre">0</item>
+                <item name="Subwoofer">0</item>
+                <item name="Surround">0</item>
+            </node>
+        </node>
+    </Settings>
+)";
+    struct Document {
+        std::string name;
+        std::string text;
+        std::vector<std::string> placed;
+    };
+    const std::vector<std::string> sides = {"main 2", "main 6"};
+    const std::vector<std::string> every = {"main 0", "main 1", "main 3", "main 5", "main 7", "sub 0"};
+    std::vector<Document> documents;
+    for (const char* code : {"FLV10", "FLV20", "FLS30", "IST40"}) {
+        documents.push_back({std::string(code) + " sides", WithSideLoudspeakersOnly(code), sides});
+        documents.push_back({std::string(code) + " every place", WithEveryFalvoPlaceTaken(code), every});
+    }
+    documents.push_back({"FLS30 rows naming none", WithEveryFalvoPlaceTaken("FLS30", disagreeing), every});
+
+    Start();
+    for (const Document& document : documents) {
+        SCOPED_TRACE(document.name);
+        const std::filesystem::path file = sandbox / (document.name + ".ovl");
+        TestSupport::WriteFile(file, document.text);
+        AnswerFileName(file);
+        ClickMenu("FileMenu", "&Open...");
+        Idle();
+        EXPECT_EQ(Placed(), document.placed) << ::testing::PrintToString(TakeAsked());
+        EXPECT_FALSE(App().GetDocument()->IsModified());
+        EXPECT_EQ(SavedSpeakers(SaveAs((document.name + " saved.ovl").c_str())), long(document.placed.size()));
+        if (document.text.find("<Settings>") != std::string::npos) {
+            EXPECT_EQ(SavedChoice(TestSupport::ReadFile(sandbox / (document.name + " saved.ovl")), "Application"),
+                      "Multi-channel digital");
+        }
+    }
+    Quit();
+    for (const Document& document : documents) {
+        SCOPED_TRACE(document.name);
+        const std::filesystem::path file = sandbox / (document.name + ".ovl");
+        Start({"-auto", file.string()});
+        Idle();
+        EXPECT_EQ(App().GetExitStatus(), 0) << ::testing::PrintToString(TakeAsked());
+        program->app->ExitInstance();
+        program.reset();
+        EXPECT_EQ(SavedSpeakers(TestSupport::ReadFile(file)), long(document.placed.size()));
+    }
 }
 
 // A controller's maximum audio rates are the program's while its loudspeakers

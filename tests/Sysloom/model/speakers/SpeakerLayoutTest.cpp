@@ -288,10 +288,7 @@ TEST_F(SpeakerLayoutTest, ControllerDefaultsCarryTheLayoutBothWays)
     ASSERT_NE(CSpeaker::GetSpeakerAt(SP::FrontRight), nullptr);
     EXPECT_EQ(shell.CountCalls("PlaceSpeakerWindows"), 1);
 
-    // Its outputs feed no loudspeaker: the row stays the user's word, and
-    // the pair it names comes back.
     CProduct::Destroy(CSpeaker::GetSpeakerAt(SP::FrontLeft));
     controller->ApplyDefaults(true, false);
-    EXPECT_EQ(OutputsItem("Left/Right")->GetValue(), 1) << "the user's word";
-    EXPECT_NE(CSpeaker::GetSpeakerAt(SP::FrontLeft), nullptr) << "placed again from the row";
+    EXPECT_EQ(OutputsItem("Left/Right")->GetValue(), 0) << "written back from the loudspeakers placed";
 }

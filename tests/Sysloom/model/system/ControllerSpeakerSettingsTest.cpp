@@ -29,18 +29,6 @@ protected:
         EXPECT_NE(item, nullptr) << path;
         return item ? item->GetValue() : -1;
     }
-    // A Falvo-class controller given an output that feeds every loudspeaker:
-    // its loudspeakers are placed by hand and its output rows follow them.
-    CProduct* MakeFalvoWithLoudspeakerOutputs(const CProductType* row)
-    {
-        constexpr std::uint64_t everyLoudspeaker =
-            ConnectorFlag::SpeakerChannels | ConnectorFlag::SpeakerChannels << ConnectorFlag::SubwooferShift;
-        CProduct* controller = MakeCatalogueController(row);
-        auto* output = new CConnection(Descriptor(Analogue, Out | everyLoudspeaker));
-        output->SetProduct(controller);
-        controller->GetConnections().push_back(output);
-        return controller;
-    }
 };
 
 }  // namespace
@@ -61,7 +49,7 @@ TEST_F(ControllerSpeakerSettingsTest, FalvoAnalogueOutputAndGroups)
     };
     for (const auto& c : cases) {
         DestroySystem();
-        MakeFalvoWithLoudspeakerOutputs(ProductRoles::Falvo());
+        MakeCatalogueController(ProductRoles::Falvo());
         for (const auto& [position, subwoofer] : c.analogue)
             Place(subwoofer ? Roles::GenericSubwoofer() : Roles::GenericActive(), position);
         UpdateSpeakerSettings();
@@ -71,7 +59,7 @@ TEST_F(ControllerSpeakerSettingsTest, FalvoAnalogueOutputAndGroups)
     // The first Falvo variant's groups say digital or analogue, small or
     // treated; the second variant's only whether a main loudspeaker is treated.
     DestroySystem();
-    MakeFalvoWithLoudspeakerOutputs(ProductRoles::FirstFalvoVariant());
+    MakeCatalogueController(ProductRoles::FirstFalvoVariant());
     Place(Roles::GenericActive(), SP::FrontLeft);
     Place(Roles::GenericSubwoofer(), SP::FrontCentre);
     Place(Roles::DefaultDigitalLoudspeaker(), SP::RearLeft);
@@ -83,7 +71,7 @@ TEST_F(ControllerSpeakerSettingsTest, FalvoAnalogueOutputAndGroups)
     EXPECT_EQ(Value("Outputs\\Centre"), 0) << "cleared: no main loudspeaker at the centre";
 
     DestroySystem();
-    MakeFalvoWithLoudspeakerOutputs(ProductRoles::SecondFalvoVariant());
+    MakeCatalogueController(ProductRoles::SecondFalvoVariant());
     Place(Roles::GenericActive(), SP::FrontLeft);
     Place(Roles::DefaultDigitalLoudspeaker(), SP::RearLeft);
     Item("Outputs\\Rear left\\Treatment")->SetValue(1);
@@ -112,7 +100,7 @@ TEST_F(ControllerSpeakerSettingsTest, EachFalvoVariantRowPlaysOneRoleEverywhere)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row->GetCode());
         DestroySystem();
-        MakeFalvoWithLoudspeakerOutputs(c.row);
+        MakeCatalogueController(c.row);
         EXPECT_EQ(c.row->IsFalvoVariant(), c.variant);
         Place(Roles::GenericActive(), SP::FrontLeft);
         UpdateSpeakerSettings();
@@ -249,10 +237,11 @@ TEST_F(ControllerSpeakerSettingsTest, AFalvoKeepsOnlyTheFrontPairOutsideSurround
     EXPECT_EQ(CountSpeakers(), 0);
 }
 
-// No Falvo-class controller of the catalogue has an output a loudspeaker can
-// be placed on: its output rows are the user's, and the settings update places
-// the loudspeakers they name (and only those), leaving the rows as set.
-TEST_F(ControllerSpeakerSettingsTest, AFalvoWithoutLoudspeakerOutputsPlacesTheLoudspeakersItsRowsName)
+// A Falvo-class controller's output rows are the program's: each update
+// writes them from the loudspeakers placed (greyed, saying so), a value set
+// on them places nothing and takes no loudspeaker away, and the next update
+// writes them from the loudspeakers again.
+TEST_F(ControllerSpeakerSettingsTest, AFalvosOutputRowsFollowItsLoudspeakers)
 {
     const char* const rows[] = {"Outputs\\Left/Right", "Outputs\\Centre", "Outputs\\Subwoofer",
                                 "Outputs\\Surround"};
@@ -260,47 +249,46 @@ TEST_F(ControllerSpeakerSettingsTest, AFalvoWithoutLoudspeakerOutputsPlacesTheLo
                                     ProductRoles::Istrel()}) {
         SCOPED_TRACE(row->GetCode());
         DestroySystem();
-        CProduct* falvo = MakeCatalogueController(row);
-        ASSERT_TRUE(LoudspeakersFollowOutputs(*falvo));
+        MakeCatalogueController(row);
         Item("Setup\\Audio\\Application")->SetValue(4);
-        for (const char* path : rows)
-            Item(path)->SetValue(1);
+        Place(Roles::GenericActive(), SP::FrontLeft);
         UpdateSpeakerSettings();
-        EXPECT_EQ(CountSpeakersWhere(&CSpeaker::IsSubwoofer), 1);
-        EXPECT_EQ(CountSpeakers(), 6);
+        std::vector<int> written;
         for (const char* path : rows) {
-            EXPECT_EQ(Value(path), 1) << path;
-            EXPECT_EQ(Item(path)->GetDerivedFrom(), "") << path;
-            EXPECT_NE(Item(path)->GetFollowedBy(), "") << path;
+            written.push_back(Value(path));
+            EXPECT_NE(Item(path)->GetDerivedFrom(), "") << path;
         }
-        // Stepped back to none, the rear pair and the subwoofer go.
-        Item("Outputs\\Surround")->SetValue(0);
-        Item("Outputs\\Subwoofer")->SetValue(0);
+        EXPECT_NE(written[0], 0) << "the front pair's row names it";
+        EXPECT_EQ(std::vector<int>(written.begin() + 1, written.end()), std::vector<int>(3, 0));
+        // Rows set by another route name loudspeakers that are not there and
+        // leave out those that are: the loudspeakers stay as placed.
+        Item("Outputs\\Left/Right")->SetValue(0);
+        Item("Outputs\\Surround")->SetValue(1);
+        Item("Outputs\\Subwoofer")->SetValue(1);
         UpdateSpeakerSettings();
-        EXPECT_EQ(CountSpeakers(), 3);
-        EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::RearLeft), nullptr);
+        EXPECT_EQ(CountSpeakers(), 2);
+        EXPECT_NE(CSpeaker::GetSpeakerAt(SP::FrontLeft), nullptr);
+        for (std::size_t i = 0; i < std::size(rows); ++i)
+            EXPECT_EQ(Value(rows[i]), written[i]) << rows[i];
     }
-    DestroySystem();
-    EXPECT_FALSE(LoudspeakersFollowOutputs(*MakeFalvoWithLoudspeakerOutputs(ProductRoles::FalvoModel2())));
 }
 
-// Which loudspeakers are analogue: the second variant's analogue outputs say
-// so, and stay as the user set them; the other models' groups say so, and
-// their analogue outputs follow the loudspeakers made.
-TEST_F(ControllerSpeakerSettingsTest, AFalvosAnalogueOutputsNameOrFollowItsAnalogueLoudspeakers)
+// Which loudspeakers are analogue: after a fetch the second variant's analogue
+// outputs say so and the other models' groups say so; every update then
+// writes the analogue outputs from the loudspeakers, on every model.
+TEST_F(ControllerSpeakerSettingsTest, AFalvosAnalogueOutputsNameItsAnalogueLoudspeakersAndThenFollowThem)
 {
     const struct {
         const CProductType* row;
         int leftRight;
-        int analogueOut;  // as set
+        int analogueOut;  // as fetched
         bool frontAnalogue;
         int analogueOutAfter;
-        bool users;
     } cases[] = {
-        {ProductRoles::SecondFalvoVariant(), 1, 4, true, 4, true},
-        {ProductRoles::SecondFalvoVariant(), 1, 0, false, 0, true},
-        {ProductRoles::FalvoModel2(), 3, 0, true, 4, false},
-        {ProductRoles::FalvoModel2(), 1, 4, false, 0, false},
+        {ProductRoles::SecondFalvoVariant(), 1, 4, true, 4},
+        {ProductRoles::SecondFalvoVariant(), 1, 0, false, 0},
+        {ProductRoles::FalvoModel2(), 3, 0, true, 4},
+        {ProductRoles::FalvoModel2(), 1, 4, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.row->GetCode()) + " " + std::to_string(c.leftRight) + " " +
@@ -309,12 +297,14 @@ TEST_F(ControllerSpeakerSettingsTest, AFalvosAnalogueOutputsNameOrFollowItsAnalo
         MakeCatalogueController(c.row);
         Item("Outputs\\Left/Right")->SetValue(c.leftRight);
         Item("Setup\\Audio\\Analogue Out")->SetValue(c.analogueOut);
-        UpdateSpeakerSettings();
+        CSpeaker::CreateSpeakersFromController(GetFirstProduct());
         const CSpeaker* frontLeft = CSpeaker::GetSpeakerAt(SP::FrontLeft);
         ASSERT_NE(frontLeft, nullptr);
         EXPECT_EQ(frontLeft->GetSpeakerType()->IsAnalogue(), c.frontAnalogue);
+        UpdateSpeakerSettings();
         EXPECT_EQ(Value("Setup\\Audio\\Analogue Out"), c.analogueOutAfter);
-        EXPECT_EQ(Item("Setup\\Audio\\Analogue Out")->GetDerivedFrom().empty(), c.users);
+        EXPECT_NE(Item("Setup\\Audio\\Analogue Out")->GetDerivedFrom(), "");
+        EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::FrontLeft), frontLeft);
     }
 }
 

@@ -217,7 +217,7 @@ TEST_F(SpeakerCalibrationTest, AHovanAndAFalvoEnterThroughTheStoredItemAndEndFro
         CProduct* product = MakeSystem(type);
         if (type == ProductRoles::Falvo()) {
             // Offered only while the Falvo is in surround mode.
-            CItem* application = product->GetItem("Audio\\Application");
+            CItem* application = product->GetRootItem()->Find("Audio\\Application");
             ASSERT_NE(application, nullptr);
             application->SetValue(0);
             EXPECT_FALSE(ShowPage(product).IsAvailable());

@@ -193,7 +193,7 @@ TEST_F(ConfigurationDialogTest, ApplicationDialogsNameTheProductAndSetItsApplica
     for (const Case& c : cases) {
         CProduct* controller = Make(c.row);
         ASSERT_NE(controller, nullptr);
-        CItem* application = controller->GetItem("Audio\\Application");
+        CItem* application = controller->GetRootItem()->Find("Audio\\Application");
         ASSERT_NE(application, nullptr);
         application->SetValue(c.application == 4 ? 0 : 4);
         std::unique_ptr<CInsertApplicationDialog> dialog;
