@@ -187,6 +187,9 @@ void SimulatedProduct::SilenceFromHandler()
 
 void SimulatedProduct::RestartFromHandler()
 {
+    // What the link sent before the switch had reached the product by then,
+    // whether or not its thread has got round to it yet.
+    TakeInWritten();
     events.clear();
     onNextInput.clear();
     line.clear();
@@ -471,6 +474,20 @@ std::int64_t SimulatedProduct::ReadyFor(std::size_t wanted) const
             return event.due;
     }
     return events.empty() ? cutTime : events.back().due;
+}
+
+void SimulatedProduct::TakeInWritten()
+{
+    // The kernel hands the link's bytes on to the master end on a worker of
+    // its own: they are waited for, a little at a time, under the lock.
+    constexpr int mostPolls = 2000;
+    for (int polls = 0; polls < mostPolls; ++polls) {
+        Step(false);
+        if (cut || consumed >= linkWritten)
+            return;
+        pollfd fds[1] = {{master, POLLIN, 0}};
+        poll(fds, 1, 1);
+    }
 }
 
 std::int64_t SimulatedProduct::SettleForLink(std::size_t wanted)

@@ -83,7 +83,9 @@ public:
     // For handlers only: from now on the product takes input and sends nothing.
     void SilenceFromHandler();
     // For handlers only: the product is switched off and on, and forgets what
-    // it was about to send and the line it was taking in.
+    // it was about to send and the line it was taking in. What the link sent
+    // before is taken in first, as it was before the power went, however
+    // late the product's thread is.
     void RestartFromHandler();
     void SetIdentity(std::string identity);
     // The rate the product talks at; a port set to another garbles every byte.
@@ -143,6 +145,8 @@ private:
     // arrive garbled.
     int PortRate() const;
     static bool Garbles(int portRate, int productRate);
+    // Under the lock: takes in every byte the link has written so far.
+    void TakeInWritten();
     std::int64_t SettleForLink(std::size_t wanted);
     void FlushForLink(int fd);
     // When the link can have `wanted` more bytes than it has now (see
