@@ -52,10 +52,8 @@ namespace Road {
 namespace {
 
 // The controllers the road does not yet take to the end: the KMR22 is on no
-// line the program stores to (its Store is greyed), and a Fetch of an LR15
-// or an Ombrel, beside which no loudspeaker can stand, still asks for
-// loudspeakers and fails.
-const std::set<std::string> kStoreNotYetRun = {"LR15", "KMR22", "Ombrel"};
+// line the program stores to (its Store is greyed).
+const std::set<std::string> kStoreNotYetRun = {"KMR22"};
 
 // The controllers walked, by code: the first the palette offers of each
 // class (the document's controller rows, as the palette finds them), and
