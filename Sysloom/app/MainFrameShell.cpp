@@ -16,6 +16,8 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
 #include "model/products/Product.h"
+#include "model/system/SpeakerInsertionRules.h"
+#include "ui/productspage/ProductCtrl.h"
 #include "model/products/ProgramSettings.h"
 
 #include <QApplication>
@@ -117,6 +119,13 @@ void CMainFrameShell::UpdatePaletteTabs()
 void CMainFrameShell::RunInsertSpeakerDialog(int position)
 {
     frame.GetProductsPart().RunInsertSpeakerDialog(position);
+}
+
+bool CMainFrameShell::OffersSpeakersAt(int position)
+{
+    // The lists follow the system as it now stands.
+    UpdateInsertableSpeakerTypes();
+    return CProductCtrl::CanInsertSpeakerAt(position);
 }
 
 bool CMainFrameShell::IsProductsPageDone() const

@@ -74,6 +74,7 @@ public:
     bool GetAutoAutoPosition() const override;
     void AutoArrange() override;
     void RunInsertSpeakerDialog(int position) override;
+    bool OffersSpeakersAt(int position) override;
     void ShowMainWindow(bool shown) override;
 
     // How long a fetch waits for the start-up port scan to end.

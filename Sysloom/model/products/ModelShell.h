@@ -106,6 +106,7 @@ public:
     // IOperationDialogs
     void ShowSerialPortOptions() override {}
     void RunInsertSpeakerDialog(int /*position*/) override {}
+    bool OffersSpeakersAt(int /*position*/) override { return false; }
 };
 
 // Registers the shell (null restores the default). The caller keeps it alive.

@@ -245,9 +245,11 @@ void CFetchDialog::ApplyFetched()
     // 2.
     product->OnFetched(useStoredDocument ? storedDocument : Util::String(), true);
 
-    // 3.
+    // 3. Not where no loudspeaker can stand: its dialog could only fail the
+    // fetch.
     if (product->IsController() && !product->IsKemro() && !product->IsJultz() &&
-        !SpeakerTable()[CSpeakerType::FrontLeft][0]) {
+        !SpeakerTable()[CSpeakerType::FrontLeft][0] &&
+        GetOperationDialogs().OffersSpeakersAt(CSpeakerType::FrontLeft)) {
         const Util::String text = Util::String::Format(
             "The type of speakers connected to the %s are as yet unknown.\nWould you like to specify the speakers now?",
             name.c_str());

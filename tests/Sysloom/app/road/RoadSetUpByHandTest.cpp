@@ -21,6 +21,9 @@
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerType.h"
+#include "ui/properties/LogicalConnectionsPage.h"
+#include "ui/properties/LogicalConnectionsView.h"
+#include "ui/properties/PexilList.h"
 #include "ui/operations/FetchDialog.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "ui/productspage/Palettes.h"
@@ -29,9 +32,11 @@
 #include "ui/productspage/ResourceBar.h"
 #include "ui/productspage/insert/InsertCardDialogs.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
+#include "uiframework/app/Commands.h"
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QTest>
 
@@ -46,9 +51,9 @@
 namespace Road {
 namespace {
 
-// The controllers whose store on their simulated line the road does not yet
-// run (its window's Start leaves the operation unstarted): walked once it does.
-const std::set<std::string> kStoreNotYetRun = {"9TV40", "LR15", "PIR20", "KMR22", "Ombrel", "Vexa", "9SV10"};
+// The controllers the road does not yet take to the end: the KMR22 is on no
+// line the program stores to (its Store is greyed).
+const std::set<std::string> kStoreNotYetRun = {"KMR22"};
 
 // The controllers walked, by code: the first the palette offers of each
 // class (the document's controller rows, as the palette finds them), and
@@ -155,6 +160,40 @@ protected:
         return false;
     }
 
+    // A controller whose Sources page shows no source ticked refuses the
+    // store ("No Sources Enabled"): the user ticks the page's first source,
+    // as its message asks.
+    void TickASourceWhereNoneIs()
+    {
+        CProduct* controller = SystemProducts().front();
+        // The page shows among the property pages (View > Property Pages).
+        const bool shown = MFCUtil::CCommands::Instance().Action(AppCommand::PropertyPages)->isChecked();
+        if (!shown)
+            ClickMenu("ViewMenu", "Propert&y Pages");
+        CLogicalConnectionsView* view = nullptr;
+        GoToPage([&](CPropertyPageInfo& page) {
+            auto* candidate = dynamic_cast<CLogicalConnectionsView*>(&page);
+            if (candidate && candidate->GetOwner() == controller)
+                view = candidate;
+            return view != nullptr;
+        });
+        ASSERT_NE(view, nullptr) << "no Sources page";
+        CPexilList& keys = *view->GetKeyList();
+        bool ticked = false;
+        for (int row = 0; row < keys.GetRowCount(); ++row)
+            ticked = ticked || keys.GetItemCheck(row);
+        if (!ticked) {
+            ASSERT_GT(keys.GetRowCount(), 0);
+            keys.SelectRow(0);
+            keys.setFocus();
+            QTest::keyClick(&keys, Qt::Key_Space);
+            Idle();
+            EXPECT_TRUE(keys.GetItemCheck(0)) << keys.GetCellText(0, 0).c_str();
+        }
+        if (!shown)
+            ClickMenu("ViewMenu", "Propert&y Pages");
+    }
+
     // The places a loudspeaker stands at, main ones and subwoofers.
     static std::vector<std::string> Placed()
     {
@@ -228,11 +267,17 @@ TEST_P(RoadSetUpByHand, TheSystemReachesTheLastPageStoresAndFetchesBack)
         << ::testing::PrintToString(TakeAsked());
     EXPECT_EQ(Placed(), placed);
 
-    // The store from the diagram, where the system was made.
+    // A source to store, then the store from the diagram, where the system
+    // was made; where the program offers no loudspeaker beside the
+    // controller, the user stores without them when it asks.
+    TickASourceWhereNoneIs();
+    ASSERT_FALSE(HasFatalFailure());
+    if (!offersFront)
+        OnMessage("No Front Speakers", MFCUtil::IDYES);
     ASSERT_TRUE(GoToPage([this](CPropertyPageInfo& page) { return &page == &ProductsPart().GetPage(); }));
     TellControllerItsCards();
     StoreToEveryProduct();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(HasFatalFailure()) << ::testing::PrintToString(TakeAsked());
     const SystemImage stored = CurrentSystem(true);
 
     AnswerFileName(sandbox / "built.ovl");

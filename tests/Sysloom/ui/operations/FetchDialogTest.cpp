@@ -157,6 +157,22 @@ TEST_F(FetchDialogTest, WithoutTheUseTypesBoxTheCurrentSettingsAreFetched)
     EXPECT_EQ(operationShell.arranged, 0);
 }
 
+// A controller beside which no loudspeaker can stand is not asked for its
+// loudspeakers: the dialog would have none to offer and fail the fetch.
+TEST_F(FetchDialogTest, AControllerThatFeedsNoLoudspeakerIsNotAskedForThem)
+{
+    UseTypes() = false;
+    Connect(ProductRoles::Mirta(), {"Film", "Music"}, 6);
+    ExpectCardDetection();
+    operationShell.speakersOffered = false;
+    operationPrompt.Expect("No IR Controller", IDNO);
+    auto fetch = std::make_unique<CFetchDialog>(nullptr, nullptr, "COM3");
+    EXPECT_EQ(RunModal(*fetch, [] {}), IDOK) << ::testing::PrintToString(lines);
+    EXPECT_EQ(Captions(), std::vector<std::string>{""});
+    EXPECT_TRUE(operationShell.speakerDialogs.empty());
+    EXPECT_EQ(fetch->GetCompletedRuns(), 1);
+}
+
 TEST_F(FetchDialogTest, ASourceCannotStartASystem)
 {
     Connect(ProductRoles::FmTuner());

@@ -91,6 +91,7 @@ public:
     bool autoAutoPosition = true;
     int arranged = 0;
     std::vector<int> speakerDialogs;
+    bool speakersOffered = true;  // what the insert-loudspeaker dialog has to offer
     std::vector<bool> mainWindowShown;
     int exits = 0;
     int optionSheets = 0;
@@ -109,6 +110,7 @@ public:
     bool GetAutoAutoPosition() const override { return autoAutoPosition; }
     void AutoArrange() override { ++arranged; }
     void RunInsertSpeakerDialog(int position) override { speakerDialogs.push_back(position); }
+    bool OffersSpeakersAt(int /*position*/) override { return speakersOffered; }
     void ShowMainWindow(bool shown) override { mainWindowShown.push_back(shown); }
     void PostExit(int /*status*/) override { ++exits; }
     void ShowSerialPortOptions() override { ++optionSheets; }
