@@ -135,17 +135,23 @@ protected:
         controller->TakeUpSettings();
     }
     // The controller's Properties window, opened from its window's menu on
+    // Shows the sheet's Types page; null when the sheet has none.
+    static CTypesPage* TurnToTheTypesPage(CProductPropertiesSheet& sheet)
+    {
+        for (int index = 0; index < sheet.GetPageCount(); ++index) {
+            if (auto* page = dynamic_cast<CTypesPage*>(sheet.GetPage(index))) {
+                EXPECT_TRUE(sheet.SetActivePage(index));
+                return page;
+            }
+        }
+        return nullptr;
+    }
+
     // the diagram on its Types page; the fill acts in it.
     void InThePropertiesWindow(const std::function<void(CProductPropertiesSheet&, CTypesPage&)>& fill)
     {
         InPropertiesWindow(*SystemProducts().front(), [&](CProductPropertiesSheet& sheet) {
-            CTypesPage* page = nullptr;
-            for (int index = 0; index < sheet.GetPageCount() && !page; ++index) {
-                page = dynamic_cast<CTypesPage*>(sheet.GetPage(index));
-                if (page) {
-                    ASSERT_TRUE(sheet.SetActivePage(index));
-                }
-            }
+            CTypesPage* page = TurnToTheTypesPage(sheet);
             ASSERT_NE(page, nullptr);
             fill(sheet, *page);
         });
@@ -447,13 +453,7 @@ TEST_F(RoadTypesPage, ALinkWhosePropertiesWindowResetsTheControllerEndsWithTheSy
         OnDialog<CProductPropertiesSheet>([&](CProductPropertiesSheet& sheet) {
             opened = true;
             EXPECT_EQ(sheet.GetActivePage()->windowTitle(), QStringLiteral("Sources"));
-            CTypesPage* page = nullptr;
-            for (int index = 0; index < sheet.GetPageCount() && !page; ++index) {
-                page = dynamic_cast<CTypesPage*>(sheet.GetPage(index));
-                if (page) {
-                    EXPECT_TRUE(sheet.SetActivePage(index));
-                }
-            }
+            CTypesPage* page = TurnToTheTypesPage(sheet);
             ASSERT_NE(page, nullptr);
             ResetToType(*page, [&](CResetTypeDialog& dialog) { RunTheReset(dialog, ending, moment); });
             closedWithIt = !sheet.isVisible();
