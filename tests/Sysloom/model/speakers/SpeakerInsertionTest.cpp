@@ -248,26 +248,39 @@ TEST_F(SpeakerInsertionTest, HighResolutionPath)
     EXPECT_FALSE(right->IsConnectedToController(0));
 }
 
+// The FLV20's analogue outputs make analogue only the places their choice
+// names: the subwoofer, the centre, both, the front pair or the rear pair.
 TEST_F(SpeakerInsertionTest, FalvoAnalogueOutDecidesWhichPlacesAreAnalogue)
 {
     struct Case {
         int analogueOut;
-        std::vector<int> analoguePlaces;
+        std::vector<std::pair<int, bool>> analoguePlaces;  // position, subwoofer
     };
-    const Case cases[] = {{0, {}}, {1, {7, 1, 5, 3}}, {4, {7, 1}}, {5, {5, 3}}, {9, {}}};
+    const std::pair<int, bool> sub{SP::FrontCentre, true}, centre{SP::FrontCentre, false};
+    const Case cases[] = {{0, {}},
+                          {1, {sub}},
+                          {2, {centre}},
+                          {3, {centre, sub}},
+                          {4, {{SP::FrontLeft, false}, {SP::FrontRight, false}}},
+                          {5, {{SP::RearLeft, false}, {SP::RearRight, false}}},
+                          {9, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.analogueOut);
         MakeController(ProductRoles::SecondFalvoVariant());
         GetFirstProduct()->GetRootItem()->Find("Audio\\Analogue Out")->SetValue(c.analogueOut);
-        SpeakerRecord record{};
-        EnsureFalvoSpeaker(SP::FrontLeft, false, record);
-        EnsureFalvoSpeaker(SP::RearLeft, false, record);
-        for (int position : {7, 1, 5, 3}) {
-            CSpeaker* speaker = CSpeaker::GetSpeakerAt(position);
-            ASSERT_NE(speaker, nullptr) << position;
-            EXPECT_EQ(record[static_cast<std::size_t>(position)], speaker);
-            const bool analogue = std::count(c.analoguePlaces.begin(), c.analoguePlaces.end(), position) > 0;
-            EXPECT_EQ(speaker->GetSpeakerType()->IsDSP(), !analogue) << position;
+        SpeakerRecord mains{};
+        SpeakerRecord subs{};
+        EnsureFalvoSpeaker(SP::FrontLeft, false, mains);
+        EnsureFalvoSpeaker(SP::RearLeft, false, mains);
+        EnsureFalvoSpeaker(SP::FrontCentre, false, mains);
+        EnsureFalvoSpeaker(SP::FrontCentre, true, subs);
+        for (const std::pair<int, bool>& place : {std::pair{7, false}, {1, false}, {5, false}, {3, false}, centre, sub}) {
+            const auto [position, subwoofer] = place;
+            CSpeaker* speaker = subwoofer ? CSpeaker::GetSubwooferAt(position) : CSpeaker::GetSpeakerAt(position);
+            ASSERT_NE(speaker, nullptr) << position << subwoofer;
+            EXPECT_EQ((subwoofer ? subs : mains)[static_cast<std::size_t>(position)], speaker);
+            const bool analogue = std::count(c.analoguePlaces.begin(), c.analoguePlaces.end(), place) > 0;
+            EXPECT_EQ(speaker->GetSpeakerType()->IsDSP(), !analogue) << position << subwoofer;
         }
         DestroySystem();
     }

@@ -116,6 +116,11 @@ TEST_F(SpeakerInsertionRulesTest, PlacementRulesAndTheirSentences)
              falvo->GetRootItem()->Find("Setup\\Audio\\Application")->SetValue(0);
              Place(Active(), SP::FrontLeft);
          }},
+        {"FLV20, analogue front", [this] {
+             MakeCatalogueController(ProductRoles::SecondFalvoVariant());
+             Place(Active(), SP::FrontLeft);
+         }},
+        {"IST40", [this] { MakeCatalogueController(ProductRoles::Istrel()); }},
         {"novra", [this] {
              MakeFullController(true);
              Place(Active(), SP::FrontLeft);
@@ -129,6 +134,9 @@ TEST_F(SpeakerInsertionRulesTest, PlacementRulesAndTheirSentences)
              Place(Roles::GenericPassive(), SP::FrontLeft);
          }},
     };
+    const char* const kOneAnalogueGroup =
+        "The controller has analogue outputs for one of the front pair, the centre and subwoofer, or the rear pair "
+        "only, and other analogue speakers use them: a speaker here must be a DSP speaker.";
     const Case cases[] = {
         {"empty", &Active, 7, "You must first insert a controller."},
         {"controller", &Active, 7, nullptr},
@@ -171,6 +179,13 @@ TEST_F(SpeakerInsertionRulesTest, PlacementRulesAndTheirSentences)
          "controller."},
         {"front", &Roles::YorrinSubwoofer, 0, nullptr},
         {"card slots, no card", &Active, 7, "No card can be added that would support the speaker."},
+        // The FLV20's analogue outputs feed one group of loudspeakers; the
+        // IST40 has no other kind.
+        {"FLV20, analogue front", &Active, 0, kOneAnalogueGroup},
+        {"FLV20, analogue front", &Sub, 0, kOneAnalogueGroup},
+        {"FLV20, analogue front", &Active, 5, kOneAnalogueGroup},
+        {"FLV20, analogue front", &Roles::DefaultDigitalCentre, 0, nullptr},
+        {"IST40", &Roles::DefaultDigitalLoudspeaker, 7, "The controller drives analogue speakers only."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.system) + " / " + c.type()->GetCode() + " at " + std::to_string(c.position));
