@@ -7,10 +7,11 @@
 // into a new document: the same loudspeakers come back, each of its kind. A
 // mix the controller cannot hold is not offered, or is told as the user
 // leaves the Products page for the store: the row says which.
-// And an earlier IST40 document with DSP loudspeakers, which the IST40
-// cannot drive: the open keeps them and says so once, the store refuses
-// them, the user mends each on the Products page, and the document saves
-// and stores what it then holds.
+// And documents with loudspeakers their controller cannot keep (an earlier
+// version's IST40 with DSP loudspeakers, an FLV20 with two analogue groups):
+// the open keeps them and says so once, the store refuses them before it
+// writes, and once the user has mended them on the Products page the
+// document saves, stores and fetches back what it then holds.
 
 #include "RoadByHand.h"
 #include "RoadEarlierDocuments.h"
@@ -47,7 +48,7 @@ namespace {
 struct Mix {
     const char* code;
     const char* kinds;    // the front pair, centre, subwoofer, rear pair: A analogue, D DSP
-    const char* outcome;  // "stored", "not offered: <place>" or "told: <message>"
+    const char* outcome;  // "stored", "not offered: <place>" or "told: <caption>: <first line>"
 };
 
 // The FLV20 keeps analogue loudspeakers at one of the subwoofer, the centre,
@@ -195,7 +196,9 @@ protected:
                 QTest::keyClick(&types, Qt::Key_Home);
                 for (int step = 0; step < types.count() && !fits(); ++step)
                     QTest::keyClick(&types, Qt::Key_Down);
-                chosen = chosen || fits();
+                chosen = fits();
+                if (chosen)
+                    break;
             }
             ClickId(sheet, MFCUtil::IDOK);
         }, true);
