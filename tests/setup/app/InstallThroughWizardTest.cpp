@@ -531,7 +531,7 @@ void ExpectRecordsNameTheFolder(const fs::path& installed, const fs::path& entri
     for (const auto& entry : fs::directory_iterator(entries)) {
         if (entry.path().extension() != ".desktop")
             continue;
-        const std::vector<std::string> command = SetupTest::ExecOf(entry.path());
+        const std::vector<std::string> command = SetupTest::ProgramCommand(SetupTest::ExecOf(entry.path()));
         ASSERT_FALSE(command.empty()) << entry.path();
         // The desktop's opener opens what the entry names.
         const std::string started = command.front() == "xdg-open" && command.size() > 1 ? command[1] : command.front();
