@@ -537,6 +537,7 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         std::vector<Util::String> keptForOthers = {};
         std::vector<Util::String> setupNoteKept = {};
         bool recordMissing = false;
+        bool stopped = false;
     } cases[] = {
         {CSetupEngine::MODE_REMOVE, false, 0, {}, "The components have been successfully removed from your computer."},
         {CSetupEngine::MODE_INSTALL, true, 0, {}, "A reboot is required to complete the installation."},
@@ -573,6 +574,11 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
          "record was found in " + folder.string() + ", so none of the files there were removed: setup cannot tell "
          "its own from others. These stay; remove them yourself if you no longer need them:\n" + stays,
          false, {}, false, {}, {}, true},
+        // Stopped part-way: the next removal finishes it.
+        {CSetupEngine::MODE_REMOVE, false, 2, {},
+         "The removal was stopped before it finished; what it removed is gone.\nRun it again to complete it: setup -u "
+         "in " + folder.string() + ".",
+         false, {}, false, {}, {}, false, true},
         {CSetupEngine::MODE_REMOVE, false, 1, {folder.string()},
          "The components have been removed from your computer, but their folder " + folder.string() +
              " stays; remove it yourself.",
@@ -596,6 +602,7 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         app.keptForOthers = test.keptForOthers;
         app.setupNoteKept = test.setupNoteKept;
         app.recordMissing = test.recordMissing;
+        app.runStopped = test.stopped;
         auto* finish = new CFinishPage(nullptr);
         Open({finish});
         const std::string text =

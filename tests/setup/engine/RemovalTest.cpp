@@ -278,7 +278,7 @@ TEST_F(RemovalTest, WhatStaysIsNamed)
     EXPECT_TRUE(engine.softwareRemoved);
 
     // An installed file that cannot be deleted (a folder took its name) is
-    // the software staying.
+    // the software staying; its record stays for a later removal.
     fs::remove_all(folder);
     InstallTool();
     fs::remove(Installed("bin/tool"));
@@ -287,6 +287,7 @@ TEST_F(RemovalTest, WhatStaysIsNamed)
     engine.Uninstall();
     EXPECT_FALSE(engine.softwareRemoved);
     EXPECT_TRUE(stream.Reported("2 These stay in " + folder)) << testing::PrintToString(stream.reports);
+    EXPECT_TRUE(CInstallRecord::IsRecord(Installed(Setup::recordFileName).c_str()));
 }
 
 // A folder the installation made that another program has since put a file
