@@ -11,7 +11,6 @@
 #include "catalogues/Roles.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
-#include "ui/operations/ProductOperations.h"
 #include "ui/operations/StoreDialog.h"
 #include "uiframework/core/Responder.h"
 
