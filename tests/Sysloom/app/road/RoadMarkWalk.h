@@ -97,6 +97,8 @@ protected:
     // Previous; null where the program keeps the user before it.
     CPropertyPageInfo* Reach(const std::string& title);
     void NewDocument();
+    // Next on the Products page goes on (and Previous comes back).
+    bool GoesOnFromTheProductsPage();
 
 private:
     struct Walked {
@@ -129,8 +131,6 @@ private:
     // A front pair of the loudspeaker types the program offers there, by
     // the number of the choice; false when it offers no more.
     bool InsertOfferedFrontPair(std::size_t choice);
-    // Next on the Products page goes on (and Previous comes back).
-    bool GoesOnFromTheProductsPage();
 
     Walked walked;
 };
