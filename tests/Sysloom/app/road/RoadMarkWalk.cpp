@@ -4,6 +4,8 @@
 #include "app/AppDocument.h"
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
+#include "catalogues/Catalogues.h"
+#include "document/ConfigDoc.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
@@ -26,6 +28,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <map>
 #include <set>
@@ -80,22 +83,42 @@ const char* TypeCode(const CProductType* type)
 
 }  // namespace
 
-const std::vector<RoadMarkWalk::Line>& RoadMarkWalk::Lines()
+std::vector<WalkEntry> WalkEntries(int controllerParts, int besideParts)
 {
-    static const std::vector<Line> lines = {
-        {"Tavin", [](const CProductType& type) { return type.IsTavin(); }},
-        {"Kalvo", [](const CProductType& type) { return type.IsKalvo(); }},
-        {"Hovan", [](const CProductType& type) { return type.IsHovanFamily(); }},
-        {"Falvo", [](const CProductType& type) { return type.IsFalvoFamily() && !type.IsIstrel(); }},
-        {"Istrel", [](const CProductType& type) { return type.IsIstrel(); }},
-        {"Lurvo",
-         [](const CProductType& type) { return type.IsLurvoModel1() || type.IsLurvoModel2() || type.IsLurvoModel3(); }},
-        {"Mirta", [](const CProductType& type) { return type.IsMirta(); }},
-        {"Sorvek and Vexa", [](const CProductType& type) { return type.IsSorvek() || type.IsVexa(); }},
-        {"Grelt, Kemro and Jultz",
-         [](const CProductType& type) { return type.IsGreltFamily() || type.IsKemro() || type.IsJultz(); }},
-    };
-    return lines;
+    BuildCatalogues();
+    const CConfigDoc document;
+    std::vector<WalkEntry> entries;
+    for (const CProductType* type : document.GetControllerTypes())
+        for (int part = 1; part <= controllerParts; ++part)
+            entries.push_back({type->GetCode(), {part, controllerParts}});
+    for (int part = 1; part <= besideParts; ++part)
+        entries.push_back({{}, {part, besideParts}});
+    return entries;
+}
+
+std::string WalkEntryName(const ::testing::TestParamInfo<WalkEntry>& info)
+{
+    const WalkEntry& entry = info.param;
+    std::string name;
+    for (const char c : entry.controller.empty() ? std::string("ProductsBesideAController") : entry.controller)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+    if (entry.share.parts > 1)
+        name += "_" + std::to_string(entry.share.part) + "of" + std::to_string(entry.share.parts);
+    return name;
+}
+
+std::string Described(const WalkEntry& entry)
+{
+    const std::string share = std::to_string(entry.share.part) + " of " + std::to_string(entry.share.parts);
+    if (entry.controller.empty())
+        return "products beside their controller, " + share;
+    return entry.share.parts > 1 ? entry.controller + ", pages " + share : entry.controller;
+}
+
+void PrintTo(const WalkEntry& entry, std::ostream* out)
+{
+    *out << Described(entry);
 }
 
 void RoadMarkWalk::SetUp()
@@ -388,7 +411,11 @@ std::vector<CPropertyPageInfo*> RoadMarkWalk::MakeSystem(const std::function<voi
         if (page->GetOwner() && page->IsAvailable() &&
             std::find(besides.begin(), besides.end(), page->GetOwner()) == besides.end())
             pages.push_back(page);
-    return pages;
+    std::vector<CPropertyPageInfo*> shared;
+    for (std::size_t index = 0; index < pages.size(); ++index)
+        if (pageShare.Takes(index))
+            shared.push_back(pages[index]);
+    return shared;
 }
 
 void RoadMarkWalk::WalkSystem(const std::string& name, const std::function<void()>& beside,
@@ -412,11 +439,13 @@ void RoadMarkWalk::WalkSystem(const std::string& name, const std::function<void(
     EXPECT_FALSE(Document().IsModified()) << "saved";
     std::vector<std::string> reached;
     for (const std::string& title : titles) {
-        if (!Reach(title)) {
+        CPropertyPageInfo* page = Reach(title);
+        if (!page) {
             walked.unreached.push_back(name + ": " + title);
             continue;
         }
         reached.push_back(title);
+        walked.pagesEditingAValue += EditsAValue(*page) ? 1 : 0;
         WalkPage(title);
         if (HasFatalFailure())
             return;
@@ -430,6 +459,7 @@ void RoadMarkWalk::WalkSystem(const std::string& name, const std::function<void(
     OpenAgain();
     EXPECT_FALSE(Document().IsModified()) << "opened again";
     EXPECT_TRUE(TitleShows(false)) << "opened again: " << Frame().windowTitle().toStdString();
+    const std::string opened = Frame().GetCurrentPage()->GetTitle().c_str();
     for (const auto& [title, face] : shown) {
         CPropertyPageInfo* page = Reach(title);
         if (!page) {
@@ -438,50 +468,40 @@ void RoadMarkWalk::WalkSystem(const std::string& name, const std::function<void(
         }
         EXPECT_EQ(Differing(face, WithoutViewOnly(FaceOf(title, *page->GetWnd()))), "") << "opened again, " << title;
     }
+    // Saved from the page the file opened on: a page that runs an operation
+    // with the controller (Speaker calibration) holds Save back.
+    ASSERT_NE(Reach(opened), nullptr) << "opened again, the page " << opened << " is not reached again";
     const std::string before = saved;
     Save();
     EXPECT_EQ(saved == before, true) << "opened again, Save wrote other bytes";
 }
 
-void RoadMarkWalk::WalkControllers(const char* line, int part, int parts)
+void RoadMarkWalk::Walk(const WalkEntry& entry)
+{
+    if (entry.controller.empty())
+        WalkProductsBesideTheirController(entry.share);
+    else
+        WalkController(entry.controller, entry.share);
+    Report(Described(entry));
+}
+
+void RoadMarkWalk::WalkController(const std::string& code, Share pages)
 {
     Start();
     ClickTool(AppCommand::NextPage);
     ShowPropertyPages();
     CControllerPalette& palette = Bar().GetControllerPalette();
-    std::vector<const CProductType*> controllers;
-    for (int row = 0; row < palette.GetRowCount(); ++row) {
-        const CProductType* type = palette.GetRowType(row);
-        if (!type)
-            continue;
-        const auto holds = [type](const Line& each) { return each.holds(*type); };
-        const bool taken = line ? std::any_of(Lines().begin(), Lines().end(),
-                                              [&](const Line& each) { return each.name == std::string(line) && holds(each); })
-                                : std::none_of(Lines().begin(), Lines().end(), holds);
-        if (taken)
-            controllers.push_back(type);
-    }
-    const std::size_t count = controllers.size();
-    std::vector<const CProductType*> walkedHere;
-    for (std::size_t index = 0; index < count; ++index)
-        if (static_cast<int>(index * static_cast<std::size_t>(parts) / count) == part - 1)
-            walkedHere.push_back(controllers[index]);
-    if (walkedHere.empty()) {
-        // The rest is empty while every controller the palette offers has a
-        // line of its own; a line named here that offers none has lost them.
-        if (!line)
-            return;
-        FAIL() << "the controller palette offers no controller " << line << " for part " << part << " of " << parts;
-    }
-    for (const CProductType* type : walkedHere) {
-        WalkSystem(TypeCode(type), {}, [&] { PlaceController(type); });
-        if (HasFatalFailure())
-            break;
-    }
-    Report(line ? line : "the rest");
+    const CProductType* controller = nullptr;
+    for (int row = 0; row < palette.GetRowCount() && !controller; ++row)
+        if (const CProductType* type = palette.GetRowType(row); type && code == TypeCode(type))
+            controller = type;
+    ASSERT_NE(controller, nullptr) << "the controller palette does not offer " << code;
+    pageShare = pages;
+    WalkSystem(code, {}, [&] { PlaceController(controller); });
+    pageShare = {};
 }
 
-void RoadMarkWalk::WalkProductsBesideTheirController()
+void RoadMarkWalk::WalkProductsBesideTheirController(Share rows)
 {
     Start();
     ClickTool(AppCommand::NextPage);
@@ -491,12 +511,12 @@ void RoadMarkWalk::WalkProductsBesideTheirController()
     for (int row = 0; row < controllerPalette.GetRowCount(); ++row)
         if (const CProductType* type = controllerPalette.GetRowType(row))
             controllers.push_back(type);
-    struct Row {
+    struct Beside {
         const CProductType* controller;
         CProductPalette* palette;
         const CProductType* type;
     };
-    std::vector<Row> rows;
+    std::vector<Beside> besides;
     std::set<const CProductType*> seen(controllers.begin(), controllers.end());
     for (const CProductType* controller : controllers) {
         NewDocument();
@@ -506,22 +526,24 @@ void RoadMarkWalk::WalkProductsBesideTheirController()
             palette->Refresh();
             for (int row = 0; row < palette->GetRowCount(); ++row)
                 if (const CProductType* type = palette->GetRowType(row); type && seen.insert(type).second)
-                    rows.push_back({controller, palette, type});
+                    besides.push_back({controller, palette, type});
         }
     }
     TakeAsked();
-    ASSERT_FALSE(rows.empty());
-    for (const Row& row : rows) {
+    ASSERT_GE(besides.size(), static_cast<std::size_t>(rows.parts));
+    for (std::size_t index = 0; index < besides.size(); ++index) {
+        if (!rows.Takes(index))
+            continue;
+        const Beside& row = besides[index];
         WalkSystem(std::string(TypeCode(row.controller)) + "+" + TypeCode(row.type),
                    [&] { PlaceController(row.controller); },
                    [&] { DropOnTheDiagram(*row.palette, row.type, 40, 420); });
         if (HasFatalFailure())
             break;
     }
-    Report("products beside their controller");
 }
 
-void RoadMarkWalk::Report(const char* what)
+void RoadMarkWalk::Report(const std::string& what)
 {
     std::cout << "[   NOTE   ] " << what << ": " << walked.controls << " controls walked, " << walked.reachingTheFile
               << " reach the file, " << walked.notTakenBack.size() << " not taken back by their widget\n";
@@ -537,7 +559,9 @@ void RoadMarkWalk::Report(const char* what)
     list("no pages of their own", walked.withoutPages);
     list("pages the program kept the walk from", walked.unreached);
     list("values a save undoes", walked.undoneBySave);
-    EXPECT_GT(walked.controls, 0u);
+    if (walked.pagesEditingAValue > 0) {
+        EXPECT_GT(walked.controls, 0u) << what << ": nothing walked on pages that edit values";
+    }
     EXPECT_EQ(walked.undoneBySave, std::vector<std::string>{}) << "values a save undoes";
 }
 
