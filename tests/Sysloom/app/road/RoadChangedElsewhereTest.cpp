@@ -239,8 +239,9 @@ TEST_F(RoadChangedElsewhere, ThxSavedOnComesBackOnWithBassManagementReachedFirst
     EXPECT_EQ(saved == before, true) << "opened again, Save wrote other bytes";
 }
 
-// Each controller a new document offers, every page that exchanges data;
-// and the products beside a controller in six shares.
+// The controllers the palette offers in thirteen shares, every page that
+// exchanges data; the products beside the first controller in six shares,
+// and those only later controllers bring.
 class RoadChangedElsewhereWalk : public RoadChangedElsewhere, public ::testing::WithParamInterface<WalkEntry> {};
 
 TEST_P(RoadChangedElsewhereWalk, EveryPage)
@@ -248,7 +249,7 @@ TEST_P(RoadChangedElsewhereWalk, EveryPage)
     Walk(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(RoadEach, RoadChangedElsewhereWalk, ::testing::ValuesIn(WalkEntries(1, 6)), WalkEntryName);
+INSTANTIATE_TEST_SUITE_P(RoadEach, RoadChangedElsewhereWalk, ::testing::ValuesIn(WalkEntries(13, 1, 6)), WalkEntryName);
 
 }  // namespace
 }  // namespace Road::ChangedElsewhere

@@ -83,16 +83,21 @@ const char* TypeCode(const CProductType* type)
 
 }  // namespace
 
-std::vector<WalkEntry> WalkEntries(int controllerParts, int besideParts)
+std::vector<WalkEntry> WalkEntries(int controllerShares, int pageShares, int besideShares)
 {
-    BuildCatalogues();
-    const CConfigDoc document;
     std::vector<WalkEntry> entries;
-    for (const CProductType* type : document.GetControllerTypes())
-        for (int part = 1; part <= controllerParts; ++part)
-            entries.push_back({type->GetCode(), {part, controllerParts}});
-    for (int part = 1; part <= besideParts; ++part)
-        entries.push_back({{}, {part, besideParts}});
+    if (controllerShares == 0) {
+        BuildCatalogues();
+        const CConfigDoc document;
+        for (const CProductType* type : document.GetControllerTypes())
+            for (int part = 1; part <= pageShares; ++part)
+                entries.push_back({WalkEntry::Controller, type->GetCode(), {part, pageShares}});
+    }
+    for (int part = 1; part <= controllerShares; ++part)
+        entries.push_back({WalkEntry::Controllers, {}, {part, controllerShares}});
+    for (int part = 1; part <= besideShares; ++part)
+        entries.push_back({WalkEntry::BesideTheFirstController, {}, {part, besideShares}});
+    entries.push_back({WalkEntry::BesideLaterControllers, {}, {}});
     return entries;
 }
 
@@ -100,9 +105,22 @@ std::string WalkEntryName(const ::testing::TestParamInfo<WalkEntry>& info)
 {
     const WalkEntry& entry = info.param;
     std::string name;
-    for (const char c : entry.controller.empty() ? std::string("ProductsBesideAController") : entry.controller)
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
+    switch (entry.kind) {
+    case WalkEntry::Controller:
+        for (const char c : entry.controller)
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                name += c;
+        break;
+    case WalkEntry::Controllers:
+        name = "Controllers";
+        break;
+    case WalkEntry::BesideTheFirstController:
+        name = "ProductsBesideTheFirstController";
+        break;
+    case WalkEntry::BesideLaterControllers:
+        name = "ProductsBesideLaterControllers";
+        break;
+    }
     if (entry.share.parts > 1)
         name += "_" + std::to_string(entry.share.part) + "of" + std::to_string(entry.share.parts);
     return name;
@@ -111,9 +129,17 @@ std::string WalkEntryName(const ::testing::TestParamInfo<WalkEntry>& info)
 std::string Described(const WalkEntry& entry)
 {
     const std::string share = std::to_string(entry.share.part) + " of " + std::to_string(entry.share.parts);
-    if (entry.controller.empty())
-        return "products beside their controller, " + share;
-    return entry.share.parts > 1 ? entry.controller + ", pages " + share : entry.controller;
+    switch (entry.kind) {
+    case WalkEntry::Controller:
+        return entry.share.parts > 1 ? entry.controller + ", pages " + share : entry.controller;
+    case WalkEntry::Controllers:
+        return "controllers, " + share;
+    case WalkEntry::BesideTheFirstController:
+        return "products beside the first controller, " + share;
+    case WalkEntry::BesideLaterControllers:
+        break;
+    }
+    return "products only later controllers bring";
 }
 
 void PrintTo(const WalkEntry& entry, std::ostream* out)
@@ -478,39 +504,64 @@ void RoadMarkWalk::WalkSystem(const std::string& name, const std::function<void(
 
 void RoadMarkWalk::Walk(const WalkEntry& entry)
 {
-    if (entry.controller.empty())
-        WalkProductsBesideTheirController(entry.share);
-    else
+    switch (entry.kind) {
+    case WalkEntry::Controller:
         WalkController(entry.controller, entry.share);
+        break;
+    case WalkEntry::Controllers:
+        WalkControllers(entry.share);
+        break;
+    case WalkEntry::BesideTheFirstController:
+    case WalkEntry::BesideLaterControllers:
+        WalkProductsBesideTheirController(entry.kind == WalkEntry::BesideLaterControllers, entry.share);
+        break;
+    }
     Report(Described(entry));
 }
 
-void RoadMarkWalk::WalkController(const std::string& code, Share pages)
+std::vector<const CProductType*> RoadMarkWalk::StartWithTheControllers()
 {
     Start();
     ClickTool(AppCommand::NextPage);
     ShowPropertyPages();
     CControllerPalette& palette = Bar().GetControllerPalette();
-    const CProductType* controller = nullptr;
-    for (int row = 0; row < palette.GetRowCount() && !controller; ++row)
-        if (const CProductType* type = palette.GetRowType(row); type && code == TypeCode(type))
-            controller = type;
-    ASSERT_NE(controller, nullptr) << "the controller palette does not offer " << code;
+    std::vector<const CProductType*> controllers;
+    for (int row = 0; row < palette.GetRowCount(); ++row)
+        if (const CProductType* type = palette.GetRowType(row))
+            controllers.push_back(type);
+    return controllers;
+}
+
+void RoadMarkWalk::WalkController(const std::string& code, Share pages)
+{
+    const std::vector<const CProductType*> controllers = StartWithTheControllers();
+    const auto controller = std::find_if(controllers.begin(), controllers.end(),
+                                         [&](const CProductType* type) { return code == TypeCode(type); });
+    ASSERT_NE(controller, controllers.end()) << "the controller palette does not offer " << code;
     pageShare = pages;
-    WalkSystem(code, {}, [&] { PlaceController(controller); });
+    WalkSystem(code, {}, [&] { PlaceController(*controller); });
     pageShare = {};
 }
 
-void RoadMarkWalk::WalkProductsBesideTheirController(Share rows)
+void RoadMarkWalk::WalkControllers(Share share)
 {
-    Start();
-    ClickTool(AppCommand::NextPage);
-    ShowPropertyPages();
+    const std::vector<const CProductType*> controllers = StartWithTheControllers();
+    ASSERT_GE(controllers.size(), static_cast<std::size_t>(share.parts));
+    for (std::size_t index = 0; index < controllers.size(); ++index) {
+        if (!share.Takes(index))
+            continue;
+        const CProductType* type = controllers[index];
+        WalkSystem(TypeCode(type), {}, [&] { PlaceController(type); });
+        if (HasFatalFailure())
+            break;
+    }
+}
+
+void RoadMarkWalk::WalkProductsBesideTheirController(bool later, Share rows)
+{
+    std::vector<const CProductType*> controllers = StartWithTheControllers();
+    ASSERT_FALSE(controllers.empty());
     CControllerPalette& controllerPalette = Bar().GetControllerPalette();
-    std::vector<const CProductType*> controllers;
-    for (int row = 0; row < controllerPalette.GetRowCount(); ++row)
-        if (const CProductType* type = controllerPalette.GetRowType(row))
-            controllers.push_back(type);
     struct Beside {
         const CProductType* controller;
         CProductPalette* palette;
@@ -518,6 +569,9 @@ void RoadMarkWalk::WalkProductsBesideTheirController(Share rows)
     };
     std::vector<Beside> besides;
     std::set<const CProductType*> seen(controllers.begin(), controllers.end());
+    // The first controller's rows need only the first dropped.
+    if (!later)
+        controllers.resize(1);
     for (const CProductType* controller : controllers) {
         NewDocument();
         DropOnTheDiagram(controllerPalette, controller, 300, 40);
@@ -530,7 +584,13 @@ void RoadMarkWalk::WalkProductsBesideTheirController(Share rows)
         }
     }
     TakeAsked();
-    ASSERT_GE(besides.size(), static_cast<std::size_t>(rows.parts));
+    if (later) {
+        besides.erase(std::remove_if(besides.begin(), besides.end(),
+                                     [&](const Beside& row) { return row.controller == controllers.front(); }),
+                      besides.end());
+    } else {
+        ASSERT_GE(besides.size(), static_cast<std::size_t>(rows.parts));
+    }
     for (std::size_t index = 0; index < besides.size(); ++index) {
         if (!rows.Takes(index))
             continue;

@@ -51,21 +51,35 @@ struct Share {
     bool Takes(std::size_t index) const { return static_cast<int>(index % static_cast<std::size_t>(parts)) == part - 1; }
 };
 
-// One test of a walk: a share of the pages of the controller of the code,
-// or (no code) a share of the products beside a controller.
+// One test of a walk.
 struct WalkEntry {
+    enum Kind {
+        // A share of the pages of the controller of the code.
+        Controller,
+        // A share of the controllers the palette offers, every page of each.
+        Controllers,
+        // A share of the products the palettes offer beside the controller
+        // palette's first controller.
+        BesideTheFirstController,
+        // The products that only later controllers bring.
+        BesideLaterControllers,
+    };
+    Kind kind = Controller;
     std::string controller;
     Share share;
 };
 
 // A walk's table of tests, each well within a test's time on a busy
-// machine: every controller a new document offers, each in controllerParts
-// shares of its pages, then besideParts shares of the products beside a
-// controller.
-std::vector<WalkEntry> WalkEntries(int controllerParts, int besideParts);
-// "9TV40", "9TV40_1of2", "ProductsBesideAController_1of4".
+// machine. The controllers: with controllerShares 0, each controller a new
+// document offers on its own, its pages in pageShares shares; else the
+// controllers in that many shares. Then the products beside the first
+// controller in besideShares shares, and those later controllers bring.
+std::vector<WalkEntry> WalkEntries(int controllerShares, int pageShares, int besideShares);
+// "9TV40", "9TV40_1of2", "Controllers_1of8",
+// "ProductsBesideTheFirstController_1of6", "ProductsBesideLaterControllers".
 std::string WalkEntryName(const ::testing::TestParamInfo<WalkEntry>& info);
-// "9TV40, pages 1 of 2", "products beside their controller, 1 of 4".
+// "9TV40, pages 1 of 2", "controllers, 1 of 8", "products beside the first
+// controller, 1 of 6", "products only later controllers bring".
 std::string Described(const WalkEntry& entry);
 void PrintTo(const WalkEntry& entry, std::ostream* out);
 
@@ -78,10 +92,15 @@ protected:
     // The controller of the code with a front pair where the program offers
     // one: the share of the pages it brings.
     void WalkController(const std::string& code, Share pages);
-    // The share of the rows of the source, amplifier and other palettes that
-    // the controller palette does not offer, each beside the first
-    // controller that offers it: every page the product brings.
-    void WalkProductsBesideTheirController(Share rows);
+    // The share of the controllers the palette offers, each as above with
+    // every page it brings.
+    void WalkControllers(Share controllers);
+    // Every row of the source, amplifier and other palettes that the
+    // controller palette does not offer, beside the first controller that
+    // offers it: every page the product brings. Of the rows the palette's
+    // first controller offers the share, or (later) the rows only later
+    // controllers bring.
+    void WalkProductsBesideTheirController(bool later, Share rows);
 
     CConfigDoc& Document();
     bool TitleMarked();
@@ -154,6 +173,9 @@ private:
     bool InsertOfferedFrontPair(std::size_t choice);
     // Next on the Products page goes on (and Previous comes back).
     bool GoesOnFromTheProductsPage();
+    // The program started on its Products page, the property pages shown:
+    // the controllers the palette offers, in its order.
+    std::vector<const CProductType*> StartWithTheControllers();
 
     Walked walked;
     Share pageShare;

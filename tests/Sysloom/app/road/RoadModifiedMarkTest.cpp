@@ -68,7 +68,8 @@ protected:
 };
 
 // Each controller a new document offers, every page it brings, in two
-// shares of its pages; and the products beside a controller in six shares.
+// shares of its pages; the products beside the first controller in six
+// shares, and those only later controllers bring.
 class RoadModifiedMarkWalk : public RoadMarkWalk, public ::testing::WithParamInterface<WalkEntry> {};
 
 TEST_P(RoadModifiedMarkWalk, EveryPage)
@@ -76,7 +77,7 @@ TEST_P(RoadModifiedMarkWalk, EveryPage)
     Walk(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(RoadEach, RoadModifiedMarkWalk, ::testing::ValuesIn(WalkEntries(2, 6)), WalkEntryName);
+INSTANTIATE_TEST_SUITE_P(RoadEach, RoadModifiedMarkWalk, ::testing::ValuesIn(WalkEntries(0, 2, 6)), WalkEntryName);
 
 // The source ticked on the Sources page is a change a save writes: the
 // program asks before it closes.

@@ -176,8 +176,9 @@ protected:
     std::size_t pagesEditingAValue = 0;
 };
 
-// Each controller a new document offers, every text its pages show; and
-// the products beside a controller in six shares.
+// The controllers the palette offers in thirteen shares, every text their
+// pages show; the products beside the first controller in six shares, and
+// those only later controllers bring.
 class RoadTextSettingsWalk : public RoadTextSettings, public ::testing::WithParamInterface<WalkEntry> {};
 
 TEST_P(RoadTextSettingsWalk, EveryText)
@@ -185,7 +186,7 @@ TEST_P(RoadTextSettingsWalk, EveryText)
     Walk(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(RoadEach, RoadTextSettingsWalk, ::testing::ValuesIn(WalkEntries(1, 6)), WalkEntryName);
+INSTANTIATE_TEST_SUITE_P(RoadEach, RoadTextSettingsWalk, ::testing::ValuesIn(WalkEntries(13, 1, 6)), WalkEntryName);
 
 class RoadTextsStored : public RoadTextSettings {
 protected:
