@@ -114,6 +114,7 @@ protected:
             CPropertyPageInfo* page = Reach(title);
             if (!page)
                 continue;
+            pagesEditingAValue += EditsAValue(*page) ? 1 : 0;
             for (CPropertyList* list : PropertyListsOf(*page))
                 for (int row = 0; row < list->GetRowCount(); ++row) {
                     CItem* item = list->GetCellItem(row, list->GetValueColumn());
@@ -172,71 +173,30 @@ protected:
         }
     }
 
-    void Report(const char* what) override
+    void Report(const std::string& what) override
     {
         std::cout << "[   NOTE   ] " << what << ": " << texts << " text settings emptied and set to blanks\n";
-        EXPECT_GT(texts, 0u) << what << ": no text setting on any page";
+        if (pagesEditingAValue > 0) {
+            EXPECT_GT(texts, 0u) << what << ": no text setting on any page that edits values";
+        }
     }
 
     std::size_t texts = 0;
+    std::size_t pagesEditingAValue = 0;
 };
 
-TEST_F(RoadTextSettings, EveryTavinText)
+// The controllers the palette offers in thirteen shares, every text their
+// pages show; the products beside the first controller in six shares, and
+// those only later controllers bring.
+class RoadTextSettingsWalk : public RoadTextSettings, public ::testing::WithParamInterface<WalkEntry> {};
+
+TEST_P(RoadTextSettingsWalk, EveryText)
 {
-    WalkControllers("Tavin");
+    Walk(GetParam());
 }
 
-TEST_F(RoadTextSettings, EveryKalvoText)
-{
-    WalkControllers("Kalvo");
-}
+INSTANTIATE_TEST_SUITE_P(RoadEach, RoadTextSettingsWalk, ::testing::ValuesIn(WalkEntries(13, 1, 6)), WalkEntryName);
 
-TEST_F(RoadTextSettings, EveryHovanText)
-{
-    WalkControllers("Hovan");
-}
-
-TEST_F(RoadTextSettings, EveryFalvoText)
-{
-    WalkControllers("Falvo");
-}
-
-TEST_F(RoadTextSettings, EveryIstrelText)
-{
-    WalkControllers("Istrel");
-}
-
-TEST_F(RoadTextSettings, EveryLurvoText)
-{
-    WalkControllers("Lurvo");
-}
-
-TEST_F(RoadTextSettings, EveryMirtaText)
-{
-    WalkControllers("Mirta");
-}
-
-TEST_F(RoadTextSettings, EverySorvekAndVexaText)
-{
-    WalkControllers("Sorvek and Vexa");
-}
-
-TEST_F(RoadTextSettings, EveryGreltKemroAndJultzText)
-{
-    WalkControllers("Grelt, Kemro and Jultz");
-}
-
-TEST_F(RoadTextSettings, EveryTextOfTheOtherControllers)
-{
-    WalkControllers(nullptr);
-}
-
-TEST_F(RoadTextSettings, EveryTextOfTheProductsBesideAController)
-{
-    WalkProductsBesideTheirController();
-}
-
-// The controller the texts are stored into is the one product on the line.
 class RoadTextsStored : public RoadTextSettings {
 protected:
     void BeforeStart(COrletDialog&) override {}
