@@ -257,7 +257,7 @@ TEST_F(RoadTextsStored, TextsLeftEmptyOrWithBlanksBeforeThemComeBackFromTheContr
 // a line of its own: every text its pages let the user type, and every other
 // text setting of its (its soft keys' labels among them), given blanks
 // before a letter, stored, and fetched back: each is the text given.
-class RoadEveryControllersTextsStored : public RoadTextsStored, public ::testing::WithParamInterface<const char*> {
+class RoadEveryControllersTextsStored : public RoadTextsStored, public ::testing::WithParamInterface<WalkEntry> {
 protected:
     void SetUp() override
     {
@@ -322,7 +322,7 @@ protected:
         Run<CFetchDialog>(AppCommand::Fetch);
         ExpectHeld(held, "fetched");
     }
-    void Report(const char* what) override
+    void Report(const std::string& what) override
     {
         std::cout << "[   NOTE   ] " << what << ": " << texts << " texts stored and fetched back\n";
         EXPECT_GT(texts, 0u) << what << ": no text setting";
@@ -331,25 +331,20 @@ protected:
 
 TEST_P(RoadEveryControllersTextsStored, TextsWithBlanksBeforeThemComeBackFromAFetch)
 {
-    WalkControllers(GetParam());
+    Walk(GetParam());
 }
 
-// The product lines of the walks, and (null) the controllers of none.
-std::vector<const char*> LineNames()
+// The controllers the palette offers, in shares that each store and fetch
+// back a few of them.
+std::vector<WalkEntry> ControllerShares()
 {
-    std::vector<const char*> names;
-    for (const RoadMarkWalk::Line& line : RoadMarkWalk::Lines())
-        names.push_back(line.name);
-    names.push_back(nullptr);
-    return names;
+    std::vector<WalkEntry> entries = WalkEntries(13, 1, 0);
+    std::erase_if(entries, [](const WalkEntry& entry) { return entry.kind != WalkEntry::Controllers; });
+    return entries;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachLine, RoadEveryControllersTextsStored, ::testing::ValuesIn(LineNames()),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param ? info.param : "TheRest";
-                             std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(RoadEach, RoadEveryControllersTextsStored, ::testing::ValuesIn(ControllerShares()),
+                         WalkEntryName);
 
 }  // namespace
 }  // namespace Road::TextSettings
