@@ -24,5 +24,6 @@ enum class TargetCheck {
 TargetCheck FindTargetFolder(const std::string& folder, TargetFolder& target);
 
 // Removes the folder when it is empty. A link named as the folder goes with
-// the folder it leads to, once that is empty; a link to anything else stays.
+// the folder it leads to, once that is empty, and with every link between
+// them; a link to anything else stays.
 bool RemoveEmptyFolder(const TargetFolder& target);

@@ -56,6 +56,23 @@ const char* const waitingForResetText = "Waiting for product to reset...";
 // The pause after a reset before the product is probed, shown in steps.
 constexpr int kRestartPauseMs = 2000;
 constexpr int kWaitStepMs = 100;
+// The rate a product answers at once it has restarted: its text firmware's,
+// and its boot loader's from its DC4 on.
+constexpr int kRestartedRate = 9600;
+
+const char* ModeName(int mode)
+{
+    return mode == COrletFile::measurementMode ? "measurement" : "maintenance";
+}
+
+// What closing says of a product that went into its boot loader and never
+// answered there.
+Util::String NotEnteredText(int mode)
+{
+    return Util::String::Format("The product did not enter its %s mode and may not respond. Turn the power to the "
+                                "product off and on again, wait until the front panel is blank, and then retry.",
+                                ModeName(mode));
+}
 
 const Maintenance::MemoryArea& AreaOf(int index)
 {
@@ -190,6 +207,12 @@ void COrletFile::Pause(int ms) const
     CheckCancel();
 }
 
+void COrletFile::Tell(const char* text)
+{
+    Util::ReportInfo(text);
+    told = text;
+}
+
 void COrletFile::ShowWait(std::int64_t waitedMs, int timeoutMs) const
 {
     Util::ReportProgress(static_cast<std::uint64_t>(std::max<std::int64_t>(waitedMs, 0)),
@@ -284,10 +307,15 @@ bool COrletFile::Close(bool quiet)
     SimulatedAreas().Close();
     bool back = true;
     if (CSerial::IsOpen()) {
+        // A boot loader that has not answered since the reset gave no
+        // challenge to answer: nothing sent now could bring it back.
+        const bool entered = mode == normalMode || !silentSinceReset;
         try {
             // Whatever ended the run, a Stop among them: the product is
             // brought back before the port goes.
             const Util::UncancelledScope cleanUp;
+            if (!entered)
+                Fail(Util::String::Format("No answer since the reset into %s mode", ModeName(mode)));
             if (mode == maintenanceMode && !LeaveMaintenance(20000, quiet))
                 Fail("No answer in command mode after leaving maintenance mode");
             if (mode == measurementMode)
@@ -298,13 +326,16 @@ bool COrletFile::Close(bool quiet)
             WinUtil::Trace("*** %s ***\n", error.what());
             back = false;
             try {
-                Util::ReportWarning(notBackInCommandModeText);
+                Util::ReportWarning(entered ? Util::String(notBackInCommandModeText).c_str()
+                                            : NotEnteredText(mode).c_str());
             } catch (...) {
                 // The line is lost, never the close.
             }
         }
         CSerial::Close();
     }
+    silentSinceReset = false;
+    told.clear();
     mode = normalMode;
     identity = Util::ProductID();
     onSimulatedLine = false;
@@ -324,13 +355,13 @@ bool COrletFile::SetBaudRate(int rate)
 
 // Resets and modes
 
-void COrletFile::Reset(char letter, bool spray, bool waitForCommandMode, bool quiet, int rate)
+bool COrletFile::Reset(char letter, bool spray, bool waitForCommandMode, bool quiet, int rate)
 {
     CheckCancel();
     if (!quiet)
-        Util::ReportInfo(letter == 'D'   ? "Resetting to measurement mode..."
-                         : letter == 'Z' ? "Resetting to maintenance mode..."
-                                         : "Resetting...");
+        Tell(letter == 'D'   ? "Resetting to measurement mode..."
+             : letter == 'Z' ? "Resetting to maintenance mode..."
+                             : "Resetting...");
     CSerial::SetBaudRate(rate);
     Discard();
     // Cleared before the line goes: a line that fails leaves no earlier
@@ -343,19 +374,25 @@ void COrletFile::Reset(char letter, bool spray, bool waitForCommandMode, bool qu
     if (!WaitForText("Bye", 5000, received))
         Fail("No response to reset request");
     resetAnswered = true;
+    // Into its boot loader: silent to us until its identity comes.
+    silentSinceReset = spray;
     unsigned char after;
     int got = 0;
     CSerial::Read(&after, 1, &got, 10);
     if (spray && !Spray(20000, quiet))
         Fail("Failed to reset product");
     if (letter == 'C' || !waitForCommandMode)
-        return;
+        return true;
+    // The product answers at its restarted rate as soon as it can: the port
+    // is at that rate before the pause, so that however late this thread
+    // wakes from it, what came meanwhile is read whole.
+    SetBaudRate(kRestartedRate);
     // The product's restart: the bar moves through the pause.
     for (int waited = 0; waited < kRestartPauseMs; waited += kWaitStepMs) {
         ShowWait(waited, kRestartPauseMs);
         Pause(kWaitStepMs);
     }
-    WaitForCommandMode(20000, quiet);
+    return WaitForCommandMode(20000, quiet);
 }
 
 void COrletFile::ResetToNormal(bool quiet)
@@ -371,8 +408,9 @@ void COrletFile::EnterLoaderMode(char letter, Mode target, ProductCommands::Main
     // loader: a Stop waits until it is there and listening, and the run's
     // clean-up brings it back. The mode counts once the product said it goes.
     const Util::UncancelledScope whole;
+    bool answered = false;
     try {
-        Reset(letter, true, true, false, 9600);
+        answered = Reset(letter, true, true, false, kRestartedRate);
     } catch (...) {
         if (resetAnswered)
             mode = target;
@@ -381,6 +419,10 @@ void COrletFile::EnterLoaderMode(char letter, Mode target, ProductCommands::Main
     // In its boot loader now, whether or not its identity comes: closing
     // brings it back.
     mode = target;
+    // What it sent after its sign was taken with the probes: no identity
+    // follows.
+    if (!answered)
+        Fail(Util::String::Format("The product did not answer after its reset into %s mode.", ModeName(target)));
     ReadIdentity(true);
     IssueCommand(command, nullptr, 0);
     ReadIdentity(true);
@@ -410,7 +452,7 @@ bool COrletFile::LeaveMaintenance(int timeoutMs, bool quiet)
     IssueCommand(ProductCommands::leaveMaintenanceCommand, nullptr, 0);
     // Only now does the product reset.
     if (!quiet)
-        Util::ReportInfo(waitingForResetText);
+        Tell(waitingForResetText);
     const bool answered = WaitForCommandMode(timeoutMs, true);
     mode = normalMode;
     return answered;
@@ -507,9 +549,9 @@ bool COrletFile::Spray(int timeoutMs, bool quiet)
 
 bool COrletFile::WaitForCommandMode(int timeoutMs, bool quiet)
 {
-    SetBaudRate(9600);
+    SetBaudRate(kRestartedRate);
     if (!quiet)
-        Util::ReportInfo(waitingForResetText);
+        Tell(waitingForResetText);
     WinUtil::Trace("Waiting %d.%d sec for command mode...\n", timeoutMs / 1000, (timeoutMs % 1000) / 100);
     std::int64_t start = WinUtil::GetMilliseconds();
     Maintenance::CommandModeProbe probe = Maintenance::ProbeFor(identity.GetModelNumber());
@@ -524,15 +566,11 @@ bool COrletFile::WaitForCommandMode(int timeoutMs, bool quiet)
         bool detected = false;
         try {
             if (probe == Maintenance::CommandModeProbe::Prompt) {
-                char bytes[10];
-                int got = 0;
-                CSerial::Read(bytes, sizeof bytes, &got, 0);
-                if (std::memchr(bytes, '.', static_cast<std::size_t>(got))) {
-                    Discard();
-                    detected = true;
-                } else if (WinUtil::GetMilliseconds() - start >= 10000) {
+                // Up to the prompt and no further: a boot loader's challenge
+                // may follow it already, for the identity's read.
+                detected = TakePrompt(10);
+                if (!detected && WinUtil::GetMilliseconds() - start >= 10000)
                     probe = Maintenance::CommandModeProbe::Identify;
-                }
             } else if (probe == Maintenance::CommandModeProbe::Bn0) {
                 WriteText("BN0\r");
                 char bytes[9];
@@ -557,6 +595,20 @@ bool COrletFile::WaitForCommandMode(int timeoutMs, bool quiet)
     }
 }
 
+bool COrletFile::TakePrompt(int most)
+{
+    for (int taken = 0; taken < most; ++taken) {
+        char byte = 0;
+        int got = 0;
+        CSerial::Read(&byte, 1, &got, 0);
+        if (got == 0)
+            return false;
+        if (byte == '.')
+            return true;
+    }
+    return false;
+}
+
 // Commands
 
 void COrletFile::ReadIdentity(bool sendDc4)
@@ -579,6 +631,7 @@ void COrletFile::ReadIdentity(bool sendDc4)
             identity.NormaliseModelName(code);
     }
     identity.SetProperty("BIOS", version);
+    silentSinceReset = false;
     if (sendDc4)
         WriteByte(DC4);
 }
@@ -894,13 +947,19 @@ void COrletFile::ReadBlocks(Util::Buffer& out, int& received, TransferProgress* 
 
 // Memory
 
+void COrletFile::PrepareWait(const char* waitText)
+{
+    if (mode == normalMode)
+        EnterMaintenanceMode();
+    // The wait for the reset is over, or reading gave way to writing or
+    // erasing: the user is told what is waited for now.
+    if (told != waitText)
+        Tell(waitText);
+}
+
 void COrletFile::PrepareTransfer(const char* waitText)
 {
-    if (mode == normalMode) {
-        EnterMaintenanceMode();
-        // The wait for the reset is over: the user is told what is waited for now.
-        Util::ReportInfo(waitText);
-    }
+    PrepareWait(waitText);
     if (GetBaudRate() != transferRate)
         SetTransferBaud(transferRate);
 }
@@ -1013,6 +1072,7 @@ void COrletFile::EraseSegments(int area, const Util::Vector<int>& segments)
             Fail("Segment out of range");
         argument.push_back(static_cast<unsigned char>(segment));
     }
+    PrepareWait("Erasing memory...");
     IssueCommand(ProductCommands::eraseCommand, argument.data(), int(argument.size()));
     WaitSohAck(30000);
     ReadIdentity(true);

@@ -97,7 +97,8 @@ public:
     void SetTransferRate(int rate) { transferRate = rate; }
     bool UsesSectorProtocol() const;
 
-    void Reset(char letter, bool spray, bool waitForCommandMode, bool quiet, int rate);
+    // False when, waited for, the product did not show that it listens again.
+    bool Reset(char letter, bool spray, bool waitForCommandMode, bool quiet, int rate);
     void ResetToNormal(bool quiet);
     void EnterMaintenanceMode();
     void EnterMeasurementMode();
@@ -158,13 +159,20 @@ private:
     [[noreturn]] void FailWithLastError(const Util::String& text, int code) const;
     void CheckCancel() const;
     void Pause(int ms) const;
+    // Reports what the link waits for now; it is the line the user sees.
+    void Tell(const char* text);
     // A wait the product makes: the progress bar at the share of its time-out.
     void ShowWait(std::int64_t waitedMs, int timeoutMs) const;
     void AdvanceProgress(TransferProgress* progress, int bytes) const;
-    // Into maintenance mode and the transfer rate; after a reset, the user is
-    // told what the transfer waits for (waitText).
+    // Into maintenance mode; the user is told what the link waits for now
+    // (waitText) unless that was the last thing told.
+    void PrepareWait(const char* waitText);
+    // The same, then the transfer rate.
     void PrepareTransfer(const char* waitText);
     void SendBlock(const unsigned char* data, int number);
+    // Takes what has come, up to `most` bytes, until a "." prompt: whether
+    // one came. What follows the prompt stays to be read.
+    bool TakePrompt(int most);
     void HandOverPort(const char* portName);
     bool UsesAreaFiles() const { return IsSimulated() && !onSimulatedLine; }
     // Command 5, then the wait for command mode: answers whether the product
@@ -185,6 +193,11 @@ private:
     int mode = normalMode;
     // The last reset was answered: the product went into its boot loader.
     bool resetAnswered = false;
+    // A reset into the boot loader was answered and no identity has come
+    // since.
+    bool silentSinceReset = false;
+    // What the link last told the user it waits for.
+    Util::String told;
     bool onSimulatedLine = false;
     std::shared_ptr<const Util::CancelToken> blockEndStop;
     std::atomic<int> stopsHeld = 0;

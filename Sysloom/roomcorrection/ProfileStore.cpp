@@ -26,12 +26,6 @@ constexpr int directoryArea = 0;
 constexpr int directoryAddress = 0x50000;
 constexpr int directorySegment = 8;
 
-void StatusLine(const char* text)
-{
-    Util::Printf("%s\n", text);
-    Util::ReportStatus(text);
-}
-
 bool IsPlaceholderInstalled()
 {
     try {
@@ -79,9 +73,9 @@ void StoreProfiles(int progressShare)
     const bool hasBlock = CProfile::MakeBlock(block);
     const Util::Buffer directory = CProfile::MakeDirectory();
 
-    StatusLine("Storing profiles...");
+    Util::ReportStep("Storing profiles...");
     if (hasBlock)
-        StatusLine("Storing room correction profile data...");
+        Util::ReportStep("Storing room correction profile data...");
     IProductLink& link = GetProductLink();
     if (product->IsOfClass(ProductClass::Hovan)) {
         // The directory lives in the stored-type region, which is rewritten

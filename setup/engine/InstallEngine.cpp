@@ -13,8 +13,11 @@
 #include "setup/engine/ThemeIcons.h"
 #include "setup/engine/Unzipper.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -49,12 +52,6 @@ bool CopyFileReplacing(const Util::FileName& source, const Util::FileName& desti
         return false;
     }
     return true;
-}
-
-bool StartsWithNoCase(const Util::String& text, const char* prefix)
-{
-    const std::size_t length = std::char_traits<char>::length(prefix);
-    return text.size() >= length && Util::String(text.substr(0, length)).CompareNoCase(prefix) == 0;
 }
 
 // Removes one file-system item without following links: a link goes as a
@@ -209,17 +206,12 @@ void CSetupEngine::ClearLegacyFolder()
     // Only a real folder directly below the install folder.
     if (!IsRealDirectory(config) || !IsRealDirectory(installFolder))
         return;
-    Util::FileName record = FindManifest(config);
-    if (record.empty()) {
+    const std::vector<Util::FileName> records = FindRecords(config);
+    if (records.empty()) {
         config.Walk([](const Util::FileName& name, void*) { return DeleteItem(name); }, nullptr,
                     Util::FileName::WALK_POST_ORDER);
     }
-    while (!record.empty()) {
-        RemoveManifestFiles(record);
-        if (!DeleteItem(record))
-            break;
-        record = FindManifest(config);
-    }
+    CarryOutRecords(records, [] {});
     RemoveEmptyFolders(config);
 }
 
@@ -429,27 +421,48 @@ void CSetupEngine::CopyTree(const Util::FileName& source, const Util::FileName& 
     }
 }
 
-bool CSetupEngine::RemoveManifestFiles(const Util::FileName& recordFile)
+namespace {
+
+// The items a record lists, each line trimmed, empty and header lines left
+// out; nothing when it cannot be read (said, unless it is gone).
+std::optional<std::vector<Util::String>> ListedItems(const Util::FileName& record)
 {
     std::string text;
     try {
-        text = Platform::ReadBoundedFile(recordFile.c_str(), CInstallRecord::kRecordFile);
+        text = Platform::ReadBoundedFile(record.c_str(), CInstallRecord::kRecordFile);
     } catch (const Platform::FileRefused& refused) {
         if (refused.error() != ENOENT)
             Util::ReportError(refused.what());
-        return false;
+        return std::nullopt;
     }
+    std::vector<Util::String> items;
     std::istringstream in(text);
-    bool result = true;
-    std::string raw;
-    while (std::getline(in, raw)) {
+    for (std::string raw; std::getline(in, raw);) {
         Util::String line(raw);
         line.Trim();
-        if (line.empty() || line.front() == '#')
-            continue;
+        if (!line.empty() && line.front() != '#')
+            items.push_back(line);
+    }
+    return items;
+}
+
+}  // namespace
+
+bool CSetupEngine::RemoveManifestFiles(const Util::FileName& recordFile)
+{
+    const auto items = ListedItems(recordFile);
+    return items && RemoveListedItems(recordFile, *items, [] {});
+}
+
+bool CSetupEngine::RemoveListedItems(const Util::FileName& recordFile, const std::vector<Util::String>& items,
+                                     const std::function<void()>& itemDone)
+{
+    bool result = true;
+    for (const Util::String& line : items) {
         const Util::FileName item(recordFile.GetDirectory(), line);
         if (IsOwnProgram(item)) {
             result &= WinUtil::DeleteFileAtRestart(item);
+            ownDeletionWaits = true;
             restartNeeded = WinUtil::IsRestartPending();
         } else if (!IsInsideInstallFolder(item)) {
             Util::Warning("%s lies outside the installation folder and was not removed.", item.c_str());
@@ -458,20 +471,68 @@ bool CSetupEngine::RemoveManifestFiles(const Util::FileName& recordFile)
         } else {
             result = false;
         }
+        itemDone();
     }
     return result;
 }
 
-Util::FileName CSetupEngine::FindManifest(const Util::FileName& folder)
+namespace {
+
+// The records below folder in the order the listing meets them (a folder's
+// own before those of its sub-folders found after them), never through a link.
+void CollectRecords(const Util::FileName& folder, std::vector<Util::FileName>& found, bool firstOnly)
 {
     for (Util::FileName::FindIterator entry(folder); !entry.AtEnd(); entry.Next()) {
-        if (IsRealDirectory(entry.name)) {
-            if (Util::FileName found = FindManifest(entry.name); !found.empty())
-                return found;
-        } else if (struct stat status; StartsWithNoCase(entry.name.GetFileName(), "Manifest") &&
-                                       lstat(entry.name.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-            return entry.name.GetFullPath();
-        }
+        if (firstOnly && !found.empty())
+            return;
+        if (IsRealDirectory(entry.name))
+            CollectRecords(entry.name, found, firstOnly);
+        else if (CInstallRecord::IsRecord(entry.name))
+            found.push_back(entry.name.GetFullPath());
     }
-    return Util::FileName();
+}
+
+}  // namespace
+
+Util::FileName CSetupEngine::FindManifest(const Util::FileName& folder)
+{
+    std::vector<Util::FileName> found;
+    CollectRecords(folder, found, true);
+    return found.empty() ? Util::FileName() : found.front();
+}
+
+std::vector<Util::FileName> CSetupEngine::FindRecords(const Util::FileName& folder)
+{
+    std::vector<Util::FileName> found;
+    CollectRecords(folder, found, false);
+    return found;
+}
+
+bool CSetupEngine::CarryOutRecords(std::vector<Util::FileName> records, const std::function<void()>& afterItem)
+{
+    // The deepest first: a record's folder line then finds the folder emptied
+    // of what the records below it listed.
+    std::stable_sort(records.begin(), records.end(), [](const Util::FileName& a, const Util::FileName& b) {
+        return std::count(a.begin(), a.end(), '/') > std::count(b.begin(), b.end(), '/');
+    });
+    std::vector<std::optional<std::vector<Util::String>>> listed;
+    std::uint64_t total = 0;
+    for (const Util::FileName& record : records) {
+        listed.push_back(ListedItems(record));
+        total += listed.back() ? listed.back()->size() : 0;
+    }
+    // A record goes only once everything it lists is gone, so a run stopped
+    // at any point leaves the next one every record it has not finished.
+    std::uint64_t done = 0;
+    bool complete = true;
+    for (std::size_t at = 0; at < records.size(); ++at) {
+        const bool gone = listed[at] && RemoveListedItems(records[at], *listed[at], [&] {
+                              Util::ReportProgress(++done, total);
+                              afterItem();
+                          }) && DeleteItem(records[at]);
+        if (gone)
+            RemoveEmptiedFolders(records[at]);
+        complete = complete && gone;
+    }
+    return complete;
 }

@@ -2,21 +2,48 @@
 
 #include "foundation/Exception.h"
 #include "platform/AtomicFile.h"
+#include "platform/PathPlace.h"
 
+#include <cctype>
 #include <cerrno>
 #include <ctime>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace {
+
+constexpr std::string_view kHeaderPrefix = "# Created by installation on ";
 
 std::string Trimmed(std::string line)
 {
     Util::String text(line);
     text.Trim();
     return text;
+}
+
+// A header line as setup writes it: the prefix and a date, "2024-05-31".
+bool IsHeaderLine(std::string_view line)
+{
+    if (!line.starts_with(kHeaderPrefix))
+        return false;
+    const std::string_view date = line.substr(kHeaderPrefix.size());
+    if (date.size() != 10)
+        return false;
+    for (std::size_t at = 0; at < date.size(); ++at) {
+        const bool dash = at == 4 || at == 7;
+        if (dash ? date[at] != '-' : !std::isdigit(static_cast<unsigned char>(date[at])))
+            return false;
+    }
+    return true;
+}
+
+bool HasMark(std::string_view text)
+{
+    return text.starts_with(CInstallRecord::kMarkLine) &&
+           text.substr(CInstallRecord::kMarkLine.size()).starts_with("\r\n");
 }
 
 }  // namespace
@@ -39,7 +66,17 @@ void CInstallRecord::Commit()
         if (refused.error() != ENOENT)
             throw Util::Exception(refused.what());
     }
-    if (!text.empty() && text.back() != '\n')
+    // A file of the record's name that setup did not write is no record: it
+    // stays as it is, and nothing it lists is ever taken for the installation's.
+    if (!text.empty() && !IsRecordText(text, file.GetDirectory()))
+        throw Util::Exception(Util::String::Format("The files installed in %s are not recorded: %s is a file that "
+                                                   "setup did not write, and it is left as it is. A removal leaves "
+                                                   "these files; remove them yourself then.",
+                                                   file.GetDirectory().c_str(), file.c_str())
+                                  .c_str());
+    if (!HasMark(text))
+        text = std::string(kMarkLine) + "\r\n" + text;
+    if (text.back() != '\n')
         text += "\r\n";
     // Each path once, however often it is installed again; a header line only
     // above paths that are new.
@@ -74,5 +111,39 @@ Util::String CInstallRecord::HeaderLine()
     localtime_r(&now, &local);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-    return Util::String::Format("# Created by installation on %s", date);
+    return Util::String(kHeaderPrefix) + date;
+}
+
+bool CInstallRecord::IsRecordText(std::string_view text, const Util::FileName& folder)
+{
+    if (HasMark(text))
+        return true;
+    // Setup wrote records without a mark once: such a text is taken for one
+    // only when every line is one setup could have written there, never a
+    // relative path or one that leads out of the record's folder.
+    bool anyLine = false;
+    std::istringstream in{std::string(text)};
+    for (std::string line; std::getline(in, line);) {
+        if (line.ends_with('\r'))
+            line.pop_back();
+        const bool written = IsHeaderLine(line) || (line.starts_with('/') && Platform::LiesBelow(line, folder.c_str(),
+                                                                                                  Platform::LastLink::keep));
+        if (!written)
+            return false;
+        anyLine = true;
+    }
+    return anyLine;
+}
+
+bool CInstallRecord::IsRecord(const Util::FileName& record)
+{
+    struct stat status;
+    if (record.GetFileName() != Setup::recordFileName || lstat(record.c_str(), &status) != 0 ||
+        !S_ISREG(status.st_mode))
+        return false;
+    try {
+        return IsRecordText(Platform::ReadBoundedFile(record.c_str(), kRecordFile), record.GetDirectory());
+    } catch (const Platform::FileRefused&) {
+        return false;
+    }
 }

@@ -3,8 +3,11 @@
 #include "platform/AtomicFile.h"
 #include "setup/engine/DownloadHold.h"
 
+#include "foundation/CancelToken.h"
+#include "foundation/Exception.h"
 #include "foundation/RestartOperations.h"
 #include "foundation/Stream.h"
+#include "foundation/TimeStamp.h"
 #include "platform/Folders.h"
 #include "platform/PathPlace.h"
 #include "platform/PendingFileOperations.h"
@@ -14,12 +17,17 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Links are followed no further than the system follows them.
+constexpr std::size_t maxLinksFollowed = 40;
 
 // Deletes a folder and everything below it, children first, never through a link.
 void DeleteTree(const Util::FileName& folder)
@@ -51,11 +59,39 @@ void CSetupEngine::Uninstall()
     keptForOthers.clear();
     setupNoteKept.clear();
     softwareRemoved = false;
+    recordMissing = false;
+    ownDeletionWaits = false;
     const bool usable = IsUsableInstallFolder(installFolder);
     if (!usable && !installFolder.empty())
         Util::ReportError(
             Util::String::Format("The folder %s cannot be used as an installation folder.", installFolder.c_str())
                 .c_str());
+    // A stop is taken between the steps and between the files a record lists,
+    // but not once setup's own deletion waits for its end: the installed setup
+    // stays to finish a removal that was stopped.
+    const auto stopWhenAsked = [this] {
+        if (!ownDeletionWaits)
+            Util::GetCurrentCancelToken()->ThrowIfCancelled();
+    };
+    stopWhenAsked();
+    const bool earlierStopped = usable && MarkRemovalBegun();
+    try {
+        RemoveInstallation(usable, earlierStopped, stopWhenAsked);
+    } catch (const Util::CancelException&) {
+        Util::ReportWarning(StoppedRemovalText().c_str());
+        throw;
+    }
+    RemoveRegistryEntries();
+    DeleteKeyTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvane");
+    DeleteKeyTree(HKEY_CURRENT_USER, "SOFTWARE\\Orvane");
+    // The Uninstall entries last: until then a removal that was stopped is
+    // found again, and its mark tells the next one.
+    RemoveUninstallEntries();
+    RemoveEmptyKeys();
+}
+
+void CSetupEngine::RemoveInstallation(bool usable, bool earlierStopped, const std::function<void()>& stopWhenAsked)
+{
     // The menu's entries and the desktop's other ties go before the programs
     // they start: a removal ended part-way leaves no entry that starts nothing.
     // The desktop entries go before the desktop's caches are refreshed, so no
@@ -64,49 +100,57 @@ void CSetupEngine::Uninstall()
         DeleteTree(GetStartMenuFolder(false));
         DeleteTree(GetStartMenuFolder(true));
     }
+    stopWhenAsked();
     RemoveSystemEntries();
     ReportFoldersKeptForOthers();
+    stopWhenAsked();
     // A link named as the install folder is removed as any other install
     // folder: through it, the installation's files in the folder it leads to.
     const Util::FileName folder = InstallFolderReached();
-    if (usable && IsRealDirectory(folder)) {
-        Util::GetCurrentStream().PrintLine("Removing files...");
-        // What a setup killed while unpacking left goes with the files it was writing.
-        Platform::RemoveStaleTemporariesBelow(folder.c_str());
-        Setup::RemoveStaleDownloads();
-        Util::FileName record = FindManifest(folder);
-        const bool recorded = !record.empty();
-        // Without a record only the folder the Uninstall entry registered is
-        // the installation's; any other stays whole, with the folder remover
-        // never started for it.
-        const bool registered = !recorded && IsRegisteredInstallFolder();
-        if (!recorded && !registered)
-            Util::Warning("No installation record was found in %s; no file was removed from it.", installFolder.c_str());
-        const bool removerStarted = (recorded || registered) && StartFolderRemover();
-        if (registered)
-            RemoveFilesWithoutRecord(folder);
-        softwareRemoved = recorded;
-        while (!record.empty()) {
-            softwareRemoved &= RemoveManifestFiles(record);
-            if (unlink(record.c_str()) != 0) {
-                softwareRemoved = false;
-                break;
-            }
-            RemoveEmptiedFolders(record);
-            record = FindManifest(folder);
-        }
-        // A folder that is not the installation's stays as it is, with no
-        // word of what it holds.
-        if (recorded || registered) {
-            RemoveInstallFolderIfEmpty();
-            ReportWhatStays(removerStarted);
-        }
+    if (!usable || !IsRealDirectory(folder))
+        return;
+    Util::GetCurrentStream().PrintLine("Removing files...");
+    // What a setup killed while unpacking left goes with the files it was writing.
+    Platform::RemoveStaleTemporariesBelow(folder.c_str());
+    Setup::RemoveStaleDownloads();
+    const std::vector<Util::FileName> records = FindRecords(folder);
+    // Only a record tells the installation's files from others: without one
+    // no file goes. A removal stopped once it had carried out every record
+    // leaves none, and nothing of the installation's.
+    recordMissing = records.empty() && !earlierStopped;
+    if (recordMissing)
+        Util::Warning("No installation record was found in %s; no file was removed from it.", installFolder.c_str());
+    const bool removerStarted = !records.empty() && StartFolderRemover();
+    softwareRemoved = CarryOutRecords(records, stopWhenAsked) && !recordMissing;
+    // A folder that is not the installation's stays as it is, with no word of
+    // what it holds.
+    if (!records.empty() || earlierStopped || IsRegisteredInstallFolder()) {
+        RemoveInstallFolderIfEmpty();
+        ReportWhatStays(removerStarted);
     }
-    RemoveRegistryEntries();
+}
 
-    DeleteKeyTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvane");
-    DeleteKeyTree(HKEY_CURRENT_USER, "SOFTWARE\\Orvane");
-    RemoveEmptyKeys();
+Util::String CSetupEngine::StoppedRemovalText() const
+{
+    return Util::String::Format("The removal was stopped before it finished; what it removed is gone.\nRun it again "
+                                "to complete it: setup -u in %s.",
+                                installFolder.c_str());
+}
+
+bool CSetupEngine::MarkRemovalBegun()
+{
+    if (!IsRegisteredInstallFolder())
+        return false;
+    WinUtil::CRegistryKey entry(HKEY_LOCAL_MACHINE, Util::String(Setup::uninstallKey) + "\\" + Setup::uninstallEntryName);
+    const bool earlier = !entry.ReadString(removalBegunValue).empty();
+    if (earlier)
+        Util::ReportWarning(Util::String::Format("An earlier removal of the software from %s was stopped before it "
+                                                 "finished; this removal completes it.",
+                                                 installFolder.c_str())
+                                .c_str());
+    else
+        entry.WriteString(removalBegunValue, Util::TimeStamp::FromSeconds(std::time(nullptr)).Format("%Y-%m-%d %H:%M"));
+    return earlier;
 }
 
 void CSetupEngine::RemoveEmptyKeys()
@@ -126,22 +170,6 @@ bool CSetupEngine::IsRegisteredInstallFolder() const
         HKEY_LOCAL_MACHINE, Util::String(Setup::uninstallKey) + "\\" + Setup::uninstallEntryName);
     const Util::FileName registered(entry.IsOpen() ? RegisteredFolder(entry) : Util::String());
     return !registered.empty() && registered.GetFullPath() == installFolder.GetFullPath();
-}
-
-void CSetupEngine::RemoveFilesWithoutRecord(const Util::FileName& folder)
-{
-    const Util::FileName own = ownProgram;
-    folder.Walk(
-        [&own](const Util::FileName& name, void*) {
-            struct stat status;
-            if (lstat(name.c_str(), &status) != 0)
-                return true;
-            if (!own.empty() && name.IsSameFile(own))
-                return WinUtil::DeleteFileAtRestart(name);
-            return S_ISDIR(status.st_mode) ? rmdir(name.c_str()) == 0 : unlink(name.c_str()) == 0;
-        },
-        nullptr, Util::FileName::WALK_POST_ORDER | Util::FileName::WALK_SKIP_SELF);
-    restartNeeded = WinUtil::IsRestartPending();
 }
 
 Util::FileName CSetupEngine::InstallFolderReached() const
@@ -172,10 +200,26 @@ void CSetupEngine::RemoveEmptiedFolders(const Util::FileName& item) const
 void CSetupEngine::RemoveInstallFolderIfEmpty() const
 {
     const Util::FileName folder = InstallFolderReached();
-    if (folder == installFolder)
+    if (folder == installFolder) {
         rmdir(installFolder.c_str());
-    else if (rmdir(folder.c_str()) == 0)
-        unlink(installFolder.c_str());
+        return;
+    }
+    // The named link and every link it leads through go with the folder, so
+    // that none is left leading nowhere.
+    std::vector<std::filesystem::path> links;
+    std::error_code error;
+    for (std::filesystem::path link = installFolder.c_str();
+         links.size() < maxLinksFollowed && std::filesystem::is_symlink(link, error);) {
+        links.push_back(link);
+        std::filesystem::path next = std::filesystem::read_symlink(link, error);
+        if (!next.has_filename())
+            next = next.parent_path();  // "folder/" names the entry "folder", not what it leads to
+        link = next.is_absolute() ? next : link.parent_path() / next;
+    }
+    if (rmdir(folder.c_str()) != 0)
+        return;
+    for (auto link = links.rbegin(); link != links.rend(); ++link)
+        unlink(link->c_str());
 }
 
 void CSetupEngine::ReportWhatStays(bool removerStarted)
@@ -198,7 +242,7 @@ void CSetupEngine::ReportWhatStays(bool removerStarted)
     // Only files setup did not install staying is no failure of the removal:
     // the user is told what stays, as a warning.
     const auto report = [this](const Util::String& text) {
-        if (softwareRemoved)
+        if (softwareRemoved || recordMissing)
             Util::ReportWarning(text.c_str());
         else
             Util::ReportError(text.c_str());
@@ -260,11 +304,14 @@ bool CSetupEngine::StartFolderRemover()
     return false;
 }
 
-void CSetupEngine::RemoveRegistryEntries()
+void CSetupEngine::RemoveUninstallEntries()
 {
     PurgeUninstallEntries();
     DeleteKeyTree(HKEY_LOCAL_MACHINE, Util::String(Setup::uninstallKey) + "\\" + Setup::uninstallEntryName);
+}
 
+void CSetupEngine::RemoveRegistryEntries()
+{
     if (const auto appPaths = WinUtil::CRegistryKey::OpenExisting(HKEY_LOCAL_MACHINE, Setup::appPathsKey);
         appPaths.IsOpen()) {
         std::vector<Util::String> names;

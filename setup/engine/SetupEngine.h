@@ -18,6 +18,7 @@
 #include "platform/InstallFolders.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +34,6 @@ inline constexpr const char* componentsKey = "SOFTWARE\\Orvane\\Components\\";
 inline constexpr const char* uninstallEntryName = "Orvane Software";
 inline constexpr const char* makerWord = "Orvane";
 inline constexpr const char* setupAppPathName = "OrvaneSetup.exe";
-inline constexpr const char* recordFileName = "Manifest.txt";
 inline constexpr const char* folderRemoverName = "Purgill";
 inline constexpr const char* setupCopyName = "setup";
 // The start-menu entry that removes the installation ("setup -u").
@@ -102,7 +102,15 @@ public:
     void InstallComponent(CInstallInfo& record);
     void CopyTree(const Util::FileName& source, const Util::FileName& destination, CInstallRecord& record);
     bool RemoveManifestFiles(const Util::FileName& record);
+    // The first installation record below folder (CInstallRecord::IsRecord),
+    // or an empty name; never through a link.
     static Util::FileName FindManifest(const Util::FileName& folder);
+    // Every installation record below folder.
+    static std::vector<Util::FileName> FindRecords(const Util::FileName& folder);
+    // Deletes what each record lists, then the record once all it lists is
+    // gone, reporting progress; afterItem follows each item. True when every
+    // record went.
+    bool CarryOutRecords(std::vector<Util::FileName> records, const std::function<void()>& afterItem);
 
     // Registration.
     void WriteRegistry(const Util::XMLElement& element, WinUtil::CRegistryKey& key);
@@ -117,6 +125,8 @@ public:
 
     // Removal.
     void Uninstall();
+    // What a removal stopped part-way leaves to the user.
+    Util::String StoppedRemovalText() const;
 
     // Whether folder may receive an installation (or be emptied by removal):
     // never "/", the home folder, an install-folder root or the temporary folder.
@@ -164,6 +174,9 @@ public:
     // Whether the last removal took every file that setup's records list:
     // what stays then is not the software.
     bool softwareRemoved = false;
+    // Whether the last removal found no installation record in the folder
+    // (and no earlier removal had carried them out): it removed no file there.
+    bool recordMissing = false;
     // The folders outside the install folder that the last removal kept because
     // other programs keep files in them, and setup's note that names them for
     // a later removal with the folders that hold it (see CreatedFolders.h).
@@ -189,6 +202,10 @@ private:
     void InstallFiles(CInstallInfo& record, const Util::FileName& source, CInstallRecord& list);
     void InstallFromArchive(CInstallInfo& record, const Util::FileName& source, CInstallRecord& list);
     void ReplaceOwnProgramLater(const Util::FileName& replacement);
+    // Deletes the items a record lists (setup's own program when it ends);
+    // itemDone follows each. True when every one went.
+    bool RemoveListedItems(const Util::FileName& record, const std::vector<Util::String>& items,
+                           const std::function<void()>& itemDone);
     // Setup's own new programs, held from their staging until setup ends.
     std::vector<std::unique_ptr<Setup::DownloadHold>> stagedPrograms;
     // A new empty file beside target, named as a partial file
@@ -208,8 +225,17 @@ private:
     void ReportFoldersKeptForOthers();
     // Whether the Uninstall entry names the install folder as the installation's.
     bool IsRegisteredInstallFolder() const;
-    // Empties folder (the install folder, reached) of everything below it.
-    void RemoveFilesWithoutRecord(const Util::FileName& folder);
+    // Whether the removal under way has left setup's own program to go when
+    // setup ends: a stop is no longer taken then.
+    bool ownDeletionWaits = false;
+    // The desktop's ties, the system's entries and the files of the
+    // installation (Uninstall without the registry).
+    void RemoveInstallation(bool usable, bool earlierStopped, const std::function<void()>& stopWhenAsked);
+    // The value of the Uninstall entry that a removal under way sets.
+    static constexpr const char* removalBegunValue = "RemovalBegun";
+    // Marks the registered installation's removal as begun; true (and said)
+    // when an earlier removal had marked it and was stopped before its end.
+    bool MarkRemovalBegun();
     // The folder the install folder leads to when it is a link to a folder;
     // otherwise the install folder itself.
     Util::FileName InstallFolderReached() const;
@@ -219,7 +245,10 @@ private:
     // The install folder, when it is empty; a link named as the install folder
     // goes with the folder it leads to.
     void RemoveInstallFolderIfEmpty() const;
+    // App Paths entries and document types that lead into the install folder.
     void RemoveRegistryEntries();
+    // The maker's Uninstall entries.
+    void RemoveUninstallEntries();
 };
 
 namespace Setup {

@@ -76,10 +76,20 @@ Util::String FoldersKeptText(const CSetupApp& app)
 
 Util::String RemovalText(const CSetupApp& app)
 {
+    if (app.runStopped)
+        return app.StoppedRemovalText();
     const std::vector<Util::String>& leftBehind = app.leftBehind;
     const bool failed = app.worstRunLevel >= 2;
     if (!failed && leftBehind.empty() && app.keptForOthers.empty())
         return "The components have been successfully removed from your computer.";
+    if (app.recordMissing)
+        return WithList(Util::String::Format("The components' menu entries and settings have been removed from your "
+                                             "computer, but no installation record was found in %s, so none of "
+                                             "the files there were removed: setup cannot tell its own from others. "
+                                             "These stay; remove them yourself if you no longer need them:",
+                                             app.installFolder.c_str()),
+                        leftBehind) +
+               FoldersKeptText(app);
     // Every file setup installed went: what stays is not the software.
     if (app.softwareRemoved || !failed) {
         Util::String text = "The components have been removed from your computer.";
@@ -90,8 +100,8 @@ Util::String RemovalText(const CSetupApp& app)
                 app.installFolder.c_str());
         else if (!leftBehind.empty())
             text = WithList(Util::String::Format("The components have been removed from your computer. These stay "
-                                                 "in %s because they hold files that setup did not install; remove "
-                                                 "them yourself if you no longer need them:",
+                                                 "in %s because setup did not install them, or did not install "
+                                                 "what they hold; remove them yourself if you no longer need them:",
                                                  app.installFolder.c_str()),
                             leftBehind);
         return text + FoldersKeptText(app);

@@ -262,7 +262,13 @@ bool CInstallChooseFolderPage::CheckFolder()
     // files, not the user's: they are cleared rather than asked about.
     if (folder.IsDirectory())
         Platform::RemoveStaleTemporariesBelow(folder.c_str());
-    while (folder.IsDirectory() && Util::FileName(folder).HasMatches()) {
+    // A link named as the folder is installed into through it: what the
+    // folder it leads to holds is what the question is about.
+    const auto holdsAnything = [&folder] {
+        char reached[PATH_MAX];
+        return folder.IsDirectory() && realpath(folder.c_str(), reached) && Util::FileName(reached).HasMatches();
+    };
+    while (holdsAnything()) {
         const int answer = Ask(this,
                                Util::String::Format("%s\nis not empty. If you wish to install the software in this "
                                                     "location anyway, click Ignore.\nIf not, please remove the files "

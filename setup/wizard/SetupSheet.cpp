@@ -86,7 +86,10 @@ void CSetupSheet::OnWizardFinish()
 
 void CSetupSheet::reject()
 {
-    if (auto* progress = dynamic_cast<CProgressPage*>(GetActivePage()); progress && !progress->OnQueryCancel())
+    // Closed while a page's work runs: the user is asked, as the page's Stop
+    // asks, and the wizard closes once the work has stopped.
+    if (auto* progress = dynamic_cast<CProgressPage*>(GetActivePage());
+        progress && !progress->OnQueryCancel() && !progress->GetDialog()->RequestCancel())
         return;
     CPropertySheetBase::reject();
 }

@@ -481,6 +481,12 @@ void ReportStatus(const char* text)
     GetCurrentStream().Report(text, Stream::LEVEL_PLAIN);
 }
 
+void ReportStep(const char* text)
+{
+    PrintLine(text);
+    ReportStatus(text);
+}
+
 namespace {
 thread_local Stream* currentStream = nullptr;
 }

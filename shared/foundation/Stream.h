@@ -297,6 +297,10 @@ void ReportXmlErrorF(const XMLElement& element, const char* format, ...) ORVANE_
 void ReportXmlWarningF(const XMLElement& element, const char* format, ...) ORVANE_PRINTF(2, 3);
 void ReportXmlInfoF(const XMLElement& element, const char* format, ...) ORVANE_PRINTF(2, 3);
 void ReportStatus(const char* text);   // level 3
+// A step of an operation: a printed line, which only the first stream of a
+// DoubleStream takes (an operation's log), and a status line, which both take
+// (the operation's window shows it).
+void ReportStep(const char* text);
 void Error(const char* format, ...) ORVANE_PRINTF(1, 2);
 void Warning(const char* format, ...) ORVANE_PRINTF(1, 2);
 void Info(const char* format, ...) ORVANE_PRINTF(1, 2);

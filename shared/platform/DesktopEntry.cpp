@@ -14,6 +14,8 @@ namespace {
 constexpr std::string_view reservedCharacters = " \t\n\"'\\><~|&;$*?#()`";
 // Characters that are escaped inside quotes.
 constexpr std::string_view quotedEscapes = "\"`$\\";
+// The program that starts a program named as its first argument.
+constexpr const char* programStarter = "env";
 
 }  // namespace
 
@@ -99,6 +101,11 @@ std::string FormatDesktopEntry(const DesktopEntry& entry)
     if (!entry.comment.empty())
         line("Comment", entry.comment);
     std::string exec;
+    // The desktop's loader looks for the program before it reads "%%" as
+    // "%", and refuses an entry whose program it does not find: a program
+    // whose path holds "%" is started through env, whose path holds none.
+    if (!entry.command.empty() && entry.command.front().find('%') != std::string::npos)
+        exec = programStarter;
     for (const std::string& argument : entry.command) {
         if (!exec.empty())
             exec += ' ';

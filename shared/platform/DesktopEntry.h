@@ -8,7 +8,9 @@
 // Every value is written as a freedesktop desktop-entry string value, so
 // no text (a description with a line break, say) can add a line or a key.
 // Exec arguments are quoted the way desktop environments split them, and
-// "%" is doubled so that no field code is ever expanded.
+// "%" is doubled so that no field code is ever expanded; a program whose path
+// holds "%" is started through env, since the desktop's loader looks for the
+// program before it reads "%%" as "%".
 
 #include <filesystem>
 #include <string>

@@ -38,6 +38,8 @@ public:
         Silence,       // input is taken, nothing is sent
         LateAnswers,   // everything sent leaves `delayMs` late
         CutLine,       // the line is cut: the port hangs up (from `from` on)
+        LateLink,      // each pause the link takes on the product's clock lasts `delayMs`
+                       // longer, as a thread of a busy machine wakes late
     };
 
     // An answer line for a command line (without its CR); the product sends it

@@ -113,6 +113,17 @@ TEST(PurgillTreeTest, LinkNamedAsTheFolderIsRemovedAsALinkOrWithItsEmptyFolder)
     EXPECT_EQ(plain(), 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(scratch / "link")));
     EXPECT_FALSE(fs::exists(scratch / "empty"));
+
+    // A link through other links (one written relative to its folder) goes
+    // with every one of them: none is left leading nowhere.
+    fs::create_directories(scratch / "elsewhere" / "empty");
+    fs::create_directory_symlink(scratch / "elsewhere" / "empty", scratch / "elsewhere" / "last");
+    fs::create_directory_symlink("elsewhere/last", scratch / "middle");
+    fs::create_directory_symlink(scratch / "middle", scratch / "link");
+    EXPECT_EQ(plain(), 0);
+    for (const char* gone : {"link", "middle", "elsewhere/last", "elsewhere/empty"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(scratch / gone))) << gone;
+    EXPECT_TRUE(fs::exists(scratch / "elsewhere"));
 }
 
 TEST(PurgillTreeTest, DeepTreeIsRemovedWithFewOpenFiles)

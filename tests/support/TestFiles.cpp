@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <system_error>
 
 namespace TestSupport {
@@ -23,7 +23,12 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes)
 std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
+    // The buffer copied whole: a character at a time, the reads of the road
+    // walks' saves cost seconds.
+    std::ostringstream bytes;
+    if (file)
+        bytes << file.rdbuf();
+    return std::move(bytes).str();
 }
 
 }  // namespace TestSupport

@@ -14,15 +14,12 @@ constexpr int kTextIconAbsent = 500;
 constexpr int kFilenameIcon = 431;
 constexpr int kFilenameIconAbsent = 501;
 
-// The text a field holds: the blanks after it are the field's padding
-// (what WriteToImage fills the field with), not the text's; those before it
-// are the text's own.
-Util::String WithoutPadding(std::string_view stored)
+}  // namespace
+
+Util::String CStringItem::WithoutPadding(std::string_view stored)
 {
     return Util::String(stored.substr(0, stored.find_last_not_of(' ') + 1));
 }
-
-}  // namespace
 
 CStringItem::CStringItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element,
                          CItem* parent, CItemType* type, const TemplateInstance* instance)

@@ -3,6 +3,8 @@
 #include "model/items/Item.h"
 #include "model/items/StringItemType.h"
 
+#include <string_view>
+
 // A text setting stored as one 8-bit character per byte, padded with spaces
 // to the length of its fields. CZarsciiItem and CSaneAsciiItem store the same
 // text packed or restricted to printable ASCII.
@@ -27,6 +29,10 @@ public:
 
     // The maximum length of the item's type (unlimited without a text type).
     int32_t GetMaxLength() const;
+    // The text a field holds: the blanks after it are the field's padding
+    // (what WriteToImage fills the field with), not the text's; those before
+    // it are the text's own.
+    static Util::String WithoutPadding(std::string_view stored);
 
 protected:
     // How the kind keeps its text in the image; decides the length check made

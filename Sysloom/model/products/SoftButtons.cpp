@@ -6,6 +6,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
 #include "model/items/Item.h"
+#include "model/items/StringItem.h"
 #include "model/products/MainWindowPages.h"
 #include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
@@ -387,8 +388,7 @@ Util::String CSoftButtons::GetLabel(int source) const
     CItem* label = SourceItem(source, &Entry::label);
     if (!label)
         return {};
-    Util::String text = label->GetText();
-    return text.Trim();
+    return CStringItem::WithoutPadding(label->GetText());
 }
 
 void CSoftButtons::SetLabel(int source, const Util::String& text)
@@ -396,12 +396,13 @@ void CSoftButtons::SetLabel(int source, const Util::String& text)
     CItem* label = SourceItem(source, &Entry::label);
     if (!label)
         return;
-    Util::String trimmed = text;
-    trimmed = trimmed.Trim().Left(kMaxLabelLength);
-    const int width = static_cast<int>(trimmed.size()) * GlyphWidth(ButtonFont::Normal);
+    // A legend's blanks before it are its own, as a packed text's are: only
+    // those after it would be padding.
+    const Util::String caption = CStringItem::WithoutPadding(text).Left(kMaxLabelLength);
+    const int width = static_cast<int>(caption.size()) * GlyphWidth(ButtonFont::Normal);
     sources[static_cast<std::size_t>(source)].justification->SetValue((kCaptionPixels - width) / 2);
     // The label's item pads its field with blanks as it writes it.
-    label->SetText(trimmed);
+    label->SetText(caption);
 }
 
 bool CSoftButtons::IsSourceEnabled(int source) const

@@ -21,8 +21,7 @@ void ReportStep(const IProductLink& link, const Util::String& text)
 {
     if (link.IsCounting())
         return;
-    Util::Printf("%s\n", text.c_str());
-    Util::ReportStatus(text.c_str());
+    Util::ReportStep(text.c_str());
 }
 
 }  // namespace

@@ -31,8 +31,7 @@ void ReportLine(const Util::String& text)
 {
     if (GetProductLink().IsCounting())
         return;
-    Util::Printf("%s\n", text.c_str());
-    Util::ReportStatus(text.c_str());
+    Util::ReportStep(text.c_str());
 }
 
 // Runs the steps twice: first with the link only counting, then for real with
@@ -169,8 +168,8 @@ void CTypeable::RewriteRegion(const std::function<void()>& edit, const std::func
     const auto& region = TypeableData::RegionFor(GetTypeSize() == 2048);
     // From before the erase until everything is written back, a Stop waits:
     // the product is never left erased or half written.
+    // The link tells the erase's wait.
     const StoreHold hold(link);
-    ReportLine("Erasing memory...");
     link.EraseSegments(region.area, Util::Vector<int>{region.segment});
     if (edit)
         edit();

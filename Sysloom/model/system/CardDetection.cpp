@@ -90,7 +90,7 @@ CCardContainer::FoundCards CCardContainer::ReadCardList() const
     ISerialLine& line = GetSerialLine();
     // Up to three questions of two seconds each come before the card list:
     // the user is told what they wait for.
-    Util::Printf("Asking the product for its cards...\n");
+    Util::ReportStep("Asking the product for its cards...");
     for (int attempt = 0; attempt < 3; ++attempt) {
         cancel.ThrowIfCancelled();
         if (line.Command("%%\r", 2000).compare(0, 9, "TEST MODE") == 0)

@@ -46,8 +46,7 @@ QPushButton* AddButton(QWidget* dialog, QVBoxLayout* column, const char* text, i
 
 void ReportOperationLine(const Util::String& text)
 {
-    Util::Printf("%s\n", text.c_str());
-    Util::ReportStatus(text.c_str());
+    Util::ReportStep(text.c_str());
 }
 
 COrletDialog::COrletDialog(CProduct* product, int templateId, QWidget* parent, const char* operationName)
@@ -158,10 +157,12 @@ Util::String COrletDialog::GetPrompt()
         return Util::String::Format("The %s is simulated: nothing goes over a serial port.  When you are ready, "
                                     "click %s.",
                                     productName.c_str(), caption.c_str());
+    // The port in use now: the options may have changed it since this
+    // window took it (the Store page lives as long as the main window).
     return Util::String::Format(
         "Please ensure that a serial cable is connected from %s on your computer to the %s.  When you are ready, "
         "click %s.",
-        port.c_str(), productName.c_str(), caption.c_str());
+        GetModelDocument().GetCommPort().c_str(), productName.c_str(), caption.c_str());
 }
 
 bool COrletDialog::Start(int phase)

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 using namespace MFCUtil;
 
@@ -67,6 +68,14 @@ void ShowError(QWidget* owner, const char* text, const char* caption)
     ShowMessageBox(ShownText(text), QString::fromLatin1(caption), MB_OK | MB_ICONERROR, owner);
 }
 
+// The Store pages the main window holds now: each hears of every store of
+// its product.
+std::vector<CStoreCtrl*>& StorePages()
+{
+    static std::vector<CStoreCtrl*> pages;
+    return pages;
+}
+
 int WriteItemsStep(CAsyncOpDialog* dialog, int)
 {
     if (CProduct* product = static_cast<COrletDialog*>(dialog)->GetProduct())
@@ -105,6 +114,16 @@ bool CStoreDialog::Start(int phase)
     if (!CheckBeforeStore())
         return false;
     return CFetchStoreDialog::Start(phase);
+}
+
+void CStoreDialog::OnFinished()
+{
+    CFetchStoreDialog::OnFinished();
+    // An error of this store, not one of any other window since.
+    const bool failed = GetWorstReportLevel() == 2;
+    for (CStoreCtrl* page : StorePages())
+        if (page->GetProduct() == GetProduct())
+            page->NoteStore(failed);
 }
 
 bool CStoreDialog::CheckBeforeStore()
@@ -202,8 +221,14 @@ void CStoreDialog::StoreSettings()
 }
 
 CStoreCtrl::CStoreCtrl(CProduct* product, QWidget* mainWindow)
-    : CStoreDialog(product, mainWindow, IDD_STORE_PAGE), CPropertyPageInfo(this, product), errorsAtStart(Util::GetReportCounts().errors)
+    : CStoreDialog(product, mainWindow, IDD_STORE_PAGE), CPropertyPageInfo(this, product)
 {
+    StorePages().push_back(this);
+}
+
+CStoreCtrl::~CStoreCtrl()
+{
+    std::erase(StorePages(), this);
 }
 
 Util::String CStoreCtrl::GetInfoText() const
@@ -249,26 +274,17 @@ bool CStoreCtrl::OnLeave(int direction)
         MessageBoxNoRemind("You have not yet performed a successful store.\nAre you sure you wish to proceed?",
                            "Proceed without Storing?", style) != IDYES)
         return false;
-    if (Util::GetReportCounts().errors != errorsAtStart &&
+    if (lastStoreFailed &&
         MessageBoxNoRemind("The last store did not complete successfully.\nAre you sure you wish to proceed?",
                            "Proceed after Failed Store?", style) != IDYES)
         return false;
     return true;
 }
 
-bool CStoreCtrl::Start(int phase)
+void CStoreCtrl::NoteStore(bool failed)
 {
-    const unsigned errorsBefore = Util::GetReportCounts().errors;
-    if (!CStoreDialog::Start(phase))
-        return false;
-    errorsAtStart = errorsBefore;
-    return true;
-}
-
-void CStoreCtrl::OnFinished()
-{
-    CStoreDialog::OnFinished();
     stored = true;
+    lastStoreFailed = failed;
 }
 
 #include "moc_StoreDialog.cpp"

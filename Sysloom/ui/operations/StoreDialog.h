@@ -16,6 +16,8 @@ public:
 
     // Refused while the checks before a store fail.
     bool Start(int phase) override;
+    // Tells the Store pages of the product how the store went.
+    void OnFinished() override;
     const Util::String& GetStoreLabel() const { return storeLabel; }
     // How long a product may take to answer again after the reset that ends a store.
     static constexpr int kResetTimeoutMs = 20000;
@@ -40,6 +42,7 @@ class CStoreCtrl : public CStoreDialog, public CPropertyPageInfo {
     Q_OBJECT
 public:
     CStoreCtrl(CProduct* product, QWidget* mainWindow);
+    ~CStoreCtrl() override;
 
     Util::String GetInfoText() const override;
     Util::String GetTitle() const override;
@@ -51,11 +54,12 @@ public:
     bool OnEnter(int direction) override;
     // Whether the page may be left; never while its store runs.
     bool OnLeave(int direction) override;
-    bool Start(int phase) override;
-    void OnFinished() override;
+    // A store of the page's product has ended, on this page or in another
+    // window (File > Store): the page judges by the last one.
+    void NoteStore(bool failed);
     bool HasStored() const { return stored; }
 
 private:
     bool stored = false;
-    unsigned errorsAtStart;
+    bool lastStoreFailed = false;
 };

@@ -55,12 +55,6 @@ constexpr int buildWindow = 2;
 // measurement takes.
 constexpr int openingStoreShare = 10;
 
-void StatusLine(const char* text)
-{
-    Util::Printf("%s\n", text);
-    Util::ReportStatus(text);
-}
-
 // The (layout, channel) pairs measured once: a channel an earlier layout
 // shares is measured only there.
 int CountMeasuredPairs(const ChannelSelection* selection)
@@ -734,7 +728,7 @@ void CMeasurementsView::RunOperation()
     CConfigDoc* doc = CConfigDoc::GetCurrent();
     const bool reset = doc && doc->IsRoomCorrectionReset();
     auto resetProduct = [&] {
-        StatusLine("Resetting product...");
+        Util::ReportStep("Resetting product...");
         // Closing leaves maintenance mode with its long wait.
         GetProductLink().CloseLink(false);
         GetModelDocument().ConnectToProduct(product, "", true);
@@ -757,7 +751,7 @@ void CMeasurementsView::RunOperation()
         GetModelDocument().ConnectToProduct(product, "", true);
         if (reset && product)
             storeFirst([&] {
-                StatusLine("Storing...");
+                Util::ReportStep("Storing...");
                 product->Store(100);
                 resetProduct();
             });
@@ -771,7 +765,7 @@ void CMeasurementsView::RunOperation()
         if (reset && product)
             storeFirst([&] {
                 OnUiThread([product] { WriteItemValuesToImage(*product); });
-                StatusLine("Storing...");
+                Util::ReportStep("Storing...");
                 if (auto* types = dynamic_cast<CTypeable*>(product)) {
                     types->ReadTypeDirectory(nullptr, nullptr);
                     types->WriteUserType(-1, types->GetTypeName(types->GetStoredCount()), 10);
@@ -788,7 +782,7 @@ void CMeasurementsView::RunOperation()
                 profile = CProfile::Create(layout, CProfile::MakeUniqueName("Profile"));
                 unfinishedProfile = profile;
             });
-            StatusLine("Building filters...");
+            Util::ReportStep("Building filters...");
             if (!BuildProfile(*profile, layout, -1.0))
                 OnUiThread([this, profile] {
                     unfinishedProfile = nullptr;
@@ -816,7 +810,7 @@ void CMeasurementsView::RunOperation()
     case OP_REBUILD: {
         const std::vector<CProfile*> made = AutomaticProfiles();
         for (std::size_t layout = 0; layout < made.size(); ++layout) {
-            StatusLine("Re-building filters...");
+            Util::ReportStep("Re-building filters...");
             if (!BuildProfile(*made[layout], int(layout), -1.0))
                 OnUiThread([profile = made[layout]] { delete profile; });
         }

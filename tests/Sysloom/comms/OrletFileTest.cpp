@@ -21,7 +21,9 @@
 #include <filesystem>
 #include <functional>
 #include <numeric>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,22 @@ struct Maintained {
     BootLoader loader;
     COrletFile link;
 };
+
+// The warnings the link's close reports; the close itself never throws.
+std::vector<std::string> WarningsOfClose(COrletFile& link)
+{
+    struct Warnings : Util::Stream {
+        std::vector<std::string> kept;
+        void Report(const char* text, int level) override
+        {
+            if (level == LEVEL_WARNING)
+                kept.push_back(text);
+        }
+    } warnings;
+    const Util::PushCurrentStream reports(warnings);
+    EXPECT_NO_THROW(link.Close(false));
+    return warnings.kept;
+}
 
 std::vector<unsigned char> Pattern(int count, int seed)
 {
@@ -90,29 +108,60 @@ TEST(MaintenanceProtocol, WritesAndReadsBackAnAreaAtTheTransferRateAfterEntering
     EXPECT_EQ(setup.link.GetMode(), COrletFile::normalMode);
 }
 
+// Each probe group's boot loader shows itself at its own pace (the prompt
+// group's "." 2.1 s after its DC4, its challenge 0.6 s later), and the link
+// finds it there, also when its thread wakes 50 ms late from every pause it
+// takes: the pause after the reset then ends after the prompt has come, and
+// the probe after the challenge has.
 TEST(MaintenanceProtocol, EachProbeGroupFindsCommandModeAfterTheReset)
 {
+    using Fault = TestSupport::SimulatedProduct::Fault;
     struct Case {
         const char* identity;
         BootLoader::Probe probe;
     };
-    for (const Case& c : {Case{"KLV-25\rS/N 1", BootLoader::Probe::Prompt}, Case{"KLV-55\rS/N 1", BootLoader::Probe::Bn0},
-                          Case{"KLV-30\rS/N 1", BootLoader::Probe::Identify}}) {
-        SCOPED_TRACE(c.identity);
-        BootLoader::Options options;
-        options.probe = c.probe;
-        options.idAnswer = std::string(c.identity).substr(0, 6);
-        Maintained setup(options, c.identity);
-        std::int64_t start = setup.product.Now();
-        ASSERT_EQ(FailureOf([&] { setup.link.EnterMaintenanceMode(); }), "(no failure)");
-        EXPECT_EQ(setup.link.GetMode(), COrletFile::maintenanceMode);
-        EXPECT_EQ(setup.CommandNumbers(), std::vector<int>{4});
-        // The reset's 2 s pause and at least one 500 ms probe turn, well short
-        // of the 20 s limit.
-        std::int64_t elapsed = setup.product.Now() - start;
-        EXPECT_GT(elapsed, 2 * second + second / 2);
-        EXPECT_LT(elapsed, 6 * second);
-    }
+    for (const int lateMs : {0, 50})
+        for (const Case& c : {Case{"KLV-25\rS/N 1", BootLoader::Probe::Prompt}, Case{"KLV-55\rS/N 1", BootLoader::Probe::Bn0},
+                              Case{"KLV-30\rS/N 1", BootLoader::Probe::Identify}}) {
+            SCOPED_TRACE(std::string(c.identity) + ", late by " + std::to_string(lateMs) + " ms");
+            BootLoader::Options options;
+            options.probe = c.probe;
+            options.idAnswer = std::string(c.identity).substr(0, 6);
+            Maintained setup(options, c.identity);
+            if (lateMs)
+                setup.product.InjectFault(Fault::LateLink, setup.product.Now(), TestSupport::SimulatedProduct::never,
+                                          lateMs);
+            std::int64_t start = setup.product.Now();
+            ASSERT_EQ(FailureOf([&] { setup.link.EnterMaintenanceMode(); }), "(no failure)");
+            EXPECT_EQ(setup.link.GetMode(), COrletFile::maintenanceMode);
+            EXPECT_EQ(setup.CommandNumbers(), std::vector<int>{4});
+            if (lateMs)
+                continue;
+            // The reset's 2 s pause and at least one 500 ms probe turn, well
+            // short of the 20 s limit.
+            std::int64_t elapsed = setup.product.Now() - start;
+            EXPECT_GT(elapsed, 2 * second + second / 2);
+            EXPECT_LT(elapsed, 6 * second);
+        }
+}
+
+// A boot loader that answers the spray and then never shows itself as the
+// model's probe looks for it: the entry fails with what happened, and the
+// close, which has no challenge to answer, sends nothing and says that the
+// product did not enter its maintenance mode.
+TEST(MaintenanceProtocol, AProductThatDoesNotAnswerAfterItsResetIsToldAsNotEntered)
+{
+    BootLoader::Options options;
+    options.probe = BootLoader::Probe::Prompt;  // the model's probe asks "ID"
+    Maintained setup(options);
+    EXPECT_EQ(FailureOf([&] { setup.link.EnterMaintenanceMode(); }),
+              "The product did not answer after its reset into maintenance mode.");
+    EXPECT_EQ(setup.CommandNumbers(), std::vector<int>{});
+    const std::vector<std::string> warnings = WarningsOfClose(setup.link);
+    EXPECT_EQ(setup.CommandNumbers(), std::vector<int>{}) << "a command went to a product that gave no challenge";
+    EXPECT_EQ(warnings, std::vector<std::string>{"The product did not enter its maintenance mode and may not "
+                                                      "respond. Turn the power to the product off and on again, wait "
+                                                      "until the front panel is blank, and then retry."});
 }
 
 TEST(MaintenanceProtocol, ProductErrorCodesBecomeSentences)
@@ -403,35 +452,39 @@ TEST(MaintenanceProtocol, CloseNeverThrowsEvenWhenTheProductFallsSilent)
 
 // Closing the link brings a product it left in its boot loader back (command
 // 5) and tells the user when the product does not come back; a product that
-// never went gets nothing and the user is told nothing, and one that has just
-// let a whole time-out pass in silence is told at once.
+// never went gets nothing and the user is told nothing, and one that went
+// into its boot loader and never answered there is told at once that it did
+// not enter its maintenance mode.
 TEST(MaintenanceProtocol, CloseBringsBackWhatEnteredTheBootLoaderAndTellsWhenItDoesNotReturn)
 {
     using Fault = TestSupport::SimulatedProduct::Fault;
     const std::string notBack =
         "The product did not return from its maintenance mode and may not respond. Turn the power to the product "
         "off and on again, wait until the front panel is blank, and then retry.";
+    const std::string notEntered =
+        "The product did not enter its maintenance mode and may not respond. Turn the power to the product off and "
+        "on again, wait until the front panel is blank, and then retry.";
     const struct {
         const char* name;
         std::function<void(Maintained&)> leave;  // how the product is left before the close
         bool commandFive;                        // the close sends command 5
-        bool told;                               // and tells the user that it did not return
+        std::string told;                        // the warning that tells the user where it is, if any
     } cases[] = {
         {"in maintenance mode, back after command 5", [](Maintained& setup) { setup.link.EnterMaintenanceMode(); },
-         true, false},
+         true, ""},
         {"in maintenance mode, silent after command 5",
          [](Maintained& setup) {
              setup.link.EnterMaintenanceMode();
              setup.loader.GetFaults()->silentAfterLeave = true;
          },
-         true, true},
-        // Silent for the identity's whole time-out: not asked again.
+         true, notBack},
+        // It gave no challenge that command 5 could answer.
         {"reset answered, its identity never came",
          [](Maintained& setup) {
              setup.loader.GetFaults()->withheldIdentities = 1;
              EXPECT_NE(FailureOf([&] { setup.link.EnterMaintenanceMode(); }), "(no failure)");
          },
-         false, true},
+         false, notEntered},
         {"back from an earlier reset, the next reset's line refused",
          [](Maintained& setup) {
              setup.link.EnterMaintenanceMode();
@@ -440,30 +493,18 @@ TEST(MaintenanceProtocol, CloseBringsBackWhatEnteredTheBootLoaderAndTellsWhenItD
              EXPECT_EQ(FailureOf([&] { setup.link.EnterMaintenanceMode(); }), "Error executing \"!Z\" command.");
              setup.product.ClearFaults();
          },
-         false, false},
+         false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Maintained setup;
         c.leave(setup);
         const std::size_t before = setup.loader.Commands().size();
-        // The warnings the close reports.
-        struct Warnings : Util::Stream {
-            std::vector<std::string> kept;
-            void Report(const char* text, int level) override
-            {
-                if (level == LEVEL_WARNING)
-                    kept.push_back(text);
-            }
-        } warnings;
-        {
-            const Util::PushCurrentStream reports(warnings);
-            EXPECT_NO_THROW(setup.link.Close(false));
-        }
+        const std::vector<std::string> warnings = WarningsOfClose(setup.link);
         const std::vector<int> numbers = setup.CommandNumbers();
         EXPECT_EQ(std::vector<int>(numbers.begin() + long(before), numbers.end()),
                   c.commandFive ? std::vector<int>{5} : std::vector<int>{});
-        EXPECT_EQ(warnings.kept, c.told ? std::vector<std::string>{notBack} : std::vector<std::string>{});
+        EXPECT_EQ(warnings, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
         EXPECT_FALSE(setup.link.IsOpen());
     }
 }

@@ -44,6 +44,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <thread>
 #include <initializer_list>
 #include <utility>
 #include <iterator>
@@ -53,7 +54,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -151,6 +154,17 @@ protected:
         EXPECT_EQ(progress->GetDialog()->GetWorstReportLevel(), 0);
     }
 
+    // A fresh start of the package's setup that installs into a folder of the
+    // user's that holds files (the page's "not empty" answered Ignore).
+    void InstallIntoTheUsersFolder(const fs::path& source, const fs::path& users)
+    {
+        app.mode = CSetupEngine::MODE_INSTALL;
+        app.installFolder.clear();
+        Setup::ResetComponentTrees();
+        MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDIGNORE);
+        InstallThroughWizard(source, users);
+        sheet.reset();
+    }
     // Notes what the sandbox holds, then installs the package through the
     // wizard, as a user does on a fresh system.
     void InstallOnAFreshSystem(const fs::path& source)
@@ -531,7 +545,7 @@ void ExpectRecordsNameTheFolder(const fs::path& installed, const fs::path& entri
     for (const auto& entry : fs::directory_iterator(entries)) {
         if (entry.path().extension() != ".desktop")
             continue;
-        const std::vector<std::string> command = SetupTest::ExecOf(entry.path());
+        const std::vector<std::string> command = SetupTest::ProgramCommand(SetupTest::ExecOf(entry.path()));
         ASSERT_FALSE(command.empty()) << entry.path();
         // The desktop's opener opens what the entry names.
         const std::string started = command.front() == "xdg-open" && command.size() > 1 ? command[1] : command.front();
@@ -653,9 +667,176 @@ TEST_F(InstallThroughWizardTest, TheRemovalLeavesTheUsersFilesAndEmptyFoldersInT
     EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
 }
 
-// The folder typed on the page is a link to an empty folder of the user's:
-// the removal through the entry takes every installed file, and the folder
-// and the link once emptied, as it takes any installation folder.
+// Files of the user's, as paths and what they hold.
+using UsersFiles = std::vector<std::pair<fs::path, std::string>>;
+
+UsersFiles WriteUsersFiles(const fs::path& folder, const std::vector<std::pair<std::string, std::string>>& files)
+{
+    UsersFiles written;
+    for (const auto& [name, text] : files) {
+        TestFiles::WriteText(folder / name, text);
+        written.emplace_back(folder / name, text);
+    }
+    return written;
+}
+
+void ExpectUsersFiles(const UsersFiles& files)
+{
+    for (const auto& [file, text] : files)
+        EXPECT_EQ(TestFiles::ReadText(file), text) << file;
+}
+
+// A folder of the user's holding files named like installation records, each
+// listing files of the user's, is installed into (the page's "not empty"
+// answered Ignore); after the installation the user puts in more. Removed
+// through the menu entry, by "setup -u", and by "setup -u" once the records
+// were deleted by hand: every file of the user's stays and is named on the
+// last page, and setup ends with 1. Without the records the installation's
+// files stay too, named, and the page says why.
+TEST_F(InstallThroughWizardTest, TheUsersFilesNamedLikeRecordsStayAndAreNamed)
+{
+    const fs::path source = MakePackage();
+    fs::copy_file(SETUP_CLICKED_THROUGH, source / "setup", fs::copy_options::overwrite_existing);
+    folders = MakeTheSystemsFolders();
+    const fs::path users = folders.programFiles / "mine";
+    enum class Way { entry, command, recordsDeleted };
+    for (const Way way : {Way::entry, Way::command, Way::recordsDeleted}) {
+        SCOPED_TRACE(way == Way::entry ? "the menu entry" : way == Way::command ? "setup -u" : "records deleted");
+        UsersFiles files = WriteUsersFiles(users, {{"packing/photo1.jpg", "photo one"},
+                                                   {"packing/photo2.jpg", "photo two"},
+                                                   {"packing/manifest.txt", "photo1.jpg\nphoto2.jpg\n"},
+                                                   {"app/META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n"},
+                                                   {"web/manifest.json", "{\"start_url\": \"index.html\"}"}});
+        InstallIntoTheUsersFolder(source, users);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(fs::exists(users / "bin/hello"));
+        const UsersFiles later = WriteUsersFiles(
+            users, {{"mine/a.txt", "a"},
+                    {"mine/b.txt", "b"},
+                    {"mine/Manifest of my scans.txt", (users / "mine/a.txt").string() + "\r\n" +
+                                                          (users / "mine/b.txt").string() + "\r\n"}});
+        files.insert(files.end(), later.begin(), later.end());
+
+        std::string said;
+        const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (way == Way::entry) {
+            EXPECT_EQ(SetupTest::RemoveThroughTheRemoveEntry(folders.applications / "Orvane", users, environment, &said),
+                      1);
+        } else {
+            if (way == Way::recordsDeleted)
+                fs::remove(users / Setup::recordFileName);
+            EXPECT_EQ(SetupTest::RunSetup(users / "setup", {"-u"}, TestSupport::SandboxPath(), environment, {}, &said),
+                      1);
+        }
+        ExpectUsersFiles(files);
+        for (const char* named : {"app", "mine", "packing", "web"})
+            EXPECT_NE(said.find((users / named).string()), std::string::npos) << named << " is not named:\n" << said;
+        if (way == Way::recordsDeleted) {
+            EXPECT_TRUE(fs::exists(users / "bin/hello"));
+            EXPECT_NE(said.find("no installation record was found in " + users.string()), std::string::npos) << said;
+        } else {
+            for (const char* installed : {"bin", "doc", "setup", "Purgill", "Manifest.txt"})
+                EXPECT_FALSE(fs::exists(users / installed)) << installed;
+        }
+        EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
+        fs::remove_all(users);
+    }
+}
+
+// A removal stopped part-way, by a signal (the system's services are
+// refreshed through a stand-in that sends it, once the menu's entries have
+// gone and before any file has) or by the window's close (answered Yes to
+// stopping), then run again by "setup -u": the second run says the first
+// stopped and finishes its work, the installation's files go and every file
+// of the user's stays, and the sandbox ends as it began.
+TEST_F(InstallThroughWizardTest, ARemovalStoppedPartWayIsFinishedByTheNextRun)
+{
+    const fs::path source = MakePackage();
+    fs::copy_file(SETUP_CLICKED_THROUGH, source / "setup", fs::copy_options::overwrite_existing);
+    folders = MakeTheSystemsFolders();
+    const fs::path sandbox = TestSupport::SandboxPath();
+    // systemctl runs only where systemd does; in the sandbox only a stand-in does.
+    fs::create_directories(sandbox / "run/systemd/system");
+    fs::create_directories(sandbox / "bin");
+    const fs::path standIn = sandbox / "bin/systemctl";
+    const fs::path users = folders.programFiles / "mine";
+    const fs::path entries = folders.applications / "Orvane";
+    enum class Stop { signal, close };
+    for (const Stop stop : {Stop::signal, Stop::close}) {
+        SCOPED_TRACE(stop == Stop::signal ? "SIGTERM" : "the window's close");
+        const UsersFiles files = WriteUsersFiles(users, {{"f.txt", "the user's own"},
+                                                         {"a/b/c/d/deep.txt", "deep"},
+                                                         {"notes/Manifest.txt", "f.txt\n"}});
+        before = SandboxListing(unlisted);
+        InstallIntoTheUsersFolder(source, users);
+        ASSERT_FALSE(HasFatalFailure());
+
+        if (stop == Stop::signal) {
+            TestFiles::WriteText(standIn, "#!/bin/sh\nrm -f \"$0\"\nkill -TERM $PPID\n");
+            fs::permissions(standIn, fs::perms::owner_all);
+            EXPECT_EQ(SetupTest::RemoveThroughTheRemoveEntry(entries, users), -1) << "setup was not stopped";
+        } else {
+            const fs::path reached = sandbox / "reached";
+            const fs::path release = sandbox / "release";
+            ASSERT_EQ(::mkfifo(release.c_str(), 0600), 0);
+            TestFiles::WriteText(standIn, "#!/bin/sh\nrm -f \"$0\"\n: > \"" + reached.string() + "\"\nread line < \"" +
+                                              release.string() + "\"\n");
+            fs::permissions(standIn, fs::perms::owner_all);
+            app.FindInstallation();
+            ASSERT_EQ(app.installFolder, users.string());
+            app.mode = CSetupEngine::MODE_REMOVE;
+            app.startAtOnce = true;
+            sheet = std::make_unique<CSetupSheet>("");
+            sheet->SetWizardMode();
+            CSetupApp::AddPages(*sheet, app.PagesForMode());
+            std::thread releaser;
+            MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDOK, [&](QWidget* window) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(reached); }, 60000));
+                auto* progress = dynamic_cast<CInstallProgressPage*>(sheet->GetActivePage());
+                ASSERT_NE(progress, nullptr);
+                // The services' refresh goes on once the stop has been asked for.
+                releaser = std::thread([token = progress->GetDialog()->GetCancelToken(), release] {
+                    token->WaitUntil([] { return false; }, std::chrono::minutes(2));
+                    ::close(::open(release.c_str(), O_WRONLY | O_NONBLOCK));
+                });
+                MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);
+                window->close();
+            });
+            EXPECT_EQ(sheet->DoModal(), MFCUtil::IDCANCEL) << "the close did not end the wizard";
+            if (releaser.joinable())
+                releaser.join();
+            EXPECT_EQ(Asked().back(), "Installation Program|Are you sure you wish to cancel the uninstallation?");
+            EXPECT_TRUE(app.runStopped);
+            EXPECT_EQ(app.exitStatus, 1);
+            sheet.reset();
+            fs::remove(reached);
+            fs::remove(release);
+        }
+        EXPECT_FALSE(fs::exists(standIn)) << "the removal did not get as far as the services";
+        EXPECT_FALSE(fs::exists(entries)) << "the menu's entries went first";
+        EXPECT_TRUE(fs::exists(users / "bin/hello")) << "the stop came before the files";
+        ExpectUsersFiles(files);
+
+        std::string said;
+        EXPECT_EQ(SetupTest::RunSetup(users / "setup", {"-u"}, users, QProcessEnvironment::systemEnvironment(), {},
+                                      &said),
+                  1)
+            << said;
+        EXPECT_NE(said.find("An earlier removal of the software from " + users.string() +
+                            " was stopped before it finished; this removal completes it."),
+                  std::string::npos)
+            << said;
+        ExpectUsersFiles(files);
+        EXPECT_EQ(SandboxListing(unlisted), SetupTest::WithoutTheMakersKeys(before)) << SetupTest::Describe(unlisted);
+        EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
+        fs::remove_all(users);
+    }
+}
+
+// The folder typed on the page is a link to an empty folder of the user's,
+// or a link to a link to it: the removal through the entry takes every
+// installed file, and the folder and every link to it once emptied, as it
+// takes any installation folder: no link is left leading nowhere.
 TEST_F(InstallThroughWizardTest, AFolderReachedThroughALinkIsRemovedWhole)
 {
     const fs::path source = MakePackage();
@@ -663,18 +844,32 @@ TEST_F(InstallThroughWizardTest, AFolderReachedThroughALinkIsRemovedWhole)
     before = SandboxListing(unlisted);
     const fs::path real = folders.programFiles / "elsewhere";
     const fs::path link = folders.programFiles / "Orvane";
-    fs::create_directories(real);
-    fs::create_directory_symlink(real, link);
-    InstallThroughWizard(source, link);
-    ASSERT_FALSE(HasFatalFailure());
-    sheet.reset();
-    ASSERT_TRUE(fs::exists(real / "bin" / "hello"));
+    const fs::path middle = folders.programFiles / "middle";
+    for (const bool throughAnother : {false, true}) {
+        SCOPED_TRACE(throughAnother ? "a link to a link" : "a link");
+        fs::create_directories(real);
+        if (throughAnother)
+            fs::create_directory_symlink(real, middle);
+        fs::create_directory_symlink(throughAnother ? middle : real, link);
+        app.mode = CSetupEngine::MODE_INSTALL;
+        app.installFolder.clear();
+        Setup::ResetComponentTrees();
+        InstallThroughWizard(source, link);
+        ASSERT_FALSE(HasFatalFailure());
+        sheet.reset();
+        ASSERT_TRUE(fs::exists(real / "bin" / "hello"));
 
-    EXPECT_EQ(SetupTest::RemoveThroughTheRemoveEntry(folders.applications / "Orvane", link), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(fs::symlink_status(link)) && !fs::exists(real); }, 30000))
-        << "the folder remover took the link and its folder: " << TestFiles::Listing(real);
-    EXPECT_EQ(SandboxListing(unlisted), SetupTest::WithoutTheMakersKeys(before)) << SetupTest::Describe(unlisted);
-    EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
+        EXPECT_EQ(SetupTest::RemoveThroughTheRemoveEntry(folders.applications / "Orvane", link), 0);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !fs::exists(fs::symlink_status(link)) && !fs::exists(fs::symlink_status(middle)) &&
+                       !fs::exists(real);
+            },
+            30000))
+            << "the folder remover took the links and their folder: " << TestFiles::Listing(real);
+        EXPECT_EQ(SandboxListing(unlisted), SetupTest::WithoutTheMakersKeys(before)) << SetupTest::Describe(unlisted);
+        EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
+    }
 }
 
 // A folder, owner and organisation holding a macro's name are written as
@@ -792,3 +987,4 @@ TEST_F(InstallThroughWizardTest, DownloadsOfKilledChecksGoWithTheRemoval)
 }
 
 }  // namespace
+

@@ -50,28 +50,39 @@ std::unique_ptr<QProcess> StartSetup(const fs::path& program, const std::vector<
 }
 
 int RunSetup(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& workingFolder,
-             const QProcessEnvironment& environment, const std::function<void()>& inChild)
+             const QProcessEnvironment& environment, const std::function<void()>& inChild, std::string* said)
 {
-    const std::unique_ptr<QProcess> setup = StartSetup(program, arguments, workingFolder, environment, inChild);
-    if (!setup->waitForFinished(120000)) {
+    const std::unique_ptr<QProcess> setup =
+        StartSetup(program, arguments, workingFolder, environment, inChild,
+                   said ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
+    const bool ended = setup->waitForFinished(120000);
+    if (!ended) {
         setup->kill();
         setup->waitForFinished();
-        return -1;
     }
-    return setup->exitStatus() == QProcess::NormalExit ? setup->exitCode() : -1;
+    if (said)
+        *said = setup->readAllStandardOutput().toStdString();
+    return ended && setup->exitStatus() == QProcess::NormalExit ? setup->exitCode() : -1;
+}
+
+std::vector<std::string> ProgramCommand(std::vector<std::string> command)
+{
+    if (!command.empty() && command.front() == "env")
+        command.erase(command.begin());
+    return command;
 }
 
 int RemoveThroughTheRemoveEntry(const fs::path& entries, const fs::path& installed,
-                                const QProcessEnvironment& environment)
+                                const QProcessEnvironment& environment, std::string* said)
 {
     const fs::path entry = entries / Platform::DesktopEntryFileName(Setup::removeEntryName);
-    const std::vector<std::string> command = ExecOf(entry);
+    const std::vector<std::string> command = ProgramCommand(ExecOf(entry));
     EXPECT_EQ(command, (std::vector<std::string>{(installed / "setup").string(), "-u"}));
     EXPECT_EQ(PathOf(entry), installed);
     if (command.empty())
         return -1;
     fs::copy_file(SETUP_CLICKED_THROUGH, command[0], fs::copy_options::overwrite_existing);
-    return RunSetup(command[0], {command.begin() + 1, command.end()}, PathOf(entry), environment);
+    return RunSetup(command[0], {command.begin() + 1, command.end()}, PathOf(entry), environment, {}, said);
 }
 
 }  // namespace SetupTest

@@ -30,9 +30,12 @@ std::unique_ptr<QProcess> StartSetup(const std::filesystem::path& program, const
                                      const QProcessEnvironment& environment,
                                      const std::function<void()>& inChild = {},
                                      QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels);
+// said, when given, gets what setup wrote on standard output: the
+// clicked-through setup writes there what its user reads (each progress
+// page's lines, the last page's text).
 int RunSetup(const std::filesystem::path& program, const std::vector<std::string>& arguments,
              const std::filesystem::path& workingFolder, const QProcessEnvironment& environment,
-             const std::function<void()>& inChild = {});
+             const std::function<void()>& inChild = {}, std::string* said = nullptr);
 
 // Removes the installation in installed through its "Remove" entry as the
 // desktop starts it: its command in its working folder (Path=), with setup's
@@ -40,6 +43,10 @@ int RunSetup(const std::filesystem::path& program, const std::vector<std::string
 // through one). Returns setup's exit status (-1 when it did not end); the
 // folder remover may still be at work.
 int RemoveThroughTheRemoveEntry(const std::filesystem::path& entries, const std::filesystem::path& installed,
-                                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+                                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                                std::string* said = nullptr);
+// The program an entry's command starts: its first word, or the one after
+// "env" when the entry starts the program through env.
+std::vector<std::string> ProgramCommand(std::vector<std::string> command);
 
 }  // namespace SetupTest

@@ -519,6 +519,7 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
     LoadRunnable(folder);
     app.installFolder = folder.c_str();
     const std::string stays = (folder / "stays.txt").string();
+    const std::string emptied = (folder / "empty folder").string();
     const std::vector<Util::String> damaged = {"Failed to download pack.zip from the Orvane web site update area.\n"
                                                "The downloaded file is damaged: its SHA-256 digest does not match."};
     const std::string kept = (folder / "applications").string();
@@ -535,6 +536,8 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         bool changed = false;
         std::vector<Util::String> keptForOthers = {};
         std::vector<Util::String> setupNoteKept = {};
+        bool recordMissing = false;
+        bool stopped = false;
     } cases[] = {
         {CSetupEngine::MODE_REMOVE, false, 0, {}, "The components have been successfully removed from your computer."},
         {CSetupEngine::MODE_INSTALL, true, 0, {}, "A reboot is required to complete the installation."},
@@ -558,12 +561,24 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
          "The removal did not complete: some components could not be removed:\nCannot remove y.\nRun setup again to "
          "remove them.\n\nThese stay on your computer:\n" + stays + "\n" + folder.string(),
          false, {"Cannot remove y."}},
-        // Every file setup installed went: what stays is the user's own.
-        {CSetupEngine::MODE_REMOVE, false, 1, {stays},
+        // Every file setup installed went: what stays is the user's own, a
+        // file, an empty folder or a folder holding the user's files.
+        {CSetupEngine::MODE_REMOVE, false, 1, {stays, emptied},
          "The components have been removed from your computer. These stay in " + folder.string() +
-             " because they hold files that setup did not install; remove them yourself if you no longer need "
-             "them:\n" + stays,
+             " because setup did not install them, or did not install what they hold; remove them yourself if you "
+             "no longer need them:\n" + stays + "\n" + emptied,
          true},
+        // No record: no file of the folder was removed.
+        {CSetupEngine::MODE_REMOVE, false, 1, {stays},
+         "The components' menu entries and settings have been removed from your computer, but no installation "
+         "record was found in " + folder.string() + ", so none of the files there were removed: setup cannot tell "
+         "its own from others. These stay; remove them yourself if you no longer need them:\n" + stays,
+         false, {}, false, {}, {}, true},
+        // Stopped part-way: the next removal finishes it.
+        {CSetupEngine::MODE_REMOVE, false, 2, {},
+         "The removal was stopped before it finished; what it removed is gone.\nRun it again to complete it: setup -u "
+         "in " + folder.string() + ".",
+         false, {}, false, {}, {}, false, true},
         {CSetupEngine::MODE_REMOVE, false, 1, {folder.string()},
          "The components have been removed from your computer, but their folder " + folder.string() +
              " stays; remove it yourself.",
@@ -586,6 +601,8 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         app.installationChanged = test.changed;
         app.keptForOthers = test.keptForOthers;
         app.setupNoteKept = test.setupNoteKept;
+        app.recordMissing = test.recordMissing;
+        app.runStopped = test.stopped;
         auto* finish = new CFinishPage(nullptr);
         Open({finish});
         const std::string text =

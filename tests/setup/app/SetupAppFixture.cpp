@@ -61,6 +61,7 @@ void SetupAppTest::SetUp()
     fresh.setupNoteKept.clear();
     fresh.handedOver = false;
     fresh.softwareRemoved = false;
+    fresh.recordMissing = false;
     fresh.installationChanged = false;
     fresh.saveSettingsOnExit = true;
     fresh.startArguments.clear();

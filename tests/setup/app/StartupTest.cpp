@@ -10,6 +10,7 @@
 #include "setup/app/Elevation.h"
 #include "platform/Clock.h"
 #include "setup/engine/InstallInfo.h"
+#include "setup/engine/InstallRecord.h"
 #include "setup/net/UpdateServer.h"
 #include "setup/wizard/SetupSheet.h"
 #include "setup/wizard/StartWindow.h"
@@ -709,25 +710,32 @@ TEST_F(StartupTest, RemovalWithoutAnEntryWorksOnlyOnAFolderWithARecord)
         bool usualExists;
         bool usualRecord;
         std::string expected;  // empty: nothing is installed
+        const char* ownList = "Manifest.txt";  // a list beside setup, when ownRecord
+        bool ownMarked = true;
     } cases[] = {
         {"nothing anywhere", false, false, false, ""},
         {"an empty default folder", false, true, false, ""},
         {"a record in the default folder", false, true, true, usual.string()},
         {"a record beside setup", true, true, true, own.string()},
+        // A list of the user's beside setup is no record.
+        {"a user's manifest beside setup", true, false, false, "", "manifest.txt"},
+        {"a user's Manifest.txt beside setup", true, false, false, "", "Manifest.txt", false},
     };
+    const std::string mark = std::string(CInstallRecord::kMarkLine) + "\r\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(usual);
-        fs::remove(own / "Manifest.txt");
+        for (const char* list : {"Manifest.txt", "manifest.txt"})
+            fs::remove(own / list);
         TestSupport::WriteFile(own / "setup", "program");
         if (c.ownRecord)
-            TestSupport::WriteFile(own / "Manifest.txt", "setup\n");
+            TestSupport::WriteFile(own / c.ownList, (c.ownMarked ? mark : "") + "setup\n");
         if (c.usualExists) {
             fs::create_directories(usual);
             TestSupport::WriteFile(usual / "Sysloom", "program");
         }
         if (c.usualRecord)
-            TestSupport::WriteFile(usual / "Manifest.txt", "Sysloom\n");
+            TestSupport::WriteFile(usual / "Manifest.txt", mark + "Sysloom\n");
         Arguments arguments({"-u"});
         app.ownProgram = (own / "setup").c_str();
         app.FindInstallation();

@@ -313,6 +313,9 @@ TEST_F(FolderPageTest, RefusalsKeepTheWizardOnThePage)
     const fs::path scratch = TestSupport::MakeScratchFolder("folders");
     fs::create_directories(scratch / "empty");
     TestFiles::WriteText(scratch / "full" / "file.txt", "x");
+    // Links typed as the folder: installed into through them.
+    fs::create_directory_symlink(scratch / "full", scratch / "to-full");
+    fs::create_directory_symlink(scratch / "empty", scratch / "to-empty");
     const auto folders = Platform::InstallFolders::ForThisProcess();
     const std::string refused = "cannot be used as an installation folder.";
     const struct {
@@ -334,6 +337,9 @@ TEST_F(FolderPageTest, RefusalsKeepTheWizardOnThePage)
         {"device name", (scratch / "new").string(), "CON", {}, false, "The application menu entry name is not valid."},
         {"not empty, abort", (scratch / "full").string(), "Orvane", {MFCUtil::IDABORT}, false, "is not empty."},
         {"not empty, ignore", (scratch / "full").string(), "Orvane", {MFCUtil::IDIGNORE}, true, "is not empty."},
+        {"link to a folder not empty, abort", (scratch / "to-full").string(), "Orvane", {MFCUtil::IDABORT}, false,
+         "is not empty."},
+        {"link to an empty folder", (scratch / "to-empty").string(), "Orvane", {}, true, ""},
     };
     for (const auto& test : cases) {
         MFCUtil::CResponder::Instance().Reset();

@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include "foundation/ChildCommand.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Folders.h"
 #include "platform/PendingFileOperations.h"
@@ -8,6 +9,7 @@
 #include "setup/engine/DocumentTypes.h"
 #include "setup/engine/ThemeIcons.h"
 #include "support/DesktopEntryReading.h"
+#include "support/Sandbox.h"
 
 #include <algorithm>
 #include <chrono>
@@ -340,10 +342,20 @@ TEST_F(DesktopIntegrationTest, TheBootUnitAndThePolkitActionComeAndGoWithTheInst
                   .find("<annotate key=\"org.freedesktop.policykit.exec.path\">" + setupCopy + "</annotate>"),
               std::string::npos);
 
-    const std::string verify = Tool("systemd-analyze");
-    if (!verify.empty()) {
+    const std::string analyze = Tool("systemd-analyze");
+    if (!analyze.empty()) {
         // Offline: the unit's syntax and its program; systemd need not run.
-        EXPECT_EQ(RunCommand({verify, "verify", "--man=no", unit.string()}), 0) << ReadText(unit);
+        // Checked by a user's manager, whose runtime folder is the one it is
+        // given: the system's makes /run/systemd first, which only root may
+        // where systemd does not run. What systemd passes over with a warning
+        // (an unknown key, a value it cannot read) is as wrong as a refusal.
+        const fs::path runtime = TestSupport::MakeScratchFolder("runtime");
+        int code = -1;
+        const std::string said = Util::RunCommand("env \"XDG_RUNTIME_DIR=" + runtime.string() + "\" \"" + analyze +
+                                                      "\" verify --user --man=no --generators=no \"" + unit.string() + "\"",
+                                                  code);
+        EXPECT_EQ(code, 0) << said << ReadText(unit);
+        EXPECT_EQ(said.find(Setup::bootUnitName), std::string::npos) << said << ReadText(unit);
     }
 
     engine.ownProgram = (source / "other-setup").c_str();

@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/PendingFileOperations.h"
 #include "setup/engine/DownloadHold.h"
+#include "setup/engine/InstallRecord.h"
 
 #include <functional>
 #include <string>
@@ -92,7 +93,8 @@ TEST_F(InstallTest, InstallsFilesRecordsRegistryAndEntries)
 
     const std::string folder = engine.installFolder;
     const std::string record = ReadText(Installed("Manifest.txt"));
-    EXPECT_EQ(record.rfind("# Created by installation on ", 0), 0u) << record;
+    EXPECT_EQ(record.rfind(std::string(CInstallRecord::kMarkLine) + "\r\n# Created by installation on ", 0), 0u)
+        << record;
     EXPECT_NE(record.find("\r\n" + folder + "/bin/tool\r\n"), std::string::npos) << record;
     EXPECT_NE(record.find("\r\n" + folder + "/setup\r\n"), std::string::npos) << record;
     const std::string docsRecord = ReadText(Installed("docs/Manifest.txt"));

@@ -1,6 +1,9 @@
 #include "EngineFixture.h"
 
+#include "foundation/Progress.h"
 #include "platform/Registry.h"
+#include "setup/engine/InstallRecord.h"
+#include "support/ChildRun.h"
 
 #include <algorithm>
 #include <csignal>
@@ -61,7 +64,7 @@ TEST_F(RemovalTest, RemovesWhatTheRecordsListAndTheRegistrations)
     fs::create_symlink(outside / "keep", Installed("link"));
     fs::create_symlink(outside, Installed("linkdir"));
     WriteText(Installed("notes/Manifest.txt"),
-              "# Created by installation on 2020-01-01\r\n" + (outside / "keep").string() + "\r\n../../Orvane2/own\r\n" +
+              std::string(CInstallRecord::kMarkLine) + "\r\n# Created by installation on 2020-01-01\r\n" + (outside / "keep").string() + "\r\n../../Orvane2/own\r\n" +
                   folder + "/link\r\n" + folder + "/linkdir/keep\r\n\r\n");
     WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, std::string(Setup::appPathsKey) + "\\other").WriteString("", folder + "2/own");
     WinUtil::CRegistryKey(HKEY_CLASSES_ROOT, "Orvane.Doc\\shell\\open\\command").WriteString("", folder + "/bin/tool %1");
@@ -129,9 +132,13 @@ TEST_F(RemovalTest, StartsTheFolderRemoverFromAPrivateCopy)
     EXPECT_TRUE(starter.started.empty());
 }
 
-TEST_F(RemovalTest, WithoutARecordOnlyTheRegisteredFolderIsEmptied)
+// Only a record tells the installation's files from others: "-u" on a folder
+// without one removes no file there. A folder no Uninstall entry names stays
+// without a word; the registered installation whose records were deleted by
+// hand keeps its files and the user's, names them and is no success, while
+// its registrations go.
+TEST_F(RemovalTest, WithoutARecordNoFileIsRemoved)
 {
-    // "-u" from a scratch folder that no Uninstall entry names: nothing goes.
     const fs::path scratch = TestSupport::MakeScratchFolder("downloads");
     WriteText(scratch / "holiday.jpg", "photo");
     WriteText(scratch / "setup", "setup");
@@ -141,17 +148,26 @@ TEST_F(RemovalTest, WithoutARecordOnlyTheRegisteredFolderIsEmptied)
     EXPECT_EQ(Listing(scratch), "holiday.jpg;setup;");
     EXPECT_TRUE(stream.Reported("No installation record was found in " + scratch.string()));
 
-    // The registered folder without a record is emptied, links removed, never followed.
-    const fs::path outside = TestSupport::MakeScratchFolder("outside");
-    WriteText(outside / "keep", "keep");
-    const fs::path registered = folders.programFiles / "Orvane";
-    WriteText(registered / "a/b", "b");
-    fs::create_symlink(outside, registered / "a/link");
-    WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, UninstallEntry()).WriteString("InstallLocation", registered.c_str());
-    engine.installFolder = registered.c_str();
+    engine.installFolder = (folders.programFiles / "Orvane").c_str();
+    engine.ownProgram = ownProgram.c_str();
+    InstallTool();
+    const std::string folder = engine.installFolder;
+    WriteText(Installed("mine/notes.txt"), "the user's own");
+    fs::remove(Installed(Setup::recordFileName));
+    fs::remove(Installed(std::string("sub/more/") + Setup::recordFileName));
+    const std::string installed = Listing(folder);
+    stream.reports.clear();
     engine.Uninstall();
-    EXPECT_FALSE(fs::exists(registered));
-    EXPECT_EQ(ReadText(outside / "keep"), "keep");
+    EXPECT_EQ(Listing(folder), installed);
+    EXPECT_EQ(ReadText(Installed("mine/notes.txt")), "the user's own");
+    EXPECT_TRUE(engine.recordMissing);
+    EXPECT_FALSE(engine.softwareRemoved);
+    EXPECT_EQ(engine.leftBehind,
+              (std::vector<Util::String>{folder + "/bin", folder + "/mine", folder + "/setup", folder + "/sub"}));
+    EXPECT_TRUE(stream.Reported("1 No installation record was found in " + folder + "; no file was removed from it."))
+        << testing::PrintToString(stream.reports);
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UninstallEntry()));
+    EXPECT_FALSE(fs::exists(folders.applications / "Orvane"));
 }
 
 // An Uninstall entry an earlier version wrote holds its folder without the
@@ -176,16 +192,45 @@ TEST_F(RemovalTest, AnEarlierVersionsEntryRemovesItsOwnFolderAndNotTheUsersOfThe
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UninstallEntry()));
 }
 
-TEST_F(RemovalTest, NestedRecordsAreAllCarriedOut)
+// A record is a file setup wrote: named as setup names its records and
+// holding its mark first, or (written by a setup that wrote none) only header
+// lines and absolute paths below its folder. Records in nested folders are
+// all carried out; the user's files named like records, and what they list,
+// stay.
+TEST_F(RemovalTest, OnlyRecordsSetupWroteAreCarriedOut)
 {
     const std::string folder = engine.installFolder;
     WriteText(Installed("one/x"), "x");
+    WriteText(Installed("one/Manifest.txt"), "# Created by installation on 2020-01-01\r\n" + folder + "/one/x\r\n");
     WriteText(Installed("one/two/y"), "y");
-    WriteText(Installed("one/kept"), "not listed");
-    WriteText(Installed("one/Manifest.txt"), folder + "/one/x\r\n");
-    WriteText(Installed("one/two/manifest.bak"), "y\r\n" + folder + "/one/two\r\n");
+    WriteText(Installed("one/two/Manifest.txt"), std::string(CInstallRecord::kMarkLine) + "\r\ny\r\n");
+    const struct {
+        const char* file;
+        std::string text;
+    } users[] = {
+        {"packing/photo1.jpg", "photo"},
+        {"packing/photo2.jpg", "photo"},
+        {"packing/manifest.txt", "photo1.jpg\nphoto2.jpg\n"},
+        {"app/META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n"},
+        {"web/index.html", "<p>hi</p>"},
+        {"web/manifest.json", "{\"start_url\": \"index.html\"}"},
+        {"mine/a.txt", "a"},
+        {"mine/b.txt", "b"},
+        {"mine/Manifest of my scans.txt", folder + "/mine/a.txt\r\n" + folder + "/mine/b.txt\r\n"},
+        // Named as setup's records are, holding what setup never writes.
+        {"notes/n.txt", "n"},
+        {"notes/Manifest.txt", "n.txt\r\n"},
+        {"lists/Manifest.txt", "# Created by installation on 2020-01-01\r\n" + folder + "/mine/a.txt\r\n"},
+    };
+    for (const auto& file : users)
+        WriteText(Installed(file.file), file.text);
     engine.Uninstall();
-    EXPECT_EQ(Listing(folder), "one;one/kept;");
+    for (const auto& file : users)
+        EXPECT_EQ(ReadText(Installed(file.file)), file.text) << file.file;
+    EXPECT_FALSE(fs::exists(Installed("one"))) << Listing(folder);
+    EXPECT_EQ(engine.leftBehind, (std::vector<Util::String>{folder + "/app", folder + "/lists", folder + "/mine",
+                                                             folder + "/notes", folder + "/packing", folder + "/web"}));
+    EXPECT_TRUE(engine.softwareRemoved);
 }
 
 TEST_F(RemovalTest, RemoveEmptyFoldersKeepsFilesAndLinks)
@@ -233,7 +278,7 @@ TEST_F(RemovalTest, WhatStaysIsNamed)
     EXPECT_TRUE(engine.softwareRemoved);
 
     // An installed file that cannot be deleted (a folder took its name) is
-    // the software staying.
+    // the software staying; its record stays for a later removal.
     fs::remove_all(folder);
     InstallTool();
     fs::remove(Installed("bin/tool"));
@@ -242,6 +287,7 @@ TEST_F(RemovalTest, WhatStaysIsNamed)
     engine.Uninstall();
     EXPECT_FALSE(engine.softwareRemoved);
     EXPECT_TRUE(stream.Reported("2 These stay in " + folder)) << testing::PrintToString(stream.reports);
+    EXPECT_TRUE(CInstallRecord::IsRecord(Installed(Setup::recordFileName).c_str()));
 }
 
 // A folder the installation made that another program has since put a file
@@ -306,9 +352,7 @@ TEST_F(RemovalTest, ARemovalKilledAfterTheProgramWentLeavesNoEntryThatStartsNoth
         << "the tool has its entry: " << testing::PrintToString(before);
     WriteText(Installed("notes.txt"), "the user's own");
 
-    const pid_t run = ::fork();
-    ASSERT_GE(run, 0);
-    if (run == 0) {
+    const TestSupport::ChildOutcome run = TestSupport::RunInChild([this] {
         struct KilledAtWhatStays : ScriptedStream {
             void Report(const char* text, int level) override
             {
@@ -317,18 +361,85 @@ TEST_F(RemovalTest, ARemovalKilledAfterTheProgramWentLeavesNoEntryThatStartsNoth
                 ScriptedStream::Report(text, level);
             }
         } killing;
-        try {
-            engine.Uninstall();
-        } catch (...) {
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(run, &status, 0), run);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the removal was not killed";
+        engine.Uninstall();
+        return std::string();
+    });
+    ASSERT_EQ(run.signal, SIGKILL) << "the removal was not killed";
     ASSERT_FALSE(fs::exists(Installed("bin/tool"))) << "the program went";
     for (const fs::path& program : entryPrograms())
         EXPECT_TRUE(fs::exists(program)) << "an entry starts " << program << ", which is gone";
+}
+
+// A removal stopped by a signal at each moment it tells of (its lines, its
+// reports, each step of its progress), then run again: the second run says
+// the first stopped and finishes its work, the installation's files go and
+// every file of the user's stays.
+TEST_F(RemovalTest, ARemovalStoppedAtAnyMomentIsFinishedByTheNext)
+{
+    const std::string folder = engine.installFolder;
+    const std::vector<std::pair<std::string, std::string>> users = {
+        {"mine/notes.txt", "the user's own"}, {"sub/mine.txt", "the user's own"}, {"mine/Manifest.txt", "notes.txt\n"}};
+    struct Stopping {
+        int left;
+        void Tick()
+        {
+            if (--left == 0)
+                ::raise(SIGTERM);
+        }
+    };
+    struct StoppingStream : ScriptedStream {
+        explicit StoppingStream(Stopping& stop) : stop(stop) {}
+        void WriteAt(std::uint64_t at, const void* bytes, std::size_t count) override
+        {
+            stop.Tick();
+            ScriptedStream::WriteAt(at, bytes, count);
+        }
+        void Report(const char* text, int level) override
+        {
+            stop.Tick();
+            ScriptedStream::Report(text, level);
+        }
+        Stopping& stop;
+    };
+    struct StoppingProgress : Util::ProgressReporter {
+        explicit StoppingProgress(Stopping& stop) : stop(stop) {}
+        void Report(std::uint64_t, std::uint64_t, const char*) override { stop.Tick(); }
+        Stopping& stop;
+    };
+    int stopsSeen = 0;
+    for (int moment = 1;; ++moment) {
+        SCOPED_TRACE(moment);
+        InstallTool();
+        for (const auto& [file, text] : users)
+            WriteText(Installed(file), text);
+        const TestSupport::ChildOutcome run = TestSupport::RunInChild([this, moment] {
+            std::signal(SIGTERM, SIG_DFL);
+            Stopping stop{moment};
+            StoppingStream stopping(stop);
+            StoppingProgress progress(stop);
+            const Util::PushProgressReporter reporting(progress);
+            engine.Uninstall();
+            return std::string();
+        });
+        if (run.signal == 0)
+            break;  // no moment left to stop at
+        ASSERT_EQ(run.signal, SIGTERM);
+        ++stopsSeen;
+        stream.reports.clear();
+        engine.Uninstall();
+        EXPECT_TRUE(stream.Reported("1 An earlier removal of the software from " + folder +
+                                    " was stopped before it finished; this removal completes it."))
+            << testing::PrintToString(stream.reports);
+        EXPECT_EQ(Listing(folder), "mine;mine/Manifest.txt;mine/notes.txt;sub;sub/mine.txt;");
+        for (const auto& [file, text] : users)
+            EXPECT_EQ(ReadText(Installed(file)), text) << file;
+        EXPECT_TRUE(engine.softwareRemoved);
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UninstallEntry()));
+        // Removed whole, the next installation's removal says nothing of a stop.
+        stream.reports.clear();
+    }
+    EXPECT_GE(stopsSeen, 5) << "the line, each file's progress and what stays";
+    EXPECT_FALSE(stream.Reported("earlier removal")) << testing::PrintToString(stream.reports);
 }
 
 // An install and an update killed while unpacking a chosen file (a file-size

@@ -4,7 +4,8 @@
 // only its wizard is answered: each progress page is started and waited for,
 // then Next, until Finish is pressed (with no program ticked to start). Every
 // other question gets its default answer (the offscreen platform answers
-// unattended).
+// unattended). What the user reads is written on standard output: each
+// progress page's lines once its run has ended, and the last page's text.
 //
 // Setup runs only with administrative rights; in the test's sandbox an ordinary
 // user stands in for root.
@@ -15,8 +16,13 @@
 #include "setup/wizard/FinishPage.h"
 #include "setup/wizard/ProgressPages.h"
 #include "setup/wizard/SetupSheet.h"
+#include "setup/wizard/WizardPage.h"
 #include "uiframework/app/WindowlessStart.h"
 #include "uiframework/core/Responder.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/status/StatusListBox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -47,6 +53,21 @@ bool WaitFor(const std::function<bool()>& state)
     return true;
 }
 
+void Say(const QString& text)
+{
+    std::fputs((MFCUtil::WithoutPathJoiners(text).toStdString() + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+void SayLines(CProgressPage& page)
+{
+    if (const MFCUtil::CScrollableStatic* pane = page.GetDialog()->GetStatusPane()) {
+        const MFCUtil::CStatusListBox& list = pane->GetStatusList();
+        for (int line = 0; line < list.GetLineCount(); ++line)
+            Say(QString::fromStdString(list.GetLineText(line)));
+    }
+}
+
 void ClickThrough(QWidget* window)
 {
     auto* sheet = dynamic_cast<CSetupSheet*>(window);
@@ -55,6 +76,7 @@ void ClickThrough(QWidget* window)
     while (sheet->isVisible()) {
         MFCUtil::CPropertyPageBase* page = sheet->GetActivePage();
         if (auto* finish = dynamic_cast<CFinishPage*>(page)) {
+            Say(MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)));
             // The installed programs are left unstarted.
             for (QCheckBox* box : finish->GetRunBoxes())
                 box->setChecked(false);
@@ -70,6 +92,7 @@ void ClickThrough(QWidget* window)
                 std::fprintf(stderr, "the wizard's run does not end\n");
                 return;
             }
+            SayLines(*progress);
             if (sheet->GetActivePage() != page)
                 continue;
             // A run that leaves only Finish (a check that found nothing or

@@ -1,4 +1,5 @@
 #include "platform/DesktopEntry.h"
+#include "platform/Process.h"
 #include "support/DesktopEntryReading.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
@@ -6,8 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +60,63 @@ TEST(DesktopEntry, AFolderOpensThroughTheOpenerAndDocumentTypesAreListed)
     EXPECT_EQ(Platform::FormatDesktopEntry(entry),
               "[Desktop Entry]\nType=Application\nName=Sysloom\nExec=/opt/Orvane/Sysloom -x %f\n"
               "Categories=AudioVideo;\nMimeType=application/x-a;application/x-b;\n");
+}
+
+// A program on PATH, or empty.
+std::string Tool(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+int RunCommand(const std::vector<std::string>& command)
+{
+    const pid_t process = Platform::StartProcess(command);
+    return process > 0 ? Platform::WaitForProcess(process) : -1;
+}
+
+// A program in a folder whose name holds "%": the desktop's loader looks for
+// the entry's program before it reads "%%" as "%", so the program's path must
+// hold none; the program is started through env, which gets its path as an
+// argument with "%" restored. The entry passes desktop-file-validate and
+// gio launch runs the program with its arguments as given.
+TEST(DesktopEntry, AProgramInAFolderWhoseNameHoldsAPercentSignIsStarted)
+{
+    const auto folder = TestSupport::MakeScratchFolder("desktop") / "50% off";
+    const auto program = folder / "run me";
+    const auto said = folder / "said.txt";
+    std::filesystem::create_directories(folder);
+    TestSupport::WriteFile(program, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.said\"\nmv \"$0.said\" \"" +
+                                        said.string() + "\"\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    Platform::DesktopEntry entry;
+    entry.name = "Run Me";
+    entry.command = {program.string(), "-u", "100%"};
+    const auto file = folder / "run-me.desktop";
+    Platform::WriteDesktopEntry(file, entry);
+
+    const std::string exec = TestSupport::DesktopEntryKeys(TestSupport::ReadFile(file))["Exec"];
+    EXPECT_EQ(TestSupport::ExecArguments(exec), (std::vector<std::string>{"env", program.string(), "-u", "100%"}));
+    // The program as the loader looks for it: the first word, quotes undone,
+    // "%%" not yet read.
+    EXPECT_EQ(exec.substr(0, exec.find(' ')).find('%'), std::string::npos) << exec;
+
+    if (const std::string validate = Tool("desktop-file-validate"); !validate.empty()) {
+        EXPECT_EQ(RunCommand({validate, file.string()}), 0) << TestSupport::ReadFile(file);
+    }
+    const std::string gio = Tool("gio");
+    if (gio.empty())
+        GTEST_SKIP() << "gio is not installed: the entry was checked by its text only";
+    ASSERT_EQ(RunCommand({gio, "launch", file.string()}), 0) << TestSupport::ReadFile(file);
+    for (int wait = 0; wait < 6000 && !std::filesystem::exists(said); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(TestSupport::ReadFile(said), "-u|100%|");
 }
 
 TEST(DesktopEntry, IsWrittenReadableByAllAndReplacedInOneStep)

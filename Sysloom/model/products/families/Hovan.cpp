@@ -23,12 +23,6 @@ namespace {
 constexpr int kSettingsArea = 2;
 constexpr int kTunerArea = 7;
 
-void Status(const char* text)
-{
-    Util::PrintLine(text);
-    Util::ReportStatus(text);
-}
-
 }  // namespace
 
 CHovan::CHovan(const CProductType* type)
@@ -102,7 +96,7 @@ void CHovan::Fetch(int /*share*/)
 {
     if (!HasTunerPart())
         return;
-    Status("Reading tuner settings...");
+    Util::ReportStep("Reading tuner settings...");
     // The tuner's settings go to a scratch image: a read that fails leaves
     // the tuner image as it was.
     Util::Buffer scratch(tunerImage.size());
@@ -148,7 +142,7 @@ CProduct::StoreWrites CHovan::PrepareStore(int /*share*/)
         link.Write(kSettingsArea, 0, image.data(), static_cast<int>(kImageSize), nullptr);
         if (!HasTunerPart())
             return;
-        Status("Writing tuner settings...");
+        Util::ReportStep("Writing tuner settings...");
         try {
             if (tunerFailure)
                 throw Util::Exception(tunerFailure->c_str());

@@ -16,14 +16,9 @@
 #include "ui/productspage/ResourceBar.h"
 #include "ui/productspage/insert/InsertCardDialogs.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
-#include "ui/properties/LogicalConnectionsPage.h"
-#include "ui/properties/LogicalConnectionsView.h"
-#include "ui/properties/PexilList.h"
-#include "uiframework/app/Commands.h"
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QComboBox>
 #include <QTest>
 
@@ -112,37 +107,6 @@ bool RoadByHand::DropFromPalette(int position, bool digital, const std::string& 
             return true;
         }
     return false;
-}
-
-void RoadByHand::TickASourceWhereNoneIs()
-{
-    CProduct* controller = SystemProducts().front();
-    // The page shows among the property pages (View > Property Pages).
-    const bool shown = MFCUtil::CCommands::Instance().Action(AppCommand::PropertyPages)->isChecked();
-    if (!shown)
-        ClickMenu("ViewMenu", "Propert&y Pages");
-    CLogicalConnectionsView* view = nullptr;
-    GoToPage([&](CPropertyPageInfo& page) {
-        auto* candidate = dynamic_cast<CLogicalConnectionsView*>(&page);
-        if (candidate && candidate->GetOwner() == controller)
-            view = candidate;
-        return view != nullptr;
-    });
-    ASSERT_NE(view, nullptr) << "no Sources page";
-    CPexilList& keys = *view->GetKeyList();
-    bool ticked = false;
-    for (int row = 0; row < keys.GetRowCount(); ++row)
-        ticked = ticked || keys.GetItemCheck(row);
-    if (!ticked) {
-        ASSERT_GT(keys.GetRowCount(), 0);
-        keys.SelectRow(0);
-        keys.setFocus();
-        QTest::keyClick(&keys, Qt::Key_Space);
-        Idle();
-        EXPECT_TRUE(keys.GetItemCheck(0)) << keys.GetCellText(0, 0).c_str();
-    }
-    if (!shown)
-        ClickMenu("ViewMenu", "Propert&y Pages");
 }
 
 void RoadByHand::SaveNewAndFetch(const std::string& savedName)

@@ -41,10 +41,6 @@ protected:
     // is offered there, else its first row that fits, dragged onto the
     // place's zone; false when the palette offers none there.
     bool DropFromPalette(int position, bool digital, const std::string& preferred = {});
-    // A controller whose Sources page shows no source ticked refuses the
-    // store ("No Sources Enabled"): the user ticks the page's first source,
-    // as its message asks.
-    void TickASourceWhereNoneIs();
     // File > Save As (to the sandbox's file of the name), File > New, and the
     // toolbar's Fetch from the controller on the line: every run completes.
     void SaveNewAndFetch(const std::string& savedName);

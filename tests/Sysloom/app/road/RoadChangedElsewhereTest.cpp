@@ -144,7 +144,7 @@ protected:
         return std::nullopt;
     }
 
-    void Report(const char* what) override
+    void Report(const std::string& what) override
     {
         std::cout << "[   NOTE   ] " << what << ": " << checked << " values changed elsewhere after their page\n";
         EXPECT_EQ(lost, std::vector<std::string>{}) << "values a visited page put back";
@@ -239,61 +239,17 @@ TEST_F(RoadChangedElsewhere, ThxSavedOnComesBackOnWithBassManagementReachedFirst
     EXPECT_EQ(saved == before, true) << "opened again, Save wrote other bytes";
 }
 
-// Each product line's controllers, every page that exchanges data.
-TEST_F(RoadChangedElsewhere, EveryTavinPage)
+// The controllers the palette offers in thirteen shares, every page that
+// exchanges data; the products beside the first controller in six shares,
+// and those only later controllers bring.
+class RoadChangedElsewhereWalk : public RoadChangedElsewhere, public ::testing::WithParamInterface<WalkEntry> {};
+
+TEST_P(RoadChangedElsewhereWalk, EveryPage)
 {
-    WalkControllers("Tavin");
+    Walk(GetParam());
 }
 
-TEST_F(RoadChangedElsewhere, EveryKalvoPage)
-{
-    WalkControllers("Kalvo");
-}
-
-TEST_F(RoadChangedElsewhere, EveryHovanPage)
-{
-    WalkControllers("Hovan");
-}
-
-TEST_F(RoadChangedElsewhere, EveryFalvoPage)
-{
-    WalkControllers("Falvo");
-}
-
-TEST_F(RoadChangedElsewhere, EveryIstrelPage)
-{
-    WalkControllers("Istrel");
-}
-
-TEST_F(RoadChangedElsewhere, EveryLurvoPage)
-{
-    WalkControllers("Lurvo");
-}
-
-TEST_F(RoadChangedElsewhere, EveryMirtaPage)
-{
-    WalkControllers("Mirta");
-}
-
-TEST_F(RoadChangedElsewhere, EverySorvekAndVexaPage)
-{
-    WalkControllers("Sorvek and Vexa");
-}
-
-TEST_F(RoadChangedElsewhere, EveryGreltKemroAndJultzPage)
-{
-    WalkControllers("Grelt, Kemro and Jultz");
-}
-
-TEST_F(RoadChangedElsewhere, EveryPageOfTheOtherControllers)
-{
-    WalkControllers(nullptr);
-}
-
-TEST_F(RoadChangedElsewhere, EveryPageOfTheProductsBesideAController)
-{
-    WalkProductsBesideTheirController();
-}
+INSTANTIATE_TEST_SUITE_P(RoadEach, RoadChangedElsewhereWalk, ::testing::ValuesIn(WalkEntries(13, 1, 6)), WalkEntryName);
 
 }  // namespace
 }  // namespace Road::ChangedElsewhere

@@ -4,6 +4,8 @@
 #include "app/AppDocument.h"
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
+#include "catalogues/Catalogues.h"
+#include "document/ConfigDoc.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
@@ -26,6 +28,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <map>
 #include <set>
@@ -80,22 +83,68 @@ const char* TypeCode(const CProductType* type)
 
 }  // namespace
 
-const std::vector<RoadMarkWalk::Line>& RoadMarkWalk::Lines()
+std::vector<WalkEntry> WalkEntries(int controllerShares, int pageShares, int besideShares)
 {
-    static const std::vector<Line> lines = {
-        {"Tavin", [](const CProductType& type) { return type.IsTavin(); }},
-        {"Kalvo", [](const CProductType& type) { return type.IsKalvo(); }},
-        {"Hovan", [](const CProductType& type) { return type.IsHovanFamily(); }},
-        {"Falvo", [](const CProductType& type) { return type.IsFalvoFamily() && !type.IsIstrel(); }},
-        {"Istrel", [](const CProductType& type) { return type.IsIstrel(); }},
-        {"Lurvo",
-         [](const CProductType& type) { return type.IsLurvoModel1() || type.IsLurvoModel2() || type.IsLurvoModel3(); }},
-        {"Mirta", [](const CProductType& type) { return type.IsMirta(); }},
-        {"Sorvek and Vexa", [](const CProductType& type) { return type.IsSorvek() || type.IsVexa(); }},
-        {"Grelt, Kemro and Jultz",
-         [](const CProductType& type) { return type.IsGreltFamily() || type.IsKemro() || type.IsJultz(); }},
-    };
-    return lines;
+    std::vector<WalkEntry> entries;
+    if (controllerShares == 0) {
+        BuildCatalogues();
+        const CConfigDoc document;
+        for (const CProductType* type : document.GetControllerTypes())
+            for (int part = 1; part <= pageShares; ++part)
+                entries.push_back({WalkEntry::Controller, type->GetCode(), {part, pageShares}});
+    }
+    for (int part = 1; part <= controllerShares; ++part)
+        entries.push_back({WalkEntry::Controllers, {}, {part, controllerShares}});
+    for (int part = 1; part <= besideShares; ++part)
+        entries.push_back({WalkEntry::BesideTheFirstController, {}, {part, besideShares}});
+    entries.push_back({WalkEntry::BesideLaterControllers, {}, {}});
+    return entries;
+}
+
+std::string WalkEntryName(const ::testing::TestParamInfo<WalkEntry>& info)
+{
+    const WalkEntry& entry = info.param;
+    std::string name;
+    switch (entry.kind) {
+    case WalkEntry::Controller:
+        for (const char c : entry.controller)
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                name += c;
+        break;
+    case WalkEntry::Controllers:
+        name = "Controllers";
+        break;
+    case WalkEntry::BesideTheFirstController:
+        name = "ProductsBesideTheFirstController";
+        break;
+    case WalkEntry::BesideLaterControllers:
+        name = "ProductsBesideLaterControllers";
+        break;
+    }
+    if (entry.share.parts > 1)
+        name += "_" + std::to_string(entry.share.part) + "of" + std::to_string(entry.share.parts);
+    return name;
+}
+
+std::string Described(const WalkEntry& entry)
+{
+    const std::string share = std::to_string(entry.share.part) + " of " + std::to_string(entry.share.parts);
+    switch (entry.kind) {
+    case WalkEntry::Controller:
+        return entry.share.parts > 1 ? entry.controller + ", pages " + share : entry.controller;
+    case WalkEntry::Controllers:
+        return "controllers, " + share;
+    case WalkEntry::BesideTheFirstController:
+        return "products beside the first controller, " + share;
+    case WalkEntry::BesideLaterControllers:
+        break;
+    }
+    return "products only later controllers bring";
+}
+
+void PrintTo(const WalkEntry& entry, std::ostream* out)
+{
+    *out << Described(entry);
 }
 
 void RoadMarkWalk::SetUp()
@@ -388,7 +437,11 @@ std::vector<CPropertyPageInfo*> RoadMarkWalk::MakeSystem(const std::function<voi
         if (page->GetOwner() && page->IsAvailable() &&
             std::find(besides.begin(), besides.end(), page->GetOwner()) == besides.end())
             pages.push_back(page);
-    return pages;
+    std::vector<CPropertyPageInfo*> shared;
+    for (std::size_t index = 0; index < pages.size(); ++index)
+        if (pageShare.Takes(index))
+            shared.push_back(pages[index]);
+    return shared;
 }
 
 void RoadMarkWalk::WalkSystem(const std::string& name, const std::function<void()>& beside,
@@ -412,11 +465,13 @@ void RoadMarkWalk::WalkSystem(const std::string& name, const std::function<void(
     EXPECT_FALSE(Document().IsModified()) << "saved";
     std::vector<std::string> reached;
     for (const std::string& title : titles) {
-        if (!Reach(title)) {
+        CPropertyPageInfo* page = Reach(title);
+        if (!page) {
             walked.unreached.push_back(name + ": " + title);
             continue;
         }
         reached.push_back(title);
+        walked.pagesEditingAValue += EditsAValue(*page) ? 1 : 0;
         WalkPage(title);
         if (HasFatalFailure())
             return;
@@ -430,6 +485,7 @@ void RoadMarkWalk::WalkSystem(const std::string& name, const std::function<void(
     OpenAgain();
     EXPECT_FALSE(Document().IsModified()) << "opened again";
     EXPECT_TRUE(TitleShows(false)) << "opened again: " << Frame().windowTitle().toStdString();
+    const std::string opened = Frame().GetCurrentPage()->GetTitle().c_str();
     for (const auto& [title, face] : shown) {
         CPropertyPageInfo* page = Reach(title);
         if (!page) {
@@ -438,66 +494,84 @@ void RoadMarkWalk::WalkSystem(const std::string& name, const std::function<void(
         }
         EXPECT_EQ(Differing(face, WithoutViewOnly(FaceOf(title, *page->GetWnd()))), "") << "opened again, " << title;
     }
+    // Saved from the page the file opened on: a page that runs an operation
+    // with the controller (Speaker calibration) holds Save back.
+    ASSERT_NE(Reach(opened), nullptr) << "opened again, the page " << opened << " is not reached again";
     const std::string before = saved;
     Save();
     EXPECT_EQ(saved == before, true) << "opened again, Save wrote other bytes";
 }
 
-void RoadMarkWalk::WalkControllers(const char* line, int part, int parts)
+void RoadMarkWalk::Walk(const WalkEntry& entry)
+{
+    switch (entry.kind) {
+    case WalkEntry::Controller:
+        WalkController(entry.controller, entry.share);
+        break;
+    case WalkEntry::Controllers:
+        WalkControllers(entry.share);
+        break;
+    case WalkEntry::BesideTheFirstController:
+    case WalkEntry::BesideLaterControllers:
+        WalkProductsBesideTheirController(entry.kind == WalkEntry::BesideLaterControllers, entry.share);
+        break;
+    }
+    Report(Described(entry));
+}
+
+std::vector<const CProductType*> RoadMarkWalk::StartWithTheControllers()
 {
     Start();
     ClickTool(AppCommand::NextPage);
     ShowPropertyPages();
     CControllerPalette& palette = Bar().GetControllerPalette();
     std::vector<const CProductType*> controllers;
-    for (int row = 0; row < palette.GetRowCount(); ++row) {
-        const CProductType* type = palette.GetRowType(row);
-        if (!type)
-            continue;
-        const auto holds = [type](const Line& each) { return each.holds(*type); };
-        const bool taken = line ? std::any_of(Lines().begin(), Lines().end(),
-                                              [&](const Line& each) { return each.name == std::string(line) && holds(each); })
-                                : std::none_of(Lines().begin(), Lines().end(), holds);
-        if (taken)
+    for (int row = 0; row < palette.GetRowCount(); ++row)
+        if (const CProductType* type = palette.GetRowType(row))
             controllers.push_back(type);
-    }
-    const std::size_t count = controllers.size();
-    std::vector<const CProductType*> walkedHere;
-    for (std::size_t index = 0; index < count; ++index)
-        if (static_cast<int>(index * static_cast<std::size_t>(parts) / count) == part - 1)
-            walkedHere.push_back(controllers[index]);
-    if (walkedHere.empty()) {
-        // The rest is empty while every controller the palette offers has a
-        // line of its own; a line named here that offers none has lost them.
-        if (!line)
-            return;
-        FAIL() << "the controller palette offers no controller " << line << " for part " << part << " of " << parts;
-    }
-    for (const CProductType* type : walkedHere) {
+    return controllers;
+}
+
+void RoadMarkWalk::WalkController(const std::string& code, Share pages)
+{
+    const std::vector<const CProductType*> controllers = StartWithTheControllers();
+    const auto controller = std::find_if(controllers.begin(), controllers.end(),
+                                         [&](const CProductType* type) { return code == TypeCode(type); });
+    ASSERT_NE(controller, controllers.end()) << "the controller palette does not offer " << code;
+    pageShare = pages;
+    WalkSystem(code, {}, [&] { PlaceController(*controller); });
+    pageShare = {};
+}
+
+void RoadMarkWalk::WalkControllers(Share share)
+{
+    const std::vector<const CProductType*> controllers = StartWithTheControllers();
+    ASSERT_GE(controllers.size(), static_cast<std::size_t>(share.parts));
+    for (std::size_t index = 0; index < controllers.size(); ++index) {
+        if (!share.Takes(index))
+            continue;
+        const CProductType* type = controllers[index];
         WalkSystem(TypeCode(type), {}, [&] { PlaceController(type); });
         if (HasFatalFailure())
             break;
     }
-    Report(line ? line : "the rest");
 }
 
-void RoadMarkWalk::WalkProductsBesideTheirController()
+void RoadMarkWalk::WalkProductsBesideTheirController(bool later, Share rows)
 {
-    Start();
-    ClickTool(AppCommand::NextPage);
-    ShowPropertyPages();
+    std::vector<const CProductType*> controllers = StartWithTheControllers();
+    ASSERT_FALSE(controllers.empty());
     CControllerPalette& controllerPalette = Bar().GetControllerPalette();
-    std::vector<const CProductType*> controllers;
-    for (int row = 0; row < controllerPalette.GetRowCount(); ++row)
-        if (const CProductType* type = controllerPalette.GetRowType(row))
-            controllers.push_back(type);
-    struct Row {
+    struct Beside {
         const CProductType* controller;
         CProductPalette* palette;
         const CProductType* type;
     };
-    std::vector<Row> rows;
+    std::vector<Beside> besides;
     std::set<const CProductType*> seen(controllers.begin(), controllers.end());
+    // The first controller's rows need only the first dropped.
+    if (!later)
+        controllers.resize(1);
     for (const CProductType* controller : controllers) {
         NewDocument();
         DropOnTheDiagram(controllerPalette, controller, 300, 40);
@@ -506,22 +580,30 @@ void RoadMarkWalk::WalkProductsBesideTheirController()
             palette->Refresh();
             for (int row = 0; row < palette->GetRowCount(); ++row)
                 if (const CProductType* type = palette->GetRowType(row); type && seen.insert(type).second)
-                    rows.push_back({controller, palette, type});
+                    besides.push_back({controller, palette, type});
         }
     }
     TakeAsked();
-    ASSERT_FALSE(rows.empty());
-    for (const Row& row : rows) {
+    if (later) {
+        besides.erase(std::remove_if(besides.begin(), besides.end(),
+                                     [&](const Beside& row) { return row.controller == controllers.front(); }),
+                      besides.end());
+    } else {
+        ASSERT_GE(besides.size(), static_cast<std::size_t>(rows.parts));
+    }
+    for (std::size_t index = 0; index < besides.size(); ++index) {
+        if (!rows.Takes(index))
+            continue;
+        const Beside& row = besides[index];
         WalkSystem(std::string(TypeCode(row.controller)) + "+" + TypeCode(row.type),
                    [&] { PlaceController(row.controller); },
                    [&] { DropOnTheDiagram(*row.palette, row.type, 40, 420); });
         if (HasFatalFailure())
             break;
     }
-    Report("products beside their controller");
 }
 
-void RoadMarkWalk::Report(const char* what)
+void RoadMarkWalk::Report(const std::string& what)
 {
     std::cout << "[   NOTE   ] " << what << ": " << walked.controls << " controls walked, " << walked.reachingTheFile
               << " reach the file, " << walked.notTakenBack.size() << " not taken back by their widget\n";
@@ -537,7 +619,9 @@ void RoadMarkWalk::Report(const char* what)
     list("no pages of their own", walked.withoutPages);
     list("pages the program kept the walk from", walked.unreached);
     list("values a save undoes", walked.undoneBySave);
-    EXPECT_GT(walked.controls, 0u);
+    if (walked.pagesEditingAValue > 0) {
+        EXPECT_GT(walked.controls, 0u) << what << ": nothing walked on pages that edit values";
+    }
     EXPECT_EQ(walked.undoneBySave, std::vector<std::string>{}) << "values a save undoes";
 }
 

@@ -12,9 +12,12 @@
 
 #include "RoadSteps.h"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,28 +42,65 @@ struct PageControl {
     std::function<void()> changeBack;
 };
 
-class RoadMarkWalk : public RoadSteps {
-public:
-    // The product lines the walk is split by, one test each; a controller
-    // that no line holds is walked by the test of the rest.
-    struct Line {
-        const char* name;
-        bool (*holds)(const CProductType&);
-    };
-    static const std::vector<Line>& Lines();
+// The share of a walk that one test takes: of parts, the part-th item and
+// every parts-th after it, so that heavy items side by side (a controller's
+// first pages) fall to different tests.
+struct Share {
+    int part = 1;
+    int parts = 1;
+    bool Takes(std::size_t index) const { return static_cast<int>(index % static_cast<std::size_t>(parts)) == part - 1; }
+};
 
+// One test of a walk.
+struct WalkEntry {
+    enum Kind {
+        // A share of the pages of the controller of the code.
+        Controller,
+        // A share of the controllers the palette offers, every page of each.
+        Controllers,
+        // A share of the products the palettes offer beside the controller
+        // palette's first controller.
+        BesideTheFirstController,
+        // The products that only later controllers bring.
+        BesideLaterControllers,
+    };
+    Kind kind = Controller;
+    std::string controller;
+    Share share;
+};
+
+// A walk's table of tests, each well within a test's time on a busy
+// machine. The controllers: with controllerShares 0, each controller a new
+// document offers on its own, its pages in pageShares shares; else the
+// controllers in that many shares. Then the products beside the first
+// controller in besideShares shares, and those later controllers bring.
+std::vector<WalkEntry> WalkEntries(int controllerShares, int pageShares, int besideShares);
+// "9TV40", "9TV40_1of2", "Controllers_1of8",
+// "ProductsBesideTheFirstController_1of6", "ProductsBesideLaterControllers".
+std::string WalkEntryName(const ::testing::TestParamInfo<WalkEntry>& info);
+// "9TV40, pages 1 of 2", "controllers, 1 of 8", "products beside the first
+// controller, 1 of 6", "products only later controllers bring".
+std::string Described(const WalkEntry& entry);
+void PrintTo(const WalkEntry& entry, std::ostream* out);
+
+class RoadMarkWalk : public RoadSteps {
 protected:
     void SetUp() override;
 
-    // Every controller the controller palette offers of the line named
-    // (nullptr: of no line), each with a front pair where the program offers
-    // one: every page the controller brings. A line walked in parts takes
-    // the part's share of its controllers, in the palette's order.
-    void WalkControllers(const char* line, int part = 1, int parts = 1);
+    // The entry's share of the walk, and what it found told.
+    void Walk(const WalkEntry& entry);
+    // The controller of the code with a front pair where the program offers
+    // one: the share of the pages it brings.
+    void WalkController(const std::string& code, Share pages);
+    // The share of the controllers the palette offers, each as above with
+    // every page it brings.
+    void WalkControllers(Share controllers);
     // Every row of the source, amplifier and other palettes that the
     // controller palette does not offer, beside the first controller that
-    // offers it: every page the product brings.
-    void WalkProductsBesideTheirController();
+    // offers it: every page the product brings. Of the rows the palette's
+    // first controller offers the share, or (later) the rows only later
+    // controllers bring.
+    void WalkProductsBesideTheirController(bool later, Share rows);
 
     CConfigDoc& Document();
     bool TitleMarked();
@@ -83,7 +123,8 @@ protected:
     std::string saved;  // the bytes last saved, as compared
 
     // A new document with what beside and build make; the pages offered
-    // whose owners are among the products build made.
+    // whose owners are among the products build made, of the share of pages
+    // the test takes.
     std::vector<CPropertyPageInfo*> MakeSystem(const std::function<void()>& beside,
                                                const std::function<void()>& build);
     // A new document with what beside and build make, saved; the pages whose
@@ -92,15 +133,18 @@ protected:
     virtual void WalkSystem(const std::string& name, const std::function<void()>& beside,
                             const std::function<void()>& build);
     // What the walk found, told once every system of the test was walked.
-    virtual void Report(const char* what);
+    virtual void Report(const std::string& what);
     // The page of the title made current with the toolbar's Next and
     // Previous; null where the program keeps the user before it.
     CPropertyPageInfo* Reach(const std::string& title);
     void NewDocument();
+    // Next on the Products page goes on (and Previous comes back).
+    bool GoesOnFromTheProductsPage();
 
 private:
     struct Walked {
         std::size_t controls = 0;
+        std::size_t pagesEditingAValue = 0;
         std::size_t reachingTheFile = 0;
         std::vector<std::string> undoneBySave;
         std::vector<std::string> notTakenBack;
@@ -129,10 +173,12 @@ private:
     // A front pair of the loudspeaker types the program offers there, by
     // the number of the choice; false when it offers no more.
     bool InsertOfferedFrontPair(std::size_t choice);
-    // Next on the Products page goes on (and Previous comes back).
-    bool GoesOnFromTheProductsPage();
+    // The program started on its Products page, the property pages shown:
+    // the controllers the palette offers, in its order.
+    std::vector<const CProductType*> StartWithTheControllers();
 
     Walked walked;
+    Share pageShare;
 };
 
 // A new text typed over the edit's and taken with Enter.
@@ -141,6 +187,9 @@ void TypeOver(QLineEdit& edit, const QString& text);
 void TypeIntoRow(CPropertyList& list, int row, const QString& text);
 // The property lists a page shows.
 std::vector<CPropertyList*> PropertyListsOf(CPropertyPageInfo& page);
+// A row of one of them lets the user edit a value: the walks find something
+// to change there.
+bool EditsAValue(CPropertyPageInfo& page);
 
 // The controls of the page that edit something, in the order of its widgets.
 std::vector<PageControl> ControlsOf(const std::string& title, QWidget& page);

@@ -1,6 +1,6 @@
 // The document is marked as modified exactly when a save writes other
 // bytes into the file: the pages of every product type the palettes offer
-// walked, a test for each product line, every control there that edits
+// walked, a test for each controller, every control there that edits
 // something changed and changed back through its own widget (RoadMarkWalk.h),
 // and a few changes of their own: a source ticked, a legend renamed with
 // blanks, an insertion whose wizard was closed; and what the program lays
@@ -67,84 +67,17 @@ protected:
     }
 };
 
-// Each product line's controllers, every page each brings; the lines of
-// many pages in parts.
-TEST_F(RoadModifiedMark, EveryTavinPage)
+// Each controller a new document offers, every page it brings, in two
+// shares of its pages; the products beside the first controller in six
+// shares, and those only later controllers bring.
+class RoadModifiedMarkWalk : public RoadMarkWalk, public ::testing::WithParamInterface<WalkEntry> {};
+
+TEST_P(RoadModifiedMarkWalk, EveryPage)
 {
-    WalkControllers("Tavin");
+    Walk(GetParam());
 }
 
-TEST_F(RoadModifiedMark, EveryKalvoPage)
-{
-    WalkControllers("Kalvo");
-}
-
-TEST_F(RoadModifiedMark, EveryHovanPageFirstThird)
-{
-    WalkControllers("Hovan", 1, 3);
-}
-
-TEST_F(RoadModifiedMark, EveryHovanPageSecondThird)
-{
-    WalkControllers("Hovan", 2, 3);
-}
-
-TEST_F(RoadModifiedMark, EveryHovanPageLastThird)
-{
-    WalkControllers("Hovan", 3, 3);
-}
-
-TEST_F(RoadModifiedMark, EveryFalvoPageFirstHalf)
-{
-    WalkControllers("Falvo", 1, 2);
-}
-
-TEST_F(RoadModifiedMark, EveryFalvoPageSecondHalf)
-{
-    WalkControllers("Falvo", 2, 2);
-}
-
-TEST_F(RoadModifiedMark, EveryIstrelPage)
-{
-    WalkControllers("Istrel");
-}
-
-TEST_F(RoadModifiedMark, EveryLurvoPageFirstHalf)
-{
-    WalkControllers("Lurvo", 1, 2);
-}
-
-TEST_F(RoadModifiedMark, EveryLurvoPageSecondHalf)
-{
-    WalkControllers("Lurvo", 2, 2);
-}
-
-TEST_F(RoadModifiedMark, EveryMirtaPage)
-{
-    WalkControllers("Mirta");
-}
-
-TEST_F(RoadModifiedMark, EverySorvekAndVexaPage)
-{
-    WalkControllers("Sorvek and Vexa");
-}
-
-TEST_F(RoadModifiedMark, EveryGreltKemroAndJultzPage)
-{
-    WalkControllers("Grelt, Kemro and Jultz");
-}
-
-// A controller of a line not named above.
-TEST_F(RoadModifiedMark, EveryPageOfTheOtherControllers)
-{
-    WalkControllers(nullptr);
-}
-
-// The sources, amplifiers and other products that no controller row offers.
-TEST_F(RoadModifiedMark, EveryPageOfTheProductsBesideAController)
-{
-    WalkProductsBesideTheirController();
-}
+INSTANTIATE_TEST_SUITE_P(RoadEach, RoadModifiedMarkWalk, ::testing::ValuesIn(WalkEntries(0, 2, 6)), WalkEntryName);
 
 // The source ticked on the Sources page is a change a save writes: the
 // program asks before it closes.

@@ -19,6 +19,7 @@
 #include "document/ConfigDoc.h"
 #include "document/MeasurementCards.h"
 #include "model/products/Product.h"
+#include "model/products/ModelDocument.h"
 #include "model/products/ProductLink.h"
 #include "model/products/SystemState.h"
 #include "roomcorrection/Layout.h"
@@ -26,6 +27,7 @@
 #include "roomcorrection/Profile.h"
 #include "ui/operations/FetchDialog.h"
 #include "ui/operations/StoreDialog.h"
+#include "ui/options/CommPortSettingsPage.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/productspage/ProductView.h"
 #include "ui/roomcorrection/DialogPreferences.h"
@@ -41,6 +43,8 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -434,6 +438,48 @@ TEST_F(RoadOperations, CommandsPressedBehindAWaitingWindowAreRefusedAndItsStartW
     }, true, MFCUtil::IDCANCEL);
     Frame().RunCommand(AppCommand::Options);
     EXPECT_TRUE(ran);
+}
+
+// The Store page is made with the main window's pages and lives as long:
+// its prompt names the port in use, also once View > Options has changed
+// it.
+TEST_F(RoadOperations, TheStorePageNamesThePortChosenInTheOptions)
+{
+    controller = std::make_unique<ControllerOnLine>("9TV40");
+    Start();
+    BuildSmallSystem(kAnalogueTheatre);
+    ASSERT_FALSE(HasFatalFailure());
+    // The prompt line, once the page's idle pass has shown it naming the
+    // port (or after ten seconds of its idle passes).
+    const auto prompt = [](CStoreCtrl& page, const std::string& port) {
+        std::string line;
+        UiCheck::WaitUntil(
+            [&] {
+                const std::vector<std::string> lines = StatusLines(page);
+                line = lines.empty() ? std::string() : lines.front();
+                return line.find(" from " + port + " on your computer") != std::string::npos;
+            },
+            10000);
+        return line;
+    };
+    CStoreCtrl& page = GoTo<CStoreCtrl>();
+    const std::string inUse = GetModelDocument().GetCommPort().c_str();
+    ASSERT_NE(inUse, "COM2");
+    const std::string before = prompt(page, inUse);
+    EXPECT_NE(before.find(" from " + inUse + " on your computer"), std::string::npos) << before;
+    OnDialog<COptionsDialog>([](COptionsDialog& sheet) {
+        sheet.SetActivePage(COptionsDialog::SerialPort);
+        auto* ports = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(sheet.GetActivePage(), CCommPortSettingsPage::IDC_PORT));
+        ASSERT_TRUE(ports && ports->lineEdit());
+        QTest::mouseClick(ports->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(ports->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ports->lineEdit(), QStringLiteral("COM2"));
+        ClickId(sheet, MFCUtil::IDOK);
+    }, true);
+    ClickMenu("ViewMenu", "&Options");
+    EXPECT_EQ(GetModelDocument().GetCommPort(), "COM2");
+    const std::string after = prompt(page, "COM2");
+    EXPECT_NE(after.find(" from COM2 on your computer"), std::string::npos) << after;
 }
 
 }  // namespace

@@ -322,6 +322,15 @@ std::vector<CPropertyList*> PropertyListsOf(CPropertyPageInfo& page)
     return lists;
 }
 
+bool EditsAValue(CPropertyPageInfo& page)
+{
+    for (CPropertyList* list : PropertyListsOf(page))
+        for (int row = 0; row < list->GetRowCount(); ++row)
+            if (list->CanEditCell(row, list->GetValueColumn()))
+                return true;
+    return false;
+}
+
 std::vector<PageControl> ControlsOf(const std::string& title, QWidget& page)
 {
     std::vector<PageControl> controls;

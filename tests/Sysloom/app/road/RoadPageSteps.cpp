@@ -336,4 +336,35 @@ void RoadSteps::ChangeSettingsOnThePages()
     });
 }
 
+void RoadSteps::TickASourceWhereNoneIs()
+{
+    CProduct* controller = SystemProducts().front();
+    // The page shows among the property pages (View > Property Pages).
+    const bool shown = MFCUtil::CCommands::Instance().Action(AppCommand::PropertyPages)->isChecked();
+    if (!shown)
+        ClickMenu("ViewMenu", "Propert&y Pages");
+    CLogicalConnectionsView* view = nullptr;
+    GoToPage([&](CPropertyPageInfo& page) {
+        auto* candidate = dynamic_cast<CLogicalConnectionsView*>(&page);
+        if (candidate && candidate->GetOwner() == controller)
+            view = candidate;
+        return view != nullptr;
+    });
+    ASSERT_NE(view, nullptr) << "no Sources page";
+    CPexilList& keys = *view->GetKeyList();
+    bool ticked = false;
+    for (int row = 0; row < keys.GetRowCount(); ++row)
+        ticked = ticked || keys.GetItemCheck(row);
+    if (!ticked) {
+        ASSERT_GT(keys.GetRowCount(), 0);
+        keys.SelectRow(0);
+        keys.setFocus();
+        QTest::keyClick(&keys, Qt::Key_Space);
+        Idle();
+        EXPECT_TRUE(keys.GetItemCheck(0)) << keys.GetCellText(0, 0).c_str();
+    }
+    if (!shown)
+        ClickMenu("ViewMenu", "Propert&y Pages");
+}
+
 }  // namespace Road

@@ -71,6 +71,10 @@ protected:
     std::vector<std::string> LostChanges();
     std::map<std::string, std::string> changed;  // item path -> bits
 
+    // A controller whose Sources page shows no source ticked refuses the
+    // store ("No Sources Enabled"): the user ticks the page's first source,
+    // as its message asks.
+    void TickASourceWhereNoneIs();
     // The calibration and the changes on the pages.
     void AlongThePages();
     // Step 4: a setting changed on each kind of page.

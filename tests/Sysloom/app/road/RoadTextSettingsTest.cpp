@@ -6,7 +6,7 @@
 // each the same text back without a word about it, and saves to the same
 // bytes. And a controller stores a text left empty or with blanks before it
 // as the user left it and gives it back so from a Fetch, also through a save
-// and an open.
+// and an open; every controller does so with every text of its own.
 
 #include "RoadMarkWalk.h"
 #include "RoadSavedSettings.h"
@@ -16,6 +16,7 @@
 #include "model/items/StringItem.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
+#include "model/products/SourceTable.h"
 #include "model/products/SystemState.h"
 #include "ui/operations/FetchDialog.h"
 #include "ui/operations/StoreDialog.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <memory>
 #include <iostream>
@@ -112,6 +114,7 @@ protected:
             CPropertyPageInfo* page = Reach(title);
             if (!page)
                 continue;
+            pagesEditingAValue += EditsAValue(*page) ? 1 : 0;
             for (CPropertyList* list : PropertyListsOf(*page))
                 for (int row = 0; row < list->GetRowCount(); ++row) {
                     CItem* item = list->GetCellItem(row, list->GetValueColumn());
@@ -132,14 +135,21 @@ protected:
         return set;
     }
 
+    // The titles of the pages that show property lists.
+    static std::vector<std::string> ListPageTitles(const std::vector<CPropertyPageInfo*>& pages)
+    {
+        std::vector<std::string> titles;
+        for (CPropertyPageInfo* page : pages)
+            if (page->GetWnd() && !PropertyListsOf(*page).empty())
+                titles.push_back(page->GetTitle().c_str());
+        return titles;
+    }
+
     void WalkSystem(const std::string& name, const std::function<void()>& beside,
                     const std::function<void()>& build) override
     {
         SCOPED_TRACE(name);
-        std::vector<std::string> titles;
-        for (CPropertyPageInfo* page : MakeSystem(beside, build))
-            if (page->GetWnd() && !PropertyListsOf(*page).empty())
-                titles.push_back(page->GetTitle().c_str());
+        const std::vector<std::string> titles = ListPageTitles(MakeSystem(beside, build));
         if (HasFatalFailure() || titles.empty())
             return;
         SaveAs(name + ".ovl");
@@ -163,71 +173,30 @@ protected:
         }
     }
 
-    void Report(const char* what) override
+    void Report(const std::string& what) override
     {
         std::cout << "[   NOTE   ] " << what << ": " << texts << " text settings emptied and set to blanks\n";
-        EXPECT_GT(texts, 0u) << what << ": no text setting on any page";
+        if (pagesEditingAValue > 0) {
+            EXPECT_GT(texts, 0u) << what << ": no text setting on any page that edits values";
+        }
     }
 
     std::size_t texts = 0;
+    std::size_t pagesEditingAValue = 0;
 };
 
-TEST_F(RoadTextSettings, EveryTavinText)
+// The controllers the palette offers in thirteen shares, every text their
+// pages show; the products beside the first controller in six shares, and
+// those only later controllers bring.
+class RoadTextSettingsWalk : public RoadTextSettings, public ::testing::WithParamInterface<WalkEntry> {};
+
+TEST_P(RoadTextSettingsWalk, EveryText)
 {
-    WalkControllers("Tavin");
+    Walk(GetParam());
 }
 
-TEST_F(RoadTextSettings, EveryKalvoText)
-{
-    WalkControllers("Kalvo");
-}
+INSTANTIATE_TEST_SUITE_P(RoadEach, RoadTextSettingsWalk, ::testing::ValuesIn(WalkEntries(13, 1, 6)), WalkEntryName);
 
-TEST_F(RoadTextSettings, EveryHovanText)
-{
-    WalkControllers("Hovan");
-}
-
-TEST_F(RoadTextSettings, EveryFalvoText)
-{
-    WalkControllers("Falvo");
-}
-
-TEST_F(RoadTextSettings, EveryIstrelText)
-{
-    WalkControllers("Istrel");
-}
-
-TEST_F(RoadTextSettings, EveryLurvoText)
-{
-    WalkControllers("Lurvo");
-}
-
-TEST_F(RoadTextSettings, EveryMirtaText)
-{
-    WalkControllers("Mirta");
-}
-
-TEST_F(RoadTextSettings, EverySorvekAndVexaText)
-{
-    WalkControllers("Sorvek and Vexa");
-}
-
-TEST_F(RoadTextSettings, EveryGreltKemroAndJultzText)
-{
-    WalkControllers("Grelt, Kemro and Jultz");
-}
-
-TEST_F(RoadTextSettings, EveryTextOfTheOtherControllers)
-{
-    WalkControllers(nullptr);
-}
-
-TEST_F(RoadTextSettings, EveryTextOfTheProductsBesideAController)
-{
-    WalkProductsBesideTheirController();
-}
-
-// The controller the texts are stored into is the one product on the line.
 class RoadTextsStored : public RoadTextSettings {
 protected:
     void BeforeStart(COrletDialog&) override {}
@@ -283,6 +252,99 @@ TEST_F(RoadTextsStored, TextsLeftEmptyOrWithBlanksBeforeThemComeBackFromTheContr
             return;
     }
 }
+
+// Every controller the palette offers of a product line (each table row), on
+// a line of its own: every text its pages let the user type, and every other
+// text setting of its (its soft keys' labels among them), given blanks
+// before a letter, stored, and fetched back: each is the text given.
+class RoadEveryControllersTextsStored : public RoadTextsStored, public ::testing::WithParamInterface<WalkEntry> {
+protected:
+    void SetUp() override
+    {
+        RoadTextsStored::SetUp();
+        // The port the program starts on; each controller walked moves the
+        // cable to a product of its own.
+        controller = std::make_unique<ControllerOnLine>("9KL40");
+        // Where the program offers no loudspeaker beside the controller, the
+        // user stores without them when it asks.
+        OnMessage("No Front Speakers", MFCUtil::IDYES);
+    }
+    void WalkSystem(const std::string& name, const std::function<void()>& beside,
+                    const std::function<void()>& build) override
+    {
+        SCOPED_TRACE(name);
+        // A DAB row's model says it has a DAB tuner.
+        const std::string dab = " DAB";
+        const bool withDab = name.size() > dab.size() && name.compare(name.size() - dab.size(), dab.size(), dab) == 0;
+        auto onTheLine = std::make_unique<ControllerOnLine>(
+            withDab ? name.substr(0, name.size() - dab.size()) + "\rTuner DAB" : name);
+        ConnectCable(*onTheLine);
+        controller = std::move(onTheLine);
+        const std::vector<std::string> titles = ListPageTitles(MakeSystem(beside, build));
+        if (HasFatalFailure() || titles.empty())
+            return;
+        // A system the program keeps the user on the Products page with is
+        // one it will not store either.
+        if (!GoesOnFromTheProductsPage()) {
+            std::cout << "[   NOTE   ] " << name << ": not stored, as the program does not go on from its Products page\n";
+            return;
+        }
+        TellControllerItsCards();
+        TickASourceWhereNoneIs();
+        if (HasFatalFailure())
+            return;
+        const QString given = QStringLiteral("  A");
+        std::vector<std::pair<CItem*, std::string>> set = TypeEveryText(titles, given);
+        CProduct& product = *SystemProducts().front();
+        // The legends of the keys in use, which the Sources page shows: a
+        // Kemro's or a Jultz's fetch gives a key not in use its default
+        // legend, whatever it held.
+        std::set<const CItem*> unusedLegends;
+        for (int key = 0; key < kSourceKeyCount; ++key)
+            if (CItem* folder = product.GetSourceFolder(key); folder && !GetPexilKeyUsed(key))
+                unusedLegends.insert(folder->Find("Legend"));
+        product.GetRootItem()->VisitWith([&](CItem* item) {
+            CStringItem* text = item->AsStringItem();
+            // The product's own texts, and the soft keys' cells, whose bytes
+            // are the key's function, are no texts a user gives.
+            if (!text || item->GetImage() != &product.GetImage() || !item->IsWritable() || item->IsInternal() ||
+                item->IsComputed() || std::string(item->GetPath().c_str()).find("\\Row info\\") != std::string::npos ||
+                unusedLegends.count(item) ||
+                std::any_of(set.begin(), set.end(), [item](const auto& each) { return each.first == item; }))
+                return true;
+            item->SetText(Util::String(given.toStdString()).Left(std::size_t(std::max(text->GetMaxLength(), 0))));
+            set.emplace_back(item, item->GetText().c_str());
+            return true;
+        });
+        const Held held = HeldBy(set);
+        texts += held.size();
+        Run<CStoreDialog>(AppCommand::Store);
+        Run<CFetchDialog>(AppCommand::Fetch);
+        ExpectHeld(held, "fetched");
+    }
+    void Report(const std::string& what) override
+    {
+        std::cout << "[   NOTE   ] " << what << ": " << texts << " texts stored and fetched back\n";
+        EXPECT_GT(texts, 0u) << what << ": no text setting";
+    }
+};
+
+TEST_P(RoadEveryControllersTextsStored, TextsWithBlanksBeforeThemComeBackFromAFetch)
+{
+    Walk(GetParam());
+}
+
+// The controllers the palette offers, in shares that each store and fetch
+// back a few of them.
+std::vector<WalkEntry> ControllerShares()
+{
+    std::vector<WalkEntry> entries = WalkEntries(13, 1, 0);
+    std::erase_if(entries, [](const WalkEntry& entry) { return entry.kind != WalkEntry::Controllers; });
+    return entries;
+}
+
+INSTANTIATE_TEST_SUITE_P(RoadEach, RoadEveryControllersTextsStored, ::testing::ValuesIn(ControllerShares()),
+                         WalkEntryName);
 
 }  // namespace
 }  // namespace Road::TextSettings

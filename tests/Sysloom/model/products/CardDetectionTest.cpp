@@ -3,6 +3,7 @@
 #include "catalogues/Roles.h"
 #include "foundation/Exception.h"
 #include "foundation/Progress.h"
+#include "foundation/Stream.h"
 #include "model/CardProducts.h"
 #include "model/ModelTest.h"
 #include "model/system/Card.h"
@@ -11,7 +12,10 @@
 #include "platform/Clock.h"
 #include "support/ProgressRecord.h"
 
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace CardRoles;
 
@@ -131,7 +135,7 @@ TEST_F(CardDetectionTest, ACardListReadWhileTheWindowsThreadTriesAWiringReachesT
 }
 
 // The questions may take six seconds: the user is told first what they wait
-// for.
+// for, in the log and as a status line (an operation's window shows it).
 TEST_F(CardDetectionTest, AProductThatNeverEntersTestModeIsAskedAllTheSame)
 {
     CapturedReports said;
@@ -141,6 +145,8 @@ TEST_F(CardDetectionTest, AProductThatNeverEntersTestModeIsAskedAllTheSame)
     cards->DetectCards();
     EXPECT_EQ(Names(), (std::vector<std::string>{"IEC", "AO06#1"}));
     EXPECT_EQ(said.lines, std::vector<std::string>{"Asking the product for its cards..."});
+    EXPECT_EQ(said.reports, (std::vector<std::pair<int, std::string>>{
+                                {Util::Stream::LEVEL_PLAIN, "Asking the product for its cards..."}}));
 }
 
 TEST_F(CardDetectionTest, UnknownCodesShortLinesAndInstanceTexts)
@@ -162,9 +168,10 @@ TEST_F(CardDetectionTest, AFloodOfLinesEndsWithAWarningAndALongLineIsCut)
     serial.Expect("%C\r", flood);
     cards->DetectCards();
     EXPECT_EQ(Names(), (std::vector<std::string>{"IEC", "AO17#1", "AO06#1"}));
-    ASSERT_EQ(reports.reports.size(), 1u);
-    EXPECT_EQ(reports.reports[0].first, 1);
-    EXPECT_NE(reports.reports[0].second.find("more than 64 cards"), std::string::npos);
+    // The step's status line, then the one warning.
+    ASSERT_EQ(reports.reports.size(), 2u);
+    EXPECT_EQ(reports.reports[1].first, 1);
+    EXPECT_NE(reports.reports[1].second.find("more than 64 cards"), std::string::npos);
     EXPECT_EQ(serial.discards, 1);
     EXPECT_TRUE(serial.input.empty());
 }

@@ -8,6 +8,7 @@
 #include "model/ModelTest.h"
 #include "model/items/FolderItem.h"
 #include "model/items/Item.h"
+#include "model/items/StringItem.h"
 #include "model/products/SystemState.h"
 
 #include <gtest/gtest.h>
@@ -198,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(HovanAndLurvo, SoftButtonsWordTest,
                          ::testing::Values(std::pair<const char*, int>{"Zone2", 0},
                                            std::pair<const char*, int>{"Copy", 3}));
 
-TEST_F(SoftButtonsTest, SourceLabelsAreTrimmedCutAndCentred)
+// A label keeps the blanks before it, as a legend does; those after it are
+// its field's padding.
+TEST_F(SoftButtonsTest, SourceLabelsAreCutAndCentredKeepingTheBlanksBeforeThem)
 {
     CSoftButtons& keys = Keys(ProductRoles::Falvo());
     struct Case {
@@ -207,11 +210,11 @@ TEST_F(SoftButtonsTest, SourceLabelsAreTrimmedCutAndCentred)
         int justification;
     };
     for (const Case& c : {Case{"TV", "TV   ", 9}, Case{"", "     ", 15}, Case{"DVD Player", "DVD P", 0},
-                          Case{"  CD \t", "CD   ", 9}, Case{"Radio", "Radio", 0}}) {
+                          Case{"  CD", "  CD ", 3}, Case{"CD   ", "CD   ", 9}, Case{"Radio", "Radio", 0}}) {
         keys.SetLabel(4, c.text);
         EXPECT_EQ(Bytes(1024 + 6 * 4, 5), c.stored) << c.text;
         EXPECT_EQ(Byte(1024 + 6 * 4 + 5) & 0x3F, c.justification) << c.text;
-        EXPECT_EQ(keys.GetLabel(4), Util::String(c.stored).Trim());
+        EXPECT_EQ(keys.GetLabel(4), CStringItem::WithoutPadding(c.stored));
     }
     // Out of range: nothing written, nothing answered.
     const std::string before = Bytes(1024, 79);

@@ -21,15 +21,18 @@
 #include "support/serial/SimulatedProduct.h"
 #include "ui/operations/OrletDialog.h"
 #include "ui/operations/ProductOperations.h"
+#include "uiframework/core/Responder.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uicheck/WaitUntil.h"
 
 #include <QLineEdit>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +191,20 @@ protected:
             loader.SetMemory(Maintenance::FindArea(area)->code,
                              area == 0 ? std::vector<unsigned char>(0x100000, 0xFF)
                                        : std::vector<unsigned char>(0x10000, 0xEE));
+    }
+    // The window opened as its menu opens it, `use` run in it: the Store page
+    // embedded in the main window, shown; any other modal, closed as a user
+    // closes it when it is left open.
+    static void InWindow(COrletDialog& window, QWidget& mainWindow, bool embedded, const std::function<void()>& use)
+    {
+        if (embedded) {
+            EXPECT_TRUE(window.CreateEmbedded());
+            mainWindow.show();
+            use();
+            return;
+        }
+        MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget*) { use(); });
+        window.DoModal();
     }
     // Once the run has ended and its worker is gone: its lines, the last of
     // which its worker sent on its way out.

@@ -223,15 +223,7 @@ protected:
             if (!(stop && closed && embedded))
                 FinalLines(*window);
         };
-        if (embedded) {
-            EXPECT_TRUE(window->CreateEmbedded());
-            mainWindow.show();
-            use();
-        } else {
-            // Left open by a run that did not complete: closed as a user closes it.
-            MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget*) { use(); });
-            window->DoModal();
-        }
+        InWindow(*window, mainWindow, embedded, use);
         const auto lines = StatusLines(*window);
         window.reset();
         if (productIndex < SystemProducts().size())
