@@ -43,7 +43,7 @@ void WriteFalvoOutputs(CProduct& controller)
                 group->SetValue(*value);
     });
     SetDerivedValue(ControllerSetting(controller, "Audio\\Analogue Out"),
-                    FalvoKinds::AnalogueOut(FalvoKinds::PlacedNow()), kFollowsLoudspeakers);
+                    FalvoKinds::AnalogueOut(controller, FalvoKinds::PlacedNow()), kFollowsLoudspeakers);
 }
 
 bool IsDigitallyFed(const CSpeaker* speaker)

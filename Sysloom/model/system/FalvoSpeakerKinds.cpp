@@ -43,30 +43,73 @@ bool GroupsAloneNameLoudspeakers(const CProduct& controller)
     return GroupsNameTheKind(controller) || controller.IsIstrel();
 }
 
-// The FLV20's "Audio\Analogue Out" choices, each with the places it makes
-// analogue.
-struct AnalogueOutChoice {
+// What each value of the FLV20's "Audio\Analogue Out" gives back: which of
+// its loudspeakers are analogue. Products stored by earlier versions hold
+// these values as they read them; any other value makes every place DSP.
+enum class AnalogueAt { NoPlace, EveryPlace, FrontPair, RearPair };
+struct AnalogueOutReading {
     int value;
-    std::vector<std::pair<int, bool>> places;  // position, subwoofer
+    AnalogueAt analogue;
 };
+constexpr std::array<AnalogueOutReading, 6> kAnalogueOutReadings = {{
+    {0, AnalogueAt::NoPlace},
+    {1, AnalogueAt::EveryPlace},
+    {2, AnalogueAt::EveryPlace},
+    {3, AnalogueAt::EveryPlace},
+    {4, AnalogueAt::FrontPair},
+    {5, AnalogueAt::RearPair},
+}};
 
-const std::array<AnalogueOutChoice, 6>& AnalogueOutChoices()
+bool MakesAnalogue(int analogueOut, int position, bool subwoofer)
 {
-    static const std::array<AnalogueOutChoice, 6> choices = {{
-        {0, {}},
-        {1, {{Position::FrontCentre, true}}},
-        {2, {{Position::FrontCentre, false}}},
-        {3, {{Position::FrontCentre, false}, {Position::FrontCentre, true}}},
-        {4, {{Position::FrontLeft, false}, {Position::FrontRight, false}}},
-        {5, {{Position::RearLeft, false}, {Position::RearRight, false}}},
-    }};
-    return choices;
+    const auto reading = std::find_if(kAnalogueOutReadings.begin(), kAnalogueOutReadings.end(),
+                                      [analogueOut](const AnalogueOutReading& each) { return each.value == analogueOut; });
+    switch (reading == kAnalogueOutReadings.end() ? AnalogueAt::NoPlace : reading->analogue) {
+    case AnalogueAt::EveryPlace:
+        return true;
+    case AnalogueAt::FrontPair:
+        return !subwoofer && (position == Position::FrontLeft || position == Position::FrontRight);
+    case AnalogueAt::RearPair:
+        return !subwoofer && (position == Position::RearLeft || position == Position::RearRight);
+    case AnalogueAt::NoPlace:
+        break;
+    }
+    return false;
 }
 
-bool MakesAnalogue(const AnalogueOutChoice& choice, int position, bool subwoofer)
+bool ReadsBackAs(int analogueOut, const Layout& layout)
 {
-    return std::find(choice.places.begin(), choice.places.end(), std::pair{position, subwoofer}) !=
-           choice.places.end();
+    return std::all_of(layout.begin(), layout.end(), [analogueOut](const Placed& placed) {
+        return MakesAnalogue(analogueOut, placed.position, placed.subwoofer) == placed.analogue;
+    });
+}
+
+bool Stands(const Layout& layout, int position, bool subwoofer)
+{
+    return std::any_of(layout.begin(), layout.end(), [&](const Placed& placed) {
+        return placed.position == position && placed.subwoofer == subwoofer;
+    });
+}
+
+// The value earlier versions wrote: that of the last analogue loudspeaker
+// visited, main loudspeakers by place and then subwoofers.
+int AnalogueOutAsEverWritten(Layout layout)
+{
+    std::sort(layout.begin(), layout.end(), [](const Placed& left, const Placed& right) {
+        return std::pair{left.subwoofer, left.position} < std::pair{right.subwoofer, right.position};
+    });
+    int value = 0;
+    for (const Placed& placed : layout) {
+        if (!placed.analogue)
+            continue;
+        if (placed.position == Position::FrontLeft || placed.position == Position::FrontRight)
+            value = 4;
+        else if (placed.position == Position::FrontCentre)
+            value = value ? 3 : (placed.subwoofer ? 1 : 2);
+        else if (placed.position == Position::RearLeft || placed.position == Position::RearRight)
+            value = 5;
+    }
+    return value;
 }
 
 // The layout with a loudspeaker of the kind at the place and at its mirror place.
@@ -83,12 +126,12 @@ Layout WithInserted(Layout layout, int position, bool subwoofer, bool analogue)
 
 // What the controller holds of its loudspeakers' kinds, said after its name.
 constexpr const char* kAnalogueOnly = "drives analogue speakers only";
-constexpr const char* kOneAnalogueGroup =
-    "has analogue outputs for one of the front pair, the centre and subwoofer, or the rear pair only";
+constexpr const char* kAllOrOnePairAnalogue =
+    "keeps either all its speakers analogue, or only its front pair or only its rear pair analogue";
 
 const char* WhatItHolds(const CProduct& controller)
 {
-    return controller.IsIstrel() ? kAnalogueOnly : kOneAnalogueGroup;
+    return controller.IsIstrel() ? kAnalogueOnly : kAllOrOnePairAnalogue;
 }
 
 }  // namespace
@@ -122,31 +165,27 @@ std::optional<int> GroupValue(const CProduct& controller, bool subwoofer, bool a
     return std::nullopt;
 }
 
-int AnalogueOut(const Layout& layout)
+int AnalogueOut(const CProduct& controller, const Layout& layout)
 {
-    const AnalogueOutChoice* best = &AnalogueOutChoices().front();
-    long most = 0;
-    for (const AnalogueOutChoice& choice : AnalogueOutChoices()) {
-        const long named = std::count_if(layout.begin(), layout.end(), [&](const Placed& placed) {
-            return placed.analogue && MakesAnalogue(choice, placed.position, placed.subwoofer);
-        });
-        if (named > most) {
-            best = &choice;
-            most = named;
-        }
+    const int asEver = AnalogueOutAsEverWritten(layout);
+    if (GroupsAloneNameLoudspeakers(controller) || ReadsBackAs(asEver, layout))
+        return asEver;
+    // Every loudspeaker analogue, which 1, 2 and 3 all give back: the one
+    // whose label names the centre's loudspeakers that stand.
+    if (std::all_of(layout.begin(), layout.end(), [](const Placed& placed) { return placed.analogue; })) {
+        const bool centre = Stands(layout, Position::FrontCentre, false);
+        const bool subwoofer = Stands(layout, Position::FrontCentre, true);
+        return centre == subwoofer ? 3 : (centre ? 2 : 1);
     }
-    return best->value;
+    // None gives the layout back: the refusals keep it from the product.
+    return asEver;
 }
 
 std::optional<bool> AnalogueWanted(const CProduct& controller, int groupValue, int analogueOut, int position,
                                    bool subwoofer)
 {
-    if (!GroupsAloneNameLoudspeakers(controller)) {
-        const auto& choices = AnalogueOutChoices();
-        const auto choice = std::find_if(choices.begin(), choices.end(),
-                                         [analogueOut](const AnalogueOutChoice& each) { return each.value == analogueOut; });
-        return choice != choices.end() && MakesAnalogue(*choice, position, subwoofer);
-    }
+    if (!GroupsAloneNameLoudspeakers(controller))
+        return MakesAnalogue(analogueOut, position, subwoofer);
     const bool istrel = controller.IsIstrel();
     if (subwoofer) {
         if (groupValue != 1 && groupValue != 2)
@@ -163,7 +202,7 @@ Layout NotKept(const CProduct& controller, const Layout& layout)
     Layout notKept;
     if (!controller.IsFalvoFamily())
         return notKept;
-    const int analogueOut = AnalogueOut(layout);
+    const int analogueOut = AnalogueOut(controller, layout);
     for (const Placed& placed : layout) {
         const std::optional<int> group = GroupValue(controller, placed.subwoofer, placed.analogue, false);
         if (!group)
@@ -187,10 +226,9 @@ const char* InsertionRefusal(const CProduct& controller, const CSpeakerType& typ
         if (std::find(notKeptBefore.begin(), notKeptBefore.end(), placed) == notKeptBefore.end()) {
             // One sentence of each kind, made once.
             static const std::string analogueOnly = std::string("The controller ") + kAnalogueOnly + ".";
-            static const std::string oneGroup = std::string("The controller ") + kOneAnalogueGroup +
-                                                ", and other analogue speakers use them: a speaker here must be a "
-                                                "DSP speaker.";
-            return controller.IsIstrel() ? analogueOnly.c_str() : oneGroup.c_str();
+            static const std::string allOrOnePair = std::string("The controller ") + kAllOrOnePairAnalogue +
+                                                    ", and a speaker of this type here fits none of these.";
+            return controller.IsIstrel() ? analogueOnly.c_str() : allOrOnePair.c_str();
         }
     return nullptr;
 }

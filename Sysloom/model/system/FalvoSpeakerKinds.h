@@ -6,8 +6,9 @@
 // model's way is written here once, so that the loudspeakers its settings
 // would give back as the other kind are known before anything is stored:
 // the FLV10 and the FLS30 name the kind in each output group, the IST40
-// drives analogue loudspeakers only, and the FLV20 names its analogue places
-// in one setting, "Audio\Analogue Out", which holds one group of them.
+// drives analogue loudspeakers only, and the FLV20 says it in one setting,
+// "Audio\Analogue Out", which gives back every place analogue, only the
+// front pair or only the rear pair, or none.
 
 #include "foundation/String.h"
 
@@ -37,10 +38,13 @@ Layout PlacedNow();
 // Writing. The output group's value for a loudspeaker of the kind; none
 // where the model's groups say nothing.
 std::optional<int> GroupValue(const CProduct& controller, bool subwoofer, bool analogue, bool treated);
-// The FLV20's analogue outputs for the layout: the choice that names the
-// places of the most analogue loudspeakers (the first of equals), so that a
-// layout it can hold gets the choice that names exactly its analogue places.
-int AnalogueOut(const Layout& layout);
+// The FLV20's analogue outputs for the layout: the value earlier versions
+// wrote where it gives the layout back; else, with every loudspeaker
+// analogue, the one of the values that give every place back analogue that
+// names the centre's loudspeakers. A layout no value gives back keeps the
+// earlier value, and NotKept names what it would change. Other models keep
+// the earlier value: their groups give the layout back.
+int AnalogueOut(const CProduct& controller, const Layout& layout);
 
 // Reading. The kind the settings want at the place, from its group's value
 // and the analogue outputs; none when they want no loudspeaker there.

@@ -8,7 +8,8 @@
 // mix the controller cannot hold is not offered, or is told as the user
 // leaves the Products page for the store: the row says which.
 // And documents with loudspeakers their controller cannot keep (an earlier
-// version's IST40 with DSP loudspeakers, an FLV20 with two analogue groups):
+// version's IST40 with DSP loudspeakers, an FLV20 with analogue front pair
+// and subwoofer beside DSP centre and rear pair):
 // the open keeps them and says so once, the store refuses them before it
 // writes, and once the user has mended them on the Products page the
 // document saves, stores and fetches back what it then holds.
@@ -51,10 +52,12 @@ struct Mix {
     const char* outcome;  // "stored", "not offered: <place>" or "told: <caption>: <first line>"
 };
 
-// The FLV20 keeps analogue loudspeakers at one of the subwoofer, the centre,
-// both, the front pair or the rear pair only. A Tessaro subwoofer (the only
-// DSP one offered beside analogue front and centre loudspeakers) cannot be
-// linked beside a DSP rear pair.
+// The FLV20 keeps either every loudspeaker analogue, or only its front pair
+// or only its rear pair: a mix that neither the value earlier versions wrote
+// nor another gives back is refused at its first loudspeaker that leaves it
+// none of these. A Tessaro subwoofer (the only DSP one offered beside
+// analogue front and centre loudspeakers) cannot be linked beside a DSP rear
+// pair.
 const Mix kMixes[] = {
     {"FLV10", "AAAA", "stored"}, {"FLV10", "AAAD", "stored"}, {"FLV10", "AADA", "stored"},
     {"FLV10", "AADD", "told: Connect all Speakers: Not all speakers can be connected to the FLV10."},
@@ -63,13 +66,13 @@ const Mix kMixes[] = {
     {"FLV10", "DADA", "stored"}, {"FLV10", "DADD", "stored"}, {"FLV10", "DDAA", "stored"},
     {"FLV10", "DDAD", "stored"}, {"FLV10", "DDDA", "stored"}, {"FLV10", "DDDD", "stored"},
 
-    {"FLV20", "AAAA", "not offered: centre"}, {"FLV20", "AAAD", "not offered: centre"},
-    {"FLV20", "AADA", "not offered: centre"}, {"FLV20", "AADD", "not offered: centre"},
+    {"FLV20", "AAAA", "stored"}, {"FLV20", "AAAD", "not offered: rear"},
+    {"FLV20", "AADA", "not offered: subwoofer"}, {"FLV20", "AADD", "not offered: subwoofer"},
     {"FLV20", "ADAA", "not offered: subwoofer"}, {"FLV20", "ADAD", "not offered: subwoofer"},
     {"FLV20", "ADDA", "not offered: rear"}, {"FLV20", "ADDD", "stored"},
-    {"FLV20", "DAAA", "not offered: rear"}, {"FLV20", "DAAD", "stored"},
-    {"FLV20", "DADA", "not offered: rear"}, {"FLV20", "DADD", "stored"},
-    {"FLV20", "DDAA", "not offered: rear"}, {"FLV20", "DDAD", "stored"},
+    {"FLV20", "DAAA", "not offered: centre"}, {"FLV20", "DAAD", "not offered: centre"},
+    {"FLV20", "DADA", "not offered: centre"}, {"FLV20", "DADD", "not offered: centre"},
+    {"FLV20", "DDAA", "not offered: subwoofer"}, {"FLV20", "DDAD", "not offered: subwoofer"},
     {"FLV20", "DDDA", "stored"}, {"FLV20", "DDDD", "stored"},
 
     {"FLS30", "AAAA", "stored"}, {"FLS30", "AAAD", "stored"}, {"FLS30", "AADA", "stored"},
@@ -92,10 +95,7 @@ TEST_P(RoadSpeakerKinds, AMixOfferedIsStoredAndFetchedBackAndOneNotHeldIsNotOffe
     const Mix& mix = GetParam();
     const CProductType* row = CProductType::Find(mix.code);
     ASSERT_NE(row, nullptr);
-    // The FLV20 on the test's clock: at its own pace its entry into
-    // maintenance mode fails today (its prompt comes before the port has
-    // changed its rate).
-    StartOnTheProductsPage(mix.code, std::string(mix.code) == "FLV20" ? Pace::TestClock : Pace::RealTime);
+    StartOnTheProductsPage(mix.code, Pace::RealTime);
     PlaceController(*row);
     ASSERT_FALSE(HasFatalFailure());
 
@@ -249,18 +249,24 @@ TEST_F(RoadSpeakersNotKept, AnEarlierIstrelDocumentWithDigitalLoudspeakersIsTold
     EXPECT_EQ(Placed(), placed);
 }
 
-TEST_F(RoadSpeakersNotKept, AnFLV20DocumentWithTwoAnalogueGroupsIsToldRefusedByTheStoreThenMended)
+TEST_F(RoadSpeakersNotKept, AnFLV20DocumentWithAMixItCannotHoldIsToldRefusedByTheStoreThenMended)
 {
-    StartOnTheProductsPage("FLV20");
-    // Analogue front and subwoofer, DSP centre and rear pair.
+    StartOnTheProductsPage("FLV20", Pace::RealTime);
+    // Analogue front pair and subwoofer, DSP centre and rear pair: its
+    // analogue outputs would give back every loudspeaker analogue.
     const std::string told =
         OpenTold(WithEveryFalvoPlaceTaken("FLV20", "", {"Analogue [active]", "Veltra HC", "Subwoofer", "Veltra"}));
-    const std::string named = "The Front centre subwoofer Subwoofer would come back from it as a DSP speaker.";
-    EXPECT_NE(told.find("The FLV20 has analogue outputs for one of the front pair, the centre and subwoofer, or the "
-                        "rear pair only"),
+    const std::string named = "The Front centre Veltra HC would come back from it as an analogue speaker.";
+    EXPECT_NE(told.find("The FLV20 keeps either all its speakers analogue, or only its front pair or only its rear "
+                        "pair analogue, so it cannot keep these speakers as they are:"),
               std::string::npos)
         << told;
-    EXPECT_NE(told.find(named), std::string::npos) << told;
+    for (const std::string& line : {named, std::string("The Rear left Veltra would come back from it as an analogue "
+                                                       "speaker."),
+                                    std::string("The Rear right Veltra would come back from it as an analogue "
+                                                "speaker.")})
+        EXPECT_NE(told.find(line), std::string::npos) << line << " in " << told;
+    EXPECT_EQ(told.find("subwoofer"), std::string::npos) << told;
 
     // The store names what the product would not keep, and writes nothing.
     TickASourceWhereNoneIs();

@@ -248,8 +248,9 @@ TEST_F(SpeakerInsertionTest, HighResolutionPath)
     EXPECT_FALSE(right->IsConnectedToController(0));
 }
 
-// The FLV20's analogue outputs make analogue only the places their choice
-// names: the subwoofer, the centre, both, the front pair or the rear pair.
+// The FLV20's analogue outputs as products stored by earlier versions hold
+// them: 1, 2 and 3 make every place analogue, 4 the front pair only, 5 the
+// rear pair only; 0 and any other value none.
 TEST_F(SpeakerInsertionTest, FalvoAnalogueOutDecidesWhichPlacesAreAnalogue)
 {
     struct Case {
@@ -257,12 +258,16 @@ TEST_F(SpeakerInsertionTest, FalvoAnalogueOutDecidesWhichPlacesAreAnalogue)
         std::vector<std::pair<int, bool>> analoguePlaces;  // position, subwoofer
     };
     const std::pair<int, bool> sub{SP::FrontCentre, true}, centre{SP::FrontCentre, false};
+    const std::pair<int, bool> frontLeft{SP::FrontLeft, false}, frontRight{SP::FrontRight, false};
+    const std::pair<int, bool> rearLeft{SP::RearLeft, false}, rearRight{SP::RearRight, false};
+    const std::vector<std::pair<int, bool>> everyPlace{frontLeft, frontRight, rearLeft, rearRight, centre, sub};
     const Case cases[] = {{0, {}},
-                          {1, {sub}},
-                          {2, {centre}},
-                          {3, {centre, sub}},
-                          {4, {{SP::FrontLeft, false}, {SP::FrontRight, false}}},
-                          {5, {{SP::RearLeft, false}, {SP::RearRight, false}}},
+                          {1, everyPlace},
+                          {2, everyPlace},
+                          {3, everyPlace},
+                          {4, {frontLeft, frontRight}},
+                          {5, {rearLeft, rearRight}},
+                          {6, {}},
                           {9, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.analogueOut);
@@ -274,7 +279,7 @@ TEST_F(SpeakerInsertionTest, FalvoAnalogueOutDecidesWhichPlacesAreAnalogue)
         EnsureFalvoSpeaker(SP::RearLeft, false, mains);
         EnsureFalvoSpeaker(SP::FrontCentre, false, mains);
         EnsureFalvoSpeaker(SP::FrontCentre, true, subs);
-        for (const std::pair<int, bool>& place : {std::pair{7, false}, {1, false}, {5, false}, {3, false}, centre, sub}) {
+        for (const std::pair<int, bool>& place : everyPlace) {
             const auto [position, subwoofer] = place;
             CSpeaker* speaker = subwoofer ? CSpeaker::GetSubwooferAt(position) : CSpeaker::GetSpeakerAt(position);
             ASSERT_NE(speaker, nullptr) << position << subwoofer;
