@@ -24,6 +24,7 @@
 #include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/system/BassConfig.h"
+#include "model/system/FalvoSpeakerKinds.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerPositions.h"
 #include "model/products/ModelRoomCorrection.h"
@@ -296,6 +297,11 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             if (controller)
                 UpdateSystemFlags();
             TellSettingsNotTaken();
+            // Loudspeakers the controller cannot keep as they are stay, for
+            // the user to mend.
+            if (const Util::String notKept = controller ? FalvoKinds::NotKeptText(*controller) : Util::String();
+                !notKept.empty())
+                Util::ReportWarning(notKept.c_str());
         }
         // What the document holds of its loudspeakers, which nothing of the
         // open takes away without a word.

@@ -161,6 +161,10 @@ void CConfigDoc::UpdateProducts(bool fromLoudspeakers, bool flag)
         if ((*at)->HasTypeFlag2(TypeFlags2::TessaroLink))
             (*at)->GetAnalogueOutputSettings();
     }
+    // What describes the system follows the loudspeakers as they stand now:
+    // a type changed since the last of its events reaches a save and a store.
+    if (fromLoudspeakers)
+        UpdateSystemFlags();
     // The defaults and the system may have moved a value out of the choices
     // it now has: the pages, a store and a save all take it settled.
     ValidateAllItems();

@@ -1,7 +1,7 @@
 #include "model/system/ControllerSpeakerSettings.h"
 #include "model/system/ControllerSpeakerSettingsCards.h"
+#include "model/system/FalvoSpeakerKinds.h"
 
-#include "catalogues/Roles.h"
 #include "model/items/EnumItem.h"
 #include "model/items/Item.h"
 #include "model/system/BassConfig.h"
@@ -11,46 +11,18 @@
 #include "model/system/SpeakerWiringLinks.h"
 
 #include <array>
-#include <cstring>
+#include <optional>
 #include <vector>
 
 
 namespace {
-
-bool CodeBegins(const CProduct& product, const CProductType* row, std::size_t length)
-{
-    return row && std::strncmp(product.GetProductType()->GetCode(), row->GetCode(), length) == 0;
-}
 
 CItem* FindUnder(CItem* folder, const char* path)
 {
     return folder ? folder->Find(path) : nullptr;
 }
 
-bool HasFalvoGroup(int position)
-{
-    return position == 0 || position == 1 || position == 3 || position == 5 || position == 7;
-}
-
 constexpr const char* kFollowsLoudspeakers = "The program sets this value from the loudspeakers placed.";
-
-// Which of the controller's analogue outputs the loudspeakers placed use.
-int AnalogueOutOfLoudspeakers()
-{
-    int analogueOut = 0;
-    ForEachSpeaker([&analogueOut](CSpeaker& speaker) {
-        if (!speaker.GetSpeakerType()->IsAnalogue())
-            return;
-        const int position = speaker.GetPosition();
-        if (position == 1 || position == 7)
-            analogueOut = 4;
-        else if (position == 0)
-            analogueOut = analogueOut ? 3 : (speaker.IsSubwoofer() ? 1 : 2);
-        else if (position == 3 || position == 5)
-            analogueOut = 5;
-    });
-    return analogueOut;
-}
 
 void WriteFalvoOutputs(CProduct& controller)
 {
@@ -59,28 +31,19 @@ void WriteFalvoOutputs(CProduct& controller)
     SetDerivedValue(GetFalvoOutputGroupItem(0, false), 0, kFollowsLoudspeakers);
     SetDerivedValue(FindUnder(outputs, "Left/Right"), 0, kFollowsLoudspeakers);
     SetDerivedValue(FindUnder(outputs, "Surround"), 0, kFollowsLoudspeakers);
-    // Codes whose group item also says whether the loudspeaker is analogue,
-    // and codes whose group item says only whether it is treated.
-    const bool withAnalogue = CodeBegins(controller, ProductRoles::FirstFalvoVariant(), 4) ||
-                              CodeBegins(controller, ProductRoles::FalvoModel2(), 3);
-    const bool treatmentOnly = CodeBegins(controller, ProductRoles::SecondFalvoVariant(), 4) ||
-                               CodeBegins(controller, ProductRoles::Istrel(), 3);
-    ForEachSpeaker([&](CSpeaker& speaker) {
+    ForEachSpeaker([&controller](CSpeaker& speaker) {
         const int position = speaker.GetPosition();
         const bool subwoofer = speaker.IsSubwoofer();
-        const int analogue = speaker.GetSpeakerType()->IsAnalogue() ? 1 : 0;
         const CItem* treatment = FindUnder(speaker.GetOutputItem(), "Treatment");
-        const int treated = !subwoofer && treatment && treatment->GetValue() == 1 ? 1 : 0;
+        const bool treated = treatment && treatment->GetValue() == 1;
+        const std::optional<int> value = FalvoKinds::GroupValue(controller, subwoofer, speaker.IsAnalogue(), treated);
         // A loudspeaker where the controller has no output group writes none.
-        if (CItem* group = HasFalvoGroup(position) ? GetFalvoOutputGroupItem(position, subwoofer) : nullptr) {
-            if (withAnalogue)
-                group->SetValue(subwoofer ? 1 + analogue : 1 + treated + 2 * analogue);
-            else if (treatmentOnly)
-                group->SetValue(subwoofer ? 1 : 1 + treated);
-        }
+        if (value && FalvoKinds::HasGroup(position, subwoofer))
+            if (CItem* group = GetFalvoOutputGroupItem(position, subwoofer))
+                group->SetValue(*value);
     });
-    SetDerivedValue(ControllerSetting(controller, "Audio\\Analogue Out"), AnalogueOutOfLoudspeakers(),
-                    kFollowsLoudspeakers);
+    SetDerivedValue(ControllerSetting(controller, "Audio\\Analogue Out"),
+                    FalvoKinds::AnalogueOut(controller, FalvoKinds::PlacedNow()), kFollowsLoudspeakers);
 }
 
 bool IsDigitallyFed(const CSpeaker* speaker)
@@ -220,12 +183,6 @@ void UpdateSpeakerSettings()
         WriteCardOutputMaps(*controller);
     if (controller && (controller->IsHovanFamily() || controller->IsTavin()))
         WriteLayoutSummary(*controller);
-}
-
-bool FalvoGroupsAloneNameLoudspeakers(const CProduct& controller)
-{
-    return CodeBegins(controller, ProductRoles::FirstFalvoVariant(), 4) ||
-           CodeBegins(controller, ProductRoles::FalvoModel2(), 3) || controller.IsIstrel();
 }
 
 void UpdateMaxAudioRates(bool force)

@@ -10,9 +10,6 @@ class CProduct;
 
 // Writes the loudspeaker layout into the controller's items.
 void UpdateSpeakerSettings();
-// Whether the Falvo's output groups alone say which loudspeakers it drives and
-// of what kind; else its analogue outputs say which of them are analogue.
-bool FalvoGroupsAloneNameLoudspeakers(const CProduct& controller);
 // Writes the controller's maximum-audio-rate items, each wiring and change of
 // the loudspeakers: the program's 48kHz while some loudspeaker path cannot
 // carry high-resolution audio, else the user's (with force set to 96kHz).

@@ -15,6 +15,7 @@
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
 #include "model/system/ControllerSpeakerSettings.h"
+#include "model/system/FalvoSpeakerKinds.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerWiringLinks.h"
 #include "model/system/SpeakerPositions.h"
@@ -411,39 +412,9 @@ CSpeaker* EnsureFalvoSpeaker(int position, bool subwoofer, SpeakerRecord& record
     CProduct* controller = TheController();
     if (!controller || !controller->IsFalvoFamily())
         return EnsureSpeakerAs(position, subwoofer, nullptr, record);
-    const bool istrel = controller->IsIstrel();
-    const bool grouped = FalvoGroupsAloneNameLoudspeakers(*controller);
-    bool wanted = true;
-    bool digital = true;
-    if (grouped) {
-        CItem* group = GetFalvoOutputGroupItem(position, subwoofer);
-        const int value = group ? group->GetValue() : 0;
-        if (subwoofer) {
-            wanted = value == 1 || value == 2;
-            digital = value == 1 && !istrel;
-        } else {
-            wanted = value >= 1 && value <= 4;
-            digital = (value == 1 || value == 2) && !istrel;
-        }
-    } else {
-        switch (ReadControllerValue("Audio\\Analogue Out")) {
-        case 0:
-            break;
-        case 1:
-        case 2:
-        case 3:
-            digital = false;
-            break;
-        case 4:
-            digital = !(position == CSpeakerType::FrontLeft || position == CSpeakerType::FrontRight);
-            break;
-        case 5:
-            digital = !(position == CSpeakerType::RearLeft || position == CSpeakerType::RearRight);
-            break;
-        default:
-            break;
-        }
-    }
-    const CSpeakerType* type = wanted ? CSpeakerType::GetDefaultSubwooferType(position, subwoofer, digital) : nullptr;
+    const CItem* group = FalvoKinds::HasGroup(position, subwoofer) ? GetFalvoOutputGroupItem(position, subwoofer) : nullptr;
+    const std::optional<bool> analogue = FalvoKinds::AnalogueWanted(
+        *controller, group ? group->GetValue() : 0, ReadControllerValue("Audio\\Analogue Out"), position, subwoofer);
+    const CSpeakerType* type = analogue ? CSpeakerType::GetDefaultSubwooferType(position, subwoofer, !*analogue) : nullptr;
     return EnsureSpeakerAs(position, subwoofer, type, record);
 }

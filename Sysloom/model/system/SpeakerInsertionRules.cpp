@@ -5,6 +5,7 @@
 #include "model/items/Item.h"
 #include "model/system/CardContainer.h"
 #include "model/system/CardType.h"
+#include "model/system/FalvoSpeakerKinds.h"
 #include "model/system/InteractiveConnection.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerPositions.h"
@@ -149,7 +150,10 @@ const char* PlacementRule(int position, const CSpeakerType& type)
     } else if (CSpeaker::GetSpeakerAt(position)) {
         return "You cannot place another speaker here.";
     }
-    return PositionRule(position, type);
+    if (const char* refusal = PositionRule(position, type))
+        return refusal;
+    // A Falvo-class unit's settings may not hold the kind of loudspeaker here.
+    return FalvoKinds::InsertionRefusal(*controller, type, position);
 }
 
 // The trial wiring and what follows a failed one; null when it accepts.

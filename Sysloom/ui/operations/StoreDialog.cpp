@@ -13,6 +13,8 @@
 #include "model/products/SoftKeyCells.h"
 #include "model/products/SourceTable.h"
 #include "model/products/Typeable.h"
+#include "model/products/UiThread.h"
+#include "model/system/FalvoSpeakerKinds.h"
 #include "model/system/Speaker.h"
 #include "uiframework/controls/Hyperlink.h"
 #include "uiframework/core/StandardIds.h"
@@ -83,8 +85,18 @@ int WriteItemsStep(CAsyncOpDialog* dialog, int)
 
 }  // namespace
 
-void WriteItemsToImage(CAsyncOpDialog& dialog, CProduct&)
+void WriteItemsToImage(CAsyncOpDialog& dialog, CProduct& product)
 {
+    // Every store of the settings comes here first: loudspeakers the
+    // controller's settings would give back as another kind fail it before
+    // anything is written.
+    Util::String notKept;
+    GetUiThread().RunOnUiThread([&] {
+        if (product.IsController())
+            notKept = FalvoKinds::NotKeptText(product);
+    });
+    if (!notKept.empty())
+        throw Util::Exception(notKept.c_str());
     if (dialog.RunOnUiThread(&WriteItemsStep, 0) != 1)
         Util::ThrowCancel();
 }

@@ -33,7 +33,9 @@ protected:
 };
 
 // Hands every item of the product's tree its value's bytes in the settings
-// image, on the user-interface thread (the items belong to it).
+// image, on the user-interface thread (the items belong to it). Throws, with
+// the loudspeakers named, when the controller's settings would give some back
+// as another kind: the store writes nothing then.
 void WriteItemsToImage(MFCUtil::CAsyncOpDialog& dialog, CProduct& product);
 
 class CStoreCtrl : public CStoreDialog, public CPropertyPageInfo {

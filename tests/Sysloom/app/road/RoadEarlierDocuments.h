@@ -26,24 +26,33 @@ inline std::string WithSideLoudspeakersOnly(const std::string& code)
 )";
 }
 
+// The types of the loudspeakers at the places a Falvo-class unit drives.
+struct FalvoPlaces {
+    std::string front = "Veltra";
+    std::string centre = "Veltra HC";
+    std::string subwoofer = "Subwoofer";
+    std::string rear = "Veltra";
+};
+
 // A controller of the code with a loudspeaker at each place a Falvo-class
-// unit drives: Veltra front and rear pairs, a Veltra HC centre and a generic
-// subwoofer, written without settings as the earlier version wrote them, or
-// with the <Settings> given.
-inline std::string WithEveryFalvoPlaceTaken(const std::string& code, const std::string& settings = "")
+// unit drives (by default Veltra front and rear pairs, a Veltra HC centre and
+// a generic subwoofer), written without settings as the earlier version
+// wrote them, or with the <Settings> given.
+inline std::string WithEveryFalvoPlaceTaken(const std::string& code, const std::string& settings = "",
+                                            const FalvoPlaces& types = {})
 {
+    const auto speaker = [](const char* angle, int channel, int id, const char* place, const std::string& type) {
+        return std::string("    <speaker angle=\"") + angle + "\" channel=\"" + std::to_string(channel) + "\" id=\"0x" +
+               std::to_string(id) + "\" pos=\"" + place + "\" style=\"false\" type=\"" + type + "\" />\n";
+    };
     return R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
 <document configversion="5.1.0.0" schema="5">
     <source id="0x1" name=")" + code + R"(" type=")" + code + R"(" x="40" y="0" />
-    <speaker angle="-2.35619" channel="1" id="0x2" pos="Front left" style="false" type="Veltra" />
-    <speaker angle="-0.785398" channel="2" id="0x3" pos="Front right" style="false" type="Veltra" />
-    <speaker angle="-1.5708" channel="3" id="0x4" pos="Front centre" style="false" type="Veltra HC" />
-    <speaker angle="-1.5708" channel="4" id="0x5" pos="Front centre" style="false" type="Subwoofer" />
-    <speaker angle="2.35619" channel="7" id="0x6" pos="Rear left" style="false" type="Veltra" />
-    <speaker angle="0.785398" channel="8" id="0x7" pos="Rear right" style="false" type="Veltra" />
-    <connections />
-)" + settings + R"(</document>
-)";
+)" + speaker("-2.35619", 1, 2, "Front left", types.front) + speaker("-0.785398", 2, 3, "Front right", types.front) +
+           speaker("-1.5708", 3, 4, "Front centre", types.centre) +
+           speaker("-1.5708", 4, 5, "Front centre", types.subwoofer) +
+           speaker("2.35619", 7, 6, "Rear left", types.rear) + speaker("0.785398", 8, 7, "Rear right", types.rear) +
+           "    <connections />\n" + settings + "</document>\n";
 }
 
 // The choice a saved document gives the first item of the name, as its

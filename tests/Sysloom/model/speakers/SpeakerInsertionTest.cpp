@@ -248,26 +248,44 @@ TEST_F(SpeakerInsertionTest, HighResolutionPath)
     EXPECT_FALSE(right->IsConnectedToController(0));
 }
 
+// The FLV20's analogue outputs as products stored by earlier versions hold
+// them: 1, 2 and 3 make every place analogue, 4 the front pair only, 5 the
+// rear pair only; 0 and any other value none.
 TEST_F(SpeakerInsertionTest, FalvoAnalogueOutDecidesWhichPlacesAreAnalogue)
 {
     struct Case {
         int analogueOut;
-        std::vector<int> analoguePlaces;
+        std::vector<std::pair<int, bool>> analoguePlaces;  // position, subwoofer
     };
-    const Case cases[] = {{0, {}}, {1, {7, 1, 5, 3}}, {4, {7, 1}}, {5, {5, 3}}, {9, {}}};
+    const std::pair<int, bool> sub{SP::FrontCentre, true}, centre{SP::FrontCentre, false};
+    const std::pair<int, bool> frontLeft{SP::FrontLeft, false}, frontRight{SP::FrontRight, false};
+    const std::pair<int, bool> rearLeft{SP::RearLeft, false}, rearRight{SP::RearRight, false};
+    const std::vector<std::pair<int, bool>> everyPlace{frontLeft, frontRight, rearLeft, rearRight, centre, sub};
+    const Case cases[] = {{0, {}},
+                          {1, everyPlace},
+                          {2, everyPlace},
+                          {3, everyPlace},
+                          {4, {frontLeft, frontRight}},
+                          {5, {rearLeft, rearRight}},
+                          {6, {}},
+                          {9, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.analogueOut);
         MakeController(ProductRoles::SecondFalvoVariant());
         GetFirstProduct()->GetRootItem()->Find("Audio\\Analogue Out")->SetValue(c.analogueOut);
-        SpeakerRecord record{};
-        EnsureFalvoSpeaker(SP::FrontLeft, false, record);
-        EnsureFalvoSpeaker(SP::RearLeft, false, record);
-        for (int position : {7, 1, 5, 3}) {
-            CSpeaker* speaker = CSpeaker::GetSpeakerAt(position);
-            ASSERT_NE(speaker, nullptr) << position;
-            EXPECT_EQ(record[static_cast<std::size_t>(position)], speaker);
-            const bool analogue = std::count(c.analoguePlaces.begin(), c.analoguePlaces.end(), position) > 0;
-            EXPECT_EQ(speaker->GetSpeakerType()->IsDSP(), !analogue) << position;
+        SpeakerRecord mains{};
+        SpeakerRecord subs{};
+        EnsureFalvoSpeaker(SP::FrontLeft, false, mains);
+        EnsureFalvoSpeaker(SP::RearLeft, false, mains);
+        EnsureFalvoSpeaker(SP::FrontCentre, false, mains);
+        EnsureFalvoSpeaker(SP::FrontCentre, true, subs);
+        for (const std::pair<int, bool>& place : everyPlace) {
+            const auto [position, subwoofer] = place;
+            CSpeaker* speaker = subwoofer ? CSpeaker::GetSubwooferAt(position) : CSpeaker::GetSpeakerAt(position);
+            ASSERT_NE(speaker, nullptr) << position << subwoofer;
+            EXPECT_EQ((subwoofer ? subs : mains)[static_cast<std::size_t>(position)], speaker);
+            const bool analogue = std::count(c.analoguePlaces.begin(), c.analoguePlaces.end(), place) > 0;
+            EXPECT_EQ(speaker->GetSpeakerType()->IsDSP(), !analogue) << position << subwoofer;
         }
         DestroySystem();
     }

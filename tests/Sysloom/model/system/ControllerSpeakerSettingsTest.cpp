@@ -29,6 +29,36 @@ protected:
         EXPECT_NE(item, nullptr) << path;
         return item ? item->GetValue() : -1;
     }
+
+    // The FLV20's loudspeakers, each of the front pair, the centre, the
+    // centre subwoofer and the rear pair (in that order) "A" analogue, "D"
+    // DSP or "-" none.
+    static constexpr SP kFalvoPlaces[] = {SP::FrontLeft, SP::FrontCentre, SP::FrontCentre, SP::RearLeft};
+    static void PlaceFalvoLoudspeakers(const std::string& kinds)
+    {
+        for (std::size_t at = 0; at < kinds.size(); ++at) {
+            const bool subwoofer = at == 2;
+            const bool analogue = kinds[at] == 'A';
+            if (kinds[at] == '-')
+                continue;
+            const CSpeakerType* type =
+                subwoofer ? (analogue ? Roles::GenericSubwoofer() : Roles::DefaultDigitalSubwoofer())
+                          : (analogue ? Roles::GenericActive()
+                                      : (at == 1 ? Roles::DefaultDigitalCentre() : Roles::DefaultDigitalLoudspeaker()));
+            Place(type, kFalvoPlaces[at]);
+        }
+    }
+    // The kinds of the FLV20's loudspeakers, as PlaceFalvoLoudspeakers takes them.
+    static std::string FalvoLoudspeakerKinds()
+    {
+        std::string kinds;
+        for (std::size_t at = 0; at < std::size(kFalvoPlaces); ++at) {
+            const CSpeaker* speaker =
+                at == 2 ? CSpeaker::GetSubwooferAt(kFalvoPlaces[at]) : CSpeaker::GetSpeakerAt(kFalvoPlaces[at]);
+            kinds += !speaker ? '-' : speaker->GetSpeakerType()->IsAnalogue() ? 'A' : 'D';
+        }
+        return kinds;
+    }
 };
 
 }  // namespace
@@ -306,6 +336,56 @@ TEST_F(ControllerSpeakerSettingsTest, AFalvosAnalogueOutputsNameItsAnalogueLouds
         EXPECT_NE(Item("Setup\\Audio\\Analogue Out")->GetDerivedFrom(), "");
         EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::FrontLeft), frontLeft);
     }
+}
+
+// The FLV20's analogue outputs give back the loudspeakers they are written
+// from: the value earlier versions wrote where it does, else one that gives
+// every place back analogue; a mix that no value gives back would come back
+// otherwise (the placing and the store refuse it).
+TEST_F(ControllerSpeakerSettingsTest, TheFLV20sAnalogueOutputsGiveBackTheLoudspeakersWrittenFrom)
+{
+    const struct {
+        const char* kinds;
+        int analogueOut;
+        const char* fetched;
+    } cases[] = {
+        {"AAAA", 3, "AAAA"}, {"AAA-", 3, "AAA-"}, {"A-A-", 3, "A-A-"}, {"A---", 4, "A---"},
+        {"DDDD", 0, "DDDD"}, {"ADDD", 4, "ADDD"}, {"DDDA", 5, "DDDA"}, {"ADD-", 4, "ADD-"},
+        // Earlier versions wrote the front pair's 4 over the centre's 2, and
+        // the front pair's 4 over the rear pair's 5.
+        {"AA--", 2, "AA--"}, {"AA-A", 2, "AA-A"}, {"A--A", 3, "A--A"},
+        // No value gives these back.
+        {"ADAD", 3, "AAAA"}, {"AAAD", 3, "AAAA"}, {"DADD", 2, "AAAA"}, {"ADDA", 4, "ADDD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kinds);
+        DestroySystem();
+        MakeCatalogueController(ProductRoles::SecondFalvoVariant());
+        Item("Setup\\Audio\\Application")->SetValue(4);
+        PlaceFalvoLoudspeakers(c.kinds);
+        ASSERT_EQ(FalvoLoudspeakerKinds(), c.kinds);
+        UpdateSpeakerSettings();
+        EXPECT_EQ(Value("Setup\\Audio\\Analogue Out"), c.analogueOut);
+        // What a fetch of these settings makes of the loudspeakers.
+        CSpeaker::CreateSpeakersFromController(GetFirstProduct());
+        EXPECT_EQ(FalvoLoudspeakerKinds(), c.fetched);
+    }
+}
+
+// A product that an earlier version stored with every loudspeaker analogue
+// holds 3: it gives all six back analogue, and the update writes 3 again.
+TEST_F(ControllerSpeakerSettingsTest, AnEarlierFLV20WithEveryLoudspeakerAnalogueFetchesThemBackAnalogue)
+{
+    MakeCatalogueController(ProductRoles::SecondFalvoVariant());
+    Item("Setup\\Audio\\Application")->SetValue(4);
+    for (const char* group : {"Outputs\\Left/Right", "Outputs\\Centre", "Outputs\\Subwoofer", "Outputs\\Surround"})
+        Item(group)->SetValue(1);
+    Item("Setup\\Audio\\Analogue Out")->SetValue(3);
+    CSpeaker::CreateSpeakersFromController(GetFirstProduct());
+    EXPECT_EQ(CountSpeakers(), 6);
+    EXPECT_EQ(FalvoLoudspeakerKinds(), "AAAA");
+    UpdateSpeakerSettings();
+    EXPECT_EQ(Value("Setup\\Audio\\Analogue Out"), 3);
 }
 
 TEST_F(ControllerSpeakerSettingsTest, APathThatCannotCarryHighResolutionLowersTheRatesWithoutForce)

@@ -116,6 +116,25 @@ TEST_F(SpeakerInsertionRulesTest, PlacementRulesAndTheirSentences)
              falvo->GetRootItem()->Find("Setup\\Audio\\Application")->SetValue(0);
              Place(Active(), SP::FrontLeft);
          }},
+        {"FLV20, analogue front", [this] {
+             MakeCatalogueController(ProductRoles::SecondFalvoVariant());
+             Place(Active(), SP::FrontLeft);
+         }},
+        {"FLV20, analogue front and centre", [this] {
+             MakeCatalogueController(ProductRoles::SecondFalvoVariant());
+             Place(Active(), SP::FrontLeft);
+             Place(Active(), SP::FrontCentre);
+         }},
+        {"FLV20, analogue front, DSP centre", [this] {
+             MakeCatalogueController(ProductRoles::SecondFalvoVariant());
+             Place(Active(), SP::FrontLeft);
+             Place(Roles::DefaultDigitalCentre(), SP::FrontCentre);
+         }},
+        {"FLV20, DSP front", [this] {
+             MakeCatalogueController(ProductRoles::SecondFalvoVariant());
+             Place(Roles::DefaultDigitalLoudspeaker(), SP::FrontLeft);
+         }},
+        {"IST40", [this] { MakeCatalogueController(ProductRoles::Istrel()); }},
         {"novra", [this] {
              MakeFullController(true);
              Place(Active(), SP::FrontLeft);
@@ -129,6 +148,9 @@ TEST_F(SpeakerInsertionRulesTest, PlacementRulesAndTheirSentences)
              Place(Roles::GenericPassive(), SP::FrontLeft);
          }},
     };
+    const char* const kAllOrOnePairAnalogue =
+        "The controller keeps either all its speakers analogue, or only its front pair or only its rear pair "
+        "analogue, and a speaker of this type here fits none of these.";
     const Case cases[] = {
         {"empty", &Active, 7, "You must first insert a controller."},
         {"controller", &Active, 7, nullptr},
@@ -171,6 +193,21 @@ TEST_F(SpeakerInsertionRulesTest, PlacementRulesAndTheirSentences)
          "controller."},
         {"front", &Roles::YorrinSubwoofer, 0, nullptr},
         {"card slots, no card", &Active, 7, "No card can be added that would support the speaker."},
+        // The FLV20 gives back every loudspeaker analogue, or only its front
+        // pair or only its rear pair; the IST40 has no other kind.
+        {"FLV20, analogue front", &Active, 0, nullptr},
+        {"FLV20, analogue front", &Sub, 0, nullptr},
+        {"FLV20, analogue front", &Active, 5, nullptr},
+        {"FLV20, analogue front", &Roles::DefaultDigitalCentre, 0, nullptr},
+        {"FLV20, analogue front and centre", &Active, 5, nullptr},
+        {"FLV20, analogue front and centre", &Roles::DefaultDigitalLoudspeaker, 5, kAllOrOnePairAnalogue},
+        {"FLV20, analogue front, DSP centre", &Sub, 0, kAllOrOnePairAnalogue},
+        {"FLV20, analogue front, DSP centre", &Active, 5, kAllOrOnePairAnalogue},
+        {"FLV20, analogue front, DSP centre", &Roles::DefaultDigitalLoudspeaker, 5, nullptr},
+        {"FLV20, DSP front", &Active, 0, kAllOrOnePairAnalogue},
+        {"FLV20, DSP front", &Sub, 0, kAllOrOnePairAnalogue},
+        {"FLV20, DSP front", &Active, 5, nullptr},
+        {"IST40", &Roles::DefaultDigitalLoudspeaker, 7, "The controller drives analogue speakers only."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.system) + " / " + c.type()->GetCode() + " at " + std::to_string(c.position));

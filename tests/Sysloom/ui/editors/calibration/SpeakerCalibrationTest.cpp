@@ -9,6 +9,7 @@
 
 #include "catalogues/Roles.h"
 #include "comms/SerialLineAdapter.h"
+#include "document/ConfigDoc.h"
 #include "foundation/Serial.h"
 #include "foundation/Stream.h"
 #include "model/items/Item.h"
@@ -188,6 +189,9 @@ TEST_F(SpeakerCalibrationTest, TheProductsTakenOutComeBackWithTheirSettings)
     CItem* legend = tuner->GetRootItem()->Find("Tuner\\1\\Legend");
     ASSERT_NE(legend, nullptr);
     legend->SetText("JAZZ");
+    // The facts of the system in its "Internal" items, as its insertion
+    // writes them (and the run's update again).
+    CConfigDoc::GetCurrent()->UpdateSystemFlags();
     const Util::Buffer image = tuner->GetImage();
 
     Page& shown = ShowPage(tavin);
