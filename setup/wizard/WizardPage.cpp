@@ -1,6 +1,7 @@
 #include "setup/wizard/WizardPage.h"
 
 #include "setup/app/SetupApp.h"
+#include "uiframework/controls/WrappedLabel.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/resources/BitmapResource.h"
@@ -210,9 +211,7 @@ void CWizardPage::SetPageText(const Util::String& text)
 {
     // A path too long for a line wraps after one of its "/", never inside a name.
     const QString plain = MFCUtil::ToQString(text);
-    pageText->setText(MFCUtil::WithWholePaths(plain, MFCUtil::PathBreaks::AfterSlash));
-    // A screen reader reads the text as it stands, without the joiners.
-    pageText->setAccessibleName(plain);
+    MFCUtil::SetWrappedText(*pageText, plain, MFCUtil::WithWholePaths(plain, MFCUtil::PathBreaks::AfterSlash));
 }
 
 QPushButton* CWizardPage::SheetButton(int id) const

@@ -7,18 +7,20 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace UiCheck {
 
-MessageBoxKey::MessageBoxKey(int key) : key(key)
+MessageBoxKey::MessageBoxKey(int key, Look look) : key(key), look(std::move(look))
 {
     // Looks again and again until a box shows: the box runs its own event
     // loop, which keeps the timer going.
     timer.setInterval(10);
-    connect(&timer, &QTimer::timeout, this, &MessageBoxKey::Look);
+    connect(&timer, &QTimer::timeout, this, &MessageBoxKey::LookForABox);
     timer.start();
 }
 
-void MessageBoxKey::Look()
+void MessageBoxKey::LookForABox()
 {
     if (pressed) {
         timer.stop();
@@ -37,6 +39,8 @@ void MessageBoxKey::Look()
     answered = qobject_cast<QDialog*>(top);
     text = system ? MFCUtil::WithoutPathJoiners(system->text()) : MFCUtil::ToQString(own->GetText());
     QDialog* box = answered;
+    if (look)
+        look(*box);
     QWidget* target = box->focusWidget() ? box->focusWidget() : box;
     const QString typed = key == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r");
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);

@@ -9,11 +9,15 @@
 //     UiCheck::MessageBoxKey enter(Qt::Key_Return);
 //     ... the step that shows the box ...
 //     EXPECT_TRUE(enter.Pressed());
+//
+// A look, when given, sees the box shown before the key goes to it.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+
+#include <functional>
 
 class QDialog;
 
@@ -21,7 +25,8 @@ namespace UiCheck {
 
 class MessageBoxKey : public QObject {
 public:
-    explicit MessageBoxKey(int key);
+    using Look = std::function<void(QDialog& box)>;
+    explicit MessageBoxKey(int key, Look look = {});
 
     // The key went to a box.
     bool Pressed() const { return pressed; }
@@ -32,9 +37,10 @@ public:
     const QString& Text() const { return text; }
 
 private:
-    void Look();
+    void LookForABox();
 
     int key;
+    Look look;
     QTimer timer;
     QPointer<QDialog> answered;
     bool pressed = false;

@@ -208,8 +208,11 @@ void AskingReader::Heard(const QDBusMessage& event)
         const QDBusMessage name = Ask(event.service(), event.path(), kProperties, QStringLiteral("Get"),
                                       {kAccessible, QStringLiteral("Name")});
         const QDBusMessage role = Ask(event.service(), event.path(), kAccessible, QStringLiteral("GetRoleName"));
-        focusTold.push_back({role.arguments().value(0).toString().toStdString(),
-                             name.arguments().value(0).value<QDBusVariant>().variant().toString().toStdString()});
+        // What went before the reader could ask about it (a menu's item
+        // once the menu is gone) is not spoken.
+        if (!SaysItIsGone(name) && !SaysItIsGone(role))
+            focusTold.push_back({role.arguments().value(0).toString().toStdString(),
+                                 name.arguments().value(0).value<QDBusVariant>().variant().toString().toStdString()});
     }
     // What a reader speaks it asks about at once; the tree's changes (shown,
     // moved, made) wait for its next look round.

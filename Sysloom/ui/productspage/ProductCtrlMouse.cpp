@@ -359,8 +359,6 @@ CWndProduct* CProductCtrl::NextWindowToward(int key) const
 
 void CProductCtrl::keyPressEvent(QKeyEvent* event)
 {
-    if (MFCUtil::ShowMenuForKey(*this, *event))
-        return;
     const int key = event->key();
     if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
         if (CWndProduct* next = NextWindowToward(key))

@@ -94,8 +94,6 @@ void CWndNovraSlots::focusOutEvent(QFocusEvent* event)
 
 void CWndNovraSlots::keyPressEvent(QKeyEvent* event)
 {
-    if (MFCUtil::ShowMenuForKey(*this, *event))
-        return;
     const int key = event->key();
     const std::vector<int> cardSlots = CardSlots();
     const auto at = std::find(cardSlots.begin(), cardSlots.end(), KeyboardSlot());

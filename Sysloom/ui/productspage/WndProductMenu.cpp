@@ -21,7 +21,6 @@
 #include "uiframework/app/Menus.h"
 
 #include <QContextMenuEvent>
-#include <QDialog>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -221,8 +220,8 @@ void CWndProduct::StoreWithFollowUps()
         completed = dialogs.store(this, product);
     } else {
         const std::unique_ptr<COrletDialog> dialog = OpenOperationWindow(ProductOperation::Store, {&product}, this);
-        if (dialog->exec() == QDialog::Accepted)
-            completed = dialog->GetCompletedRuns();
+        dialog->DoModal();
+        completed = dialog->GetCompletedRuns();
     }
     if (completed <= 0 || watch.IsGone() || !product.IsController())
         return;
@@ -242,7 +241,7 @@ void CWndProduct::StoreWithFollowUps()
         if (dialogs.store) {
             dialogs.store(this, *other);
         } else {
-            OpenOperationWindow(ProductOperation::Store, {other}, this)->exec();
+            OpenOperationWindow(ProductOperation::Store, {other}, this)->DoModal();
         }
         if (watch.IsGone())
             return;

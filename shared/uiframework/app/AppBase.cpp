@@ -10,6 +10,7 @@
 #include "uiframework/controls/ComboBoxAccessible.h"
 #include "uiframework/controls/EditAccessible.h"
 #include "uiframework/controls/LabelAccessible.h"
+#include "uiframework/controls/MessageBoxAccessible.h"
 #include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/controls/TabBarAccessible.h"
 #include "uiframework/controls/WidgetAccessible.h"
@@ -185,6 +186,7 @@ CAppBase::CAppBase(int& argc, char** argv, int row)
     InstallEditAccessibility();
     InstallLabelAccessibility();
     InstallListViewAccessibility();
+    InstallMessageBoxAccessibility();
     InstallTabBarAccessibility();
     InstallWidgetAccessibility();
     // Foundation code that shows a message box reaches the user (and the

@@ -1,6 +1,9 @@
 #include "uiframework/controls/ReaderEvents.h"
 
+#include "uiframework/core/Framework.h"
+
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 #include <QtGui/private/qguiapplication_p.h>
@@ -28,14 +31,45 @@ bool filtering = false;
 // The innermost page change under way.
 CTellFocusOnceShown* pageChange = nullptr;
 
-// The windows whose keys come back after a command chosen in a menu, and
-// whatever it opened meanwhile.
-std::vector<QPointer<QWidget>> keysComingBack;
+// A window whose keys come back after a menu: its focus events are held
+// while the menu is up and the command chosen in it runs (a dialog the
+// command opened shows before it takes the keys, and the window may be
+// active again before or after the dialog does), and then until the keys
+// are back in it. The reader is then told once where they are.
+struct KeysComingBack {
+    QPointer<QWidget> window;
+    QPointer<QWidget> keysBefore;
+    bool commandRan = false;  // the menu closed and whatever was chosen in it has run
+    bool chosen = false;      // a command was chosen
+    bool held = false;        // a focus event was held meanwhile
+};
+std::vector<KeysComingBack> keysComingBack;
+
+KeysComingBack* ComingBack(const QWidget& window)
+{
+    std::erase_if(keysComingBack, [](const KeysComingBack& waiting) { return !waiting.window; });
+    const auto found = std::find_if(keysComingBack.begin(), keysComingBack.end(),
+                                    [&](const KeysComingBack& waiting) { return waiting.window == &window; });
+    return found == keysComingBack.end() ? nullptr : &*found;
+}
+
+// The window's focus events are held from now on until the keys are back.
+KeysComingBack& HoldUntilTheKeysComeBack(QWidget& window)
+{
+    if (KeysComingBack* waiting = ComingBack(window)) {
+        waiting->commandRan = false;
+        return *waiting;
+    }
+    return keysComingBack.emplace_back(KeysComingBack{&window, QApplication::focusWidget()});
+}
+
+bool MenuIsUp()
+{
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+}
 
 // Whether the keys are back in the window as the program sees it: the window
-// active, with no menu and no other dialog over it (a dialog the command
-// opened shows before it takes the keys, and the window may be active again
-// before or after the dialog does).
+// active, with no menu and no other dialog over it.
 bool KeysBackIn(const QWidget& window)
 {
     const QWidget* modal = QApplication::activeModalWidget();
@@ -43,19 +77,88 @@ bool KeysBackIn(const QWidget& window)
            QApplication::activeWindow() == &window;
 }
 
+// Once the command chosen has run (called from the event loop after it):
+// the reader is told where the keys are now, when they are back in the
+// window and a command was chosen or they moved or were told of meanwhile.
+// A dialog the command opened has the keys otherwise: its end gives them
+// back, and the first focus event then is told.
+void AfterTheCommand(const QPointer<QWidget>& window)
+{
+    KeysComingBack* waiting = window ? ComingBack(*window) : nullptr;
+    // A menu up again (the menu bar's next one): its end comes back here.
+    if (!waiting || MenuIsUp())
+        return;
+    waiting->commandRan = true;
+    if (!KeysBackIn(*window))
+        return;
+    QWidget* keys = QApplication::focusWidget();
+    const bool tell = waiting->chosen || waiting->held || keys != waiting->keysBefore;
+    std::erase_if(keysComingBack, [&](const KeysComingBack& other) { return other.window == window; });
+    if (tell && keys && keys->window() == window) {
+        QAccessibleEvent focus(keys, QAccessible::Focus);
+        TellReader(focus);
+    }
+}
+
+void CheckAfterTheCommand(QWidget& window)
+{
+    QTimer::singleShot(0, &window, [window = QPointer<QWidget>(&window)] { AfterTheCommand(window); });
+}
+
 // Whether the window's focus event is held while its keys come back; the
-// first one once they are back is the reader's, and ends the wait.
+// first one once they are back, after the command, is the reader's, and ends
+// the wait.
 bool HeldWhileTheKeysComeBack(const QWidget& widget)
 {
-    std::erase_if(keysComingBack, [](const QPointer<QWidget>& window) { return !window; });
-    const auto window = std::find(keysComingBack.begin(), keysComingBack.end(), widget.window());
-    if (window == keysComingBack.end())
+    KeysComingBack* waiting = widget.window() ? ComingBack(*widget.window()) : nullptr;
+    if (!waiting)
         return false;
-    if (!KeysBackIn(**window))
+    if (!waiting->commandRan || !KeysBackIn(*waiting->window)) {
+        waiting->held = true;
         return true;
-    keysComingBack.erase(window);
+    }
+    std::erase_if(keysComingBack, [&](const KeysComingBack& other) { return other.window == widget.window(); });
     return false;
 }
+
+// The menus the toolkit runs itself (the menu bar's, a tool button's, an
+// edit's own): the window they came from holds its focus events while they
+// are up and the command chosen runs. A context menu the framework runs
+// (CWndHelper::ShowContextMenu) holds them through CTellFocusOnceShown.
+class MenuWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+            return false;
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (!menu || !menu->isWindow() || IsContextMenuOpen())
+            return false;
+        if (event->type() == QEvent::Show)
+            Shown(*menu);
+        else if (window && !MenuIsUp())
+            CheckAfterTheCommand(*window);
+        return false;
+    }
+
+private:
+    void Shown(QMenu& menu)
+    {
+        // The window keeps the keys' place while its menu is up.
+        window = QApplication::activeWindow();
+        if (!window)
+            return;
+        HoldUntilTheKeysComeBack(*window);
+        connect(&menu, &QMenu::triggered, this, &MenuWatch::Chosen, Qt::UniqueConnection);
+    }
+    void Chosen()
+    {
+        if (KeysComingBack* waiting = window ? ComingBack(*window) : nullptr)
+            waiting->chosen = true;
+    }
+
+    QPointer<QWidget> window;
+};
 
 // What only tells the tree's shape: that a part was made, went or was hidden
 // (a dialog that ended too), or where it went. A reader must learn that even
@@ -164,6 +267,11 @@ void ListenToReader(ReaderListener listener)
 
 void TellOnlyWhatHoldsTheKeys()
 {
+    // Each application's menus (an application that ends takes its filters
+    // with it; a filter installed again is not added twice).
+    static MenuWatch menus;
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(&menus);
     if (filtering)
         return;
     previousHandler = QAccessible::installUpdateHandler(HearOnlyWhatHoldsTheKeys);
@@ -187,22 +295,13 @@ CTellFocusOnceShown::~CTellFocusOnceShown()
     if (!window || !filtering)
         return;
     if (afterwards) {
-        // The window's focus is held until the keys are back in it. When the
-        // window never lost them, or its return told nothing, the reader is
-        // told here once the command has run.
-        keysComingBack.push_back(window);
-        QTimer::singleShot(0, window.data(), [window = window] {
-            const auto waiting = std::find(keysComingBack.begin(), keysComingBack.end(), window);
-            // Told already, or a dialog the command opened has the keys: its
-            // end gives them back, and that is told.
-            if (waiting == keysComingBack.end() || !KeysBackIn(*window))
-                return;
-            keysComingBack.erase(waiting);
-            if (QWidget* keys = QApplication::focusWidget(); keys && keys->window() == window) {
-                QAccessibleEvent focus(keys, QAccessible::Focus);
-                TellReader(focus);
-            }
-        });
+        // The window's focus stays held while the command runs and until
+        // the keys are back in it; the reader is then told once where they
+        // are, or a dialog the command opened tells its own.
+        KeysComingBack& waiting = HoldUntilTheKeysComeBack(*window);
+        waiting.chosen = true;
+        waiting.held = waiting.held || held;
+        CheckAfterTheCommand(*window);
         return;
     }
     QWidget* keys = QApplication::focusWidget();

@@ -26,7 +26,11 @@ void ListenToReader(ReaderListener listener);
 // From now on the reader hears nothing of what is not shown (a hidden page's
 // controls, a part its widget reads as invisible), save that it goes or is
 // hidden, and a focus event only for a widget that holds the keys (or a part
-// of it): every application installs it as it starts.
+// of it): every application installs it as it starts. A window that a menu
+// opens over (the menu bar's, a control's own) tells nothing while the menu
+// is up and the command chosen in it runs, and then once where the keys are:
+// in a dialog the command opened (the window's own focus once the dialog has
+// ended), or in the window.
 void TellOnlyWhatHoldsTheKeys();
 
 // A window that changes its page moves the keys through controls that are
@@ -44,10 +48,11 @@ public:
     // Whether the widget's focus event is held back (noted when it is).
     bool Holds(const QWidget& widget);
     // What comes after this ends moves the keys on (a command chosen in a
-    // menu, that may open a dialog): the window's focus events stay held
-    // until the keys are back in it (the window active, with no menu or
-    // other dialog over it, however late the window system makes it active
-    // again); the reader is told once where they are then.
+    // menu, that may open a dialog or show other controls): the window's
+    // focus events stay held while the command runs and then until the keys
+    // are back in it (the window active, with no menu or other dialog over
+    // it, however late the window system makes it active again); the reader
+    // is told once where they are then.
     void TellAfterwards() { afterwards = true; }
 
 private:

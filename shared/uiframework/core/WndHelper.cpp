@@ -47,17 +47,23 @@ bool Offers(QMenu& menu, int command)
     return false;
 }
 
-}  // namespace
-
+// The Menu key or Shift+F10 on a control outside a menu: the control is
+// asked for its menu as the platform asks for it, with a context-menu event
+// from the keyboard, which goes on to its parents while none answers. True
+// when the key was one of them.
 bool ShowMenuForKey(QWidget& widget, const QKeyEvent& event)
 {
     const int key = event.key();
     if (key != Qt::Key_Menu && !(key == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier))
         return false;
+    if (widget.window()->windowType() == Qt::Popup)
+        return false;
     QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(0, 0), widget.mapToGlobal(QPoint(0, 0)));
     QCoreApplication::sendEvent(&widget, &menu);
     return true;
 }
+
+}  // namespace
 
 CWndHelper::CWndHelper(QWidget* window) : hostWindow(window) {}
 
@@ -292,6 +298,11 @@ bool PreTranslateInput(QObject* receiver, QEvent* event)
         g_messagePos = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         break;
     case QEvent::KeyPress:
+        // The Menu key and Shift+F10 open the menu of whichever control has
+        // the keys.
+        if (ShowMenuForKey(*static_cast<QWidget*>(receiver), *static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
     case QEvent::KeyRelease:
     case QEvent::Wheel:
         break;

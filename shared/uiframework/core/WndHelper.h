@@ -26,14 +26,7 @@ class QEvent;
 class QMenu;
 class QPainter;
 
-class QKeyEvent;
-
 namespace MFCUtil {
-
-// The Menu key or Shift+F10: the widget is asked for its menu as the platform
-// asks for it, with a context-menu event from the keyboard. True when the key
-// was one of them.
-bool ShowMenuForKey(QWidget& widget, const QKeyEvent& event);
 
 class CWndHelper {
 public:
@@ -101,7 +94,9 @@ private:
 // Delivers input to the helpers of the receiver and its parents, innermost
 // first, through PreTranslateMessage; true when one consumed it. Called by the
 // application for every input event; also remembers the event's position for
-// CWndHelper::GetMessagePos.
+// CWndHelper::GetMessagePos. The Menu key and Shift+F10 ask the control with
+// the keys for its menu, as the platform asks for it (a context-menu event
+// from the keyboard, going on to its parents while none answers).
 bool PreTranslateInput(QObject* receiver, QEvent* event);
 
 template <class QtWidget, class Helper = CWndHelper>

@@ -3,11 +3,14 @@
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/controls/MessageBoxAccessible.h"
+#include "uiframework/controls/WrappedLabel.h"
 #include "uiframework/dialogs/ModalOwner.h"
 #include "uiframework/core/Text.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -106,9 +109,11 @@ int ShowMessageBox(const QString& text, const QString& caption, unsigned type, Q
         new QMessageBox(IconOf(type), caption, text, QMessageBox::NoButton, ModalParentFor(owner));
     // Texts may quote names the user or a product gave: never read as markup.
     box->setTextFormat(Qt::PlainText);
+    // A reader reads the text as given; only the label shows it wrapped.
     const QScreen* screen = box->screen() ? box->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        box->setText(WrappedForBox(text, box->font(), std::min(screen->availableGeometry().width() / 2, 500)));
+    if (QLabel* label = MessageBoxTextLabel(*box); label && screen)
+        SetWrappedText(*label, text,
+                       WrappedForBox(text, box->font(), std::min(screen->availableGeometry().width() / 2, 500)));
     const std::vector<int> answers = MessageBoxButtons(type);
     std::map<QAbstractButton*, int> answerOf;
     for (int answer : answers) {

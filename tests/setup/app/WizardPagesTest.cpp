@@ -10,6 +10,7 @@
 #include "setup/wizard/SetupSheet.h"
 #include "setup/wizard/SimplePages.h"
 #include "support/Sandbox.h"
+#include "uicheck/MessageBoxKey.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
@@ -17,16 +18,13 @@
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
-#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -436,25 +434,15 @@ TEST_F(FolderPageTest, TheSpaceRequiredReadsAsASizeAndALongRefusalFitsItsBox)
     Type(CInstallChooseFolderPage::IDC_FOLDER, QString::fromStdString(folder));
     MFCUtil::CResponder::Instance().Reset();
     MFCUtil::CResponder::Instance().SetUnattended(false);
-    QString shown;
     std::vector<std::string> faults;
-    QTimer look;
-    look.setInterval(10);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        look.stop();
-        shown = MFCUtil::WithoutPathJoiners(box->text());
-        faults = UiCheck::FindFaults(*box);
-        if (!box->screen()->availableGeometry().contains(box->geometry()))
+    const UiCheck::MessageBoxKey enter(Qt::Key_Return, [&](QDialog& box) {
+        faults = UiCheck::FindFaults(box);
+        if (!box.screen()->availableGeometry().contains(box.geometry()))
             faults.push_back("the box lies beyond the screen");
-        box->defaultButton()->click();
     });
-    look.start();
     EXPECT_FALSE(Moves());
     MFCUtil::CResponder::Instance().SetUnattended(true);
-    EXPECT_EQ(shown.toStdString(), "The folder " + folder +
+    EXPECT_EQ(enter.Text().toStdString(), "The folder " + folder +
                                        " cannot be used as an installation folder: one of its names is longer than "
                                        "255 bytes, the most the system allows.");
     EXPECT_EQ(faults, std::vector<std::string>{});

@@ -285,6 +285,20 @@ TEST(SerialLink, DiscardDropsPendingInputAndLogsIt)
     EXPECT_NE(LogText().find("Discarded: <- 4f4b0d OK<CR>\r\n"), std::string::npos) << LogText();
 }
 
+// A product that is answering already while the link still checks a
+// command's echo cuts the command short; what it still sends of that answer
+// is taken in by the discard before the next command, whose echo is then its
+// own.
+TEST(SerialLink, AnAnswerUnderWayWhenACommandFailsGoesBeforeTheNextCommand)
+{
+    LinkToProduct test;
+    test.product.InjectFault(Fault::DroppedInput, test.start, test.start + 50 * ms);
+    test.product.SendAt(test.start, std::string(300, 'x') + "\r");
+    EXPECT_EQ(ErrorOf([&] { test.link.Command("ID\r", 500); }), "Error executing \"ID\" command.");
+    test.link.Discard();
+    EXPECT_EQ(test.link.Command("TY7\r", 500), "OK");
+}
+
 TEST(SerialLink, PollingReceivesThroughTheQueueAndCommandsPauseIt)
 {
     LinkToProduct test;

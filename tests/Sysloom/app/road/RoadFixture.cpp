@@ -200,6 +200,46 @@ SystemImage ParseDigest(const std::string& digest, std::vector<std::string>& res
     return image;
 }
 
+std::optional<MFCUtil::Answer> RoadTest::AnswerAsScripted(const MFCUtil::Question& question)
+{
+    static const char* const kinds[] = {"message", "dialog", "menu", "open", "save", "folder"};
+    asked.push_back(std::string(kinds[static_cast<int>(question.kind)]) + " " + question.caption.toStdString() +
+                    ": " + question.text.toStdString());
+    switch (question.kind) {
+    case MFCUtil::Question::Kind::MessageBox:
+        if (const auto answer = messageAnswers.find(question.caption); answer != messageAnswers.end())
+            return MFCUtil::Answer{answer->second, {}, {}};
+        return std::nullopt;
+    case MFCUtil::Question::Kind::OpenFile:
+    case MFCUtil::Question::Kind::SaveFile:
+        if (fileNames.empty())
+            return std::nullopt;
+        {
+            MFCUtil::Answer answer{MFCUtil::IDOK, fileNames.front(), {}};
+            fileNames.erase(fileNames.begin());
+            return answer;
+        }
+    case MFCUtil::Question::Kind::Dialog: {
+        const auto found = fills.find(question.dialogClass);
+        if (found == fills.end()) {
+            ADD_FAILURE() << "no answer for the dialog " << question.text.toStdString() << " ("
+                          << question.caption.toStdString() << ")";
+            return MFCUtil::Answer{MFCUtil::IDCANCEL, {}, {}};
+        }
+        std::function<void(QWidget&)> fill = found->second.fill;
+        const int result = found->second.result;
+        if (found->second.once)
+            fills.erase(found);
+        return MFCUtil::Answer{result, {}, [fill](QWidget* dialog) {
+                                   if (fill)
+                                       fill(*dialog);
+                               }};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 void RoadTest::SetUp()
 {
     sandbox = std::getenv("ORVANE_SANDBOX");
@@ -213,44 +253,7 @@ void RoadTest::SetUp()
     MFCUtil::CResponder& responder = MFCUtil::CResponder::Instance();
     responder.Reset();
     responder.SetUnattended(true);
-    responder.SetHook([this](const MFCUtil::Question& question) -> std::optional<MFCUtil::Answer> {
-        static const char* const kinds[] = {"message", "dialog", "menu", "open", "save", "folder"};
-        asked.push_back(std::string(kinds[static_cast<int>(question.kind)]) + " " + question.caption.toStdString() +
-                        ": " + question.text.toStdString());
-        switch (question.kind) {
-        case MFCUtil::Question::Kind::MessageBox:
-            if (const auto answer = messageAnswers.find(question.caption); answer != messageAnswers.end())
-                return MFCUtil::Answer{answer->second, {}, {}};
-            return std::nullopt;
-        case MFCUtil::Question::Kind::OpenFile:
-        case MFCUtil::Question::Kind::SaveFile:
-            if (fileNames.empty())
-                return std::nullopt;
-            {
-                MFCUtil::Answer answer{MFCUtil::IDOK, fileNames.front(), {}};
-                fileNames.erase(fileNames.begin());
-                return answer;
-            }
-        case MFCUtil::Question::Kind::Dialog: {
-            const auto found = fills.find(question.dialogClass);
-            if (found == fills.end()) {
-                ADD_FAILURE() << "no answer for the dialog " << question.text.toStdString() << " ("
-                              << question.caption.toStdString() << ")";
-                return MFCUtil::Answer{MFCUtil::IDCANCEL, {}, {}};
-            }
-            std::function<void(QWidget&)> fill = found->second.fill;
-            const int result = found->second.result;
-            if (found->second.once)
-                fills.erase(found);
-            return MFCUtil::Answer{result, {}, [fill](QWidget* dialog) {
-                                       if (fill)
-                                           fill(*dialog);
-                                   }};
-        }
-        default:
-            return std::nullopt;
-        }
-    });
+    responder.SetHook([this](const MFCUtil::Question& question) { return AnswerAsScripted(question); });
 
     // The controller's port is the only one, and the start-up scan stays off
     // so that nothing but the user talks to it.

@@ -9,6 +9,7 @@
 #include "ControllerOnLine.h"
 
 #include "platform/Clock.h"
+#include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 
 #include <QPoint>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,10 @@ protected:
     }
     void OnDialog(const QMetaObject& dialogClass, std::function<void(QWidget&)> fill, bool once = false,
                   int result = MFCUtil::IDCANCEL);
+    // How the road answers a question the program asks (the responder's
+    // hook from SetUp on): a dialog by its fill, a box by its caption's
+    // answer, a file dialog by the next file name; what has none is shown.
+    std::optional<MFCUtil::Answer> AnswerAsScripted(const MFCUtil::Question& question);
     // The answer to the message boxes whose caption is given; others get
     // their default button.
     void OnMessage(const QString& caption, int answer);

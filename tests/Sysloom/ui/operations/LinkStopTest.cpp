@@ -455,8 +455,9 @@ TEST_P(LinkStopTest, AStopAtAnyByteSaysLastWhatTheProductTook)
 // "X failed." followed by what the product took before it (its
 // memory, erased or written whole or in part, and a switch of type it
 // answered), so that a Reset to a type whose fetch fails says the product
-// runs the type; "X failed." alone when it took nothing. The product switched
-// off and on, the same operation runs whole.
+// runs the type; "X failed." alone when it took nothing. The run leaves the
+// product out of maintenance mode, and the same operation then runs whole
+// (switched off and on first when the way out itself was refused).
 TEST_P(LinkFailTest, AFailureAtAnyCommandSaysLastWhatTheProductTook)
 {
     const ProductOperation operation = Window().operation;
@@ -481,7 +482,13 @@ TEST_P(LinkFailTest, AFailureAtAnyCommandSaysLastWhatTheProductTook)
         loader->GetFaults()->rejected = {refused};
         const auto lines = Run(operation, nullptr, nullptr);
         ASSERT_FALSE(lines.empty());
-        loader->PowerCycle();
+        // The run's end answered the refusal's new challenge with the way out
+        // of maintenance mode: the product is back in its text firmware as it
+        // is, unless that way out was the command refused.
+        if (refused == ProductCommands::leaveMaintenanceCommand)
+            loader->PowerCycle();
+        else
+            loader->GetFaults()->rejected.clear();
         const bool runsWithout =
             refused == ProductCommands::changeBaudCommand || refused == ProductCommands::leaveMaintenanceCommand;
         if (runsWithout && lines.back() == name + " completed with warnings.") {
