@@ -19,9 +19,9 @@
 #include "ui/operations/OrletDialog.h"
 #include "ui/operations/ProductOperations.h"
 #include "uiframework/app/Menus.h"
+#include "uiframework/core/StandardIds.h"
 
 #include <QContextMenuEvent>
-#include <QDialog>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -221,7 +221,7 @@ void CWndProduct::StoreWithFollowUps()
         completed = dialogs.store(this, product);
     } else {
         const std::unique_ptr<COrletDialog> dialog = OpenOperationWindow(ProductOperation::Store, {&product}, this);
-        if (dialog->exec() == QDialog::Accepted)
+        if (dialog->DoModal() == MFCUtil::IDOK)
             completed = dialog->GetCompletedRuns();
     }
     if (completed <= 0 || watch.IsGone() || !product.IsController())
@@ -242,7 +242,7 @@ void CWndProduct::StoreWithFollowUps()
         if (dialogs.store) {
             dialogs.store(this, *other);
         } else {
-            OpenOperationWindow(ProductOperation::Store, {other}, this)->exec();
+            OpenOperationWindow(ProductOperation::Store, {other}, this)->DoModal();
         }
         if (watch.IsGone())
             return;

@@ -220,7 +220,7 @@ void RoadTest::SetUp()
         switch (question.kind) {
         case MFCUtil::Question::Kind::MessageBox:
             if (const auto answer = messageAnswers.find(question.caption); answer != messageAnswers.end())
-                return MFCUtil::Answer{answer->second, {}, {}};
+                return MFCUtil::Answer{answer->second(question), {}, {}};
             return std::nullopt;
         case MFCUtil::Question::Kind::OpenFile:
         case MFCUtil::Question::Kind::SaveFile:
@@ -584,7 +584,12 @@ RoadTest::Operation RoadTest::RunStopped(QWidget& dialog, TestSupport::StopMomen
 
 void RoadTest::OnMessage(const QString& caption, int answer)
 {
-    messageAnswers[caption] = answer;
+    messageAnswers[caption] = [answer](const MFCUtil::Question&) { return answer; };
+}
+
+void RoadTest::OnMessage(const QString& caption, std::function<int(const MFCUtil::Question&)> answer)
+{
+    messageAnswers[caption] = std::move(answer);
 }
 
 std::vector<std::string> RoadTest::TakeAsked()
