@@ -670,8 +670,14 @@ protected:
                                    << ::testing::PrintToString(ended.asked);
         }
         if (ending == Ending::ClosedLate) {
-            EXPECT_TRUE(box("The " + name + " ended before it could be cancelled.")) << ::testing::PrintToString(ended.asked);
-            EXPECT_TRUE(box(last)) << "how it ended: " << last << "\n" << ::testing::PrintToString(ended.asked);
+            const std::string endedFirst = "The " + name + " ended before it could be cancelled.";
+            EXPECT_TRUE(box(endedFirst)) << ::testing::PrintToString(ended.asked);
+            // How it ended: its last line before the word that it ended first.
+            const auto end = std::find_if(ended.status.rbegin(), ended.status.rend(),
+                                          [&](const std::string& line) { return line != endedFirst; });
+            ASSERT_NE(end, ended.status.rend());
+            EXPECT_TRUE(box(endedFirst + "\n\n" + *end))
+                << "how it ended: " << *end << "\n" << ::testing::PrintToString(ended.asked);
         }
     }
 
