@@ -5,6 +5,7 @@
 #include "model/system/Connection.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <type_traits>
 #include <utility>

@@ -69,7 +69,6 @@ public:
     explicit CPartWatch(const Part* part, std::function<void()> going = {});
 
     bool IsGone() const;
-    const Part* GetWatched() const { return part; }
 
 private:
     const Part* part = nullptr;

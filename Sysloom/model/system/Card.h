@@ -12,8 +12,8 @@
 #include <cstdint>
 
 class CCardContainer;
-class CProduct;
 class CCardType;
+class CProduct;
 
 class CCard : public CDropObject {
 public:

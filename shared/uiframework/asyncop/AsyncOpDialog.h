@@ -34,8 +34,8 @@
 // pages go; a modal
 // dialog's close waits for its worker's end. A close asks, as a Stop does, and
 // goes on only after a confirmed cancel; a close whose question the run's end
-// overtakes goes on, and tells in a box how the run ended. A worker that starts after its
-// run was stopped never enters Run. While an exception is on its way out of
+// overtakes goes on, and tells in a box how the run ended. A worker that
+// starts after its run was stopped never enters Run. While an exception is on its way out of
 // the worker (destructors running as it unwinds), hand-overs never throw.
 // A dialog not made by new (on the stack, or inside another object) has no
 // such deletion: it may run only inside its own modal loop, whose close waits
