@@ -56,6 +56,17 @@ public:
     {
         return realTime ? system.NowMicroseconds() : ManualClock::NowMicroseconds();
     }
+    void Sleep(std::int64_t microseconds) override
+    {
+        SleepHandler told;
+        {
+            std::lock_guard lock(product.mutex);
+            told = product.sleepHandler;
+        }
+        if (told)
+            told(microseconds);
+        ManualClock::Sleep(microseconds);
+    }
 
     std::atomic<bool> realTime{false};
 
@@ -149,6 +160,12 @@ SimulatedProduct::ReadHandler SimulatedProduct::SetReadHandler(ReadHandler handl
 {
     std::lock_guard lock(mutex);
     return std::exchange(readHandler, std::move(handler));
+}
+
+SimulatedProduct::SleepHandler SimulatedProduct::SetSleepHandler(SleepHandler handler)
+{
+    std::lock_guard lock(mutex);
+    return std::exchange(sleepHandler, std::move(handler));
 }
 
 void SimulatedProduct::Reply(std::string bytes, std::int64_t delay)

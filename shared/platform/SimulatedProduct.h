@@ -73,6 +73,11 @@ public:
     // link has read bytes the product sent, with how many.
     using ReadHandler = std::function<void(std::size_t count)>;
     ReadHandler SetReadHandler(ReadHandler handler);
+    // Called on the sleeping thread, outside the product's lock, each time a
+    // thread is about to sleep on the product's clock (a wait that asks
+    // nothing of the line), with how long.
+    using SleepHandler = std::function<void(std::int64_t microseconds)>;
+    SleepHandler SetSleepHandler(SleepHandler handler);
     // The lock the handlers run under, for the test's thread to read or change
     // state that it shares with them.
     std::unique_lock<std::mutex> Lock() { return std::unique_lock(mutex); }
@@ -173,6 +178,7 @@ private:
     std::map<std::string, Handler> handlers;
     ByteHandler byteHandler;
     ReadHandler readHandler;
+    SleepHandler sleepHandler;
     std::vector<ScheduledFault> faults;
     std::vector<std::pair<std::int64_t, std::string>> onNextInput;  // delay, bytes
     std::deque<Event> events;

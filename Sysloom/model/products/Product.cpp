@@ -75,8 +75,10 @@ void CProduct::LoadDefinition()
 
 CProduct::~CProduct()
 {
-    // Destroy has run the teardown; a product deleted without it (never by
-    // the model) still gives its connectors back.
+    // Destroy has told the watches as the teardown began; a product deleted
+    // without it (never by the model), or a watch made since, is told now.
+    CProductWatch::TellGoing(*this);
+    // A product deleted without its teardown still gives its connectors back.
     if (!tornDown) {
         for (CConnection* connection : connections)
             connection->SetProduct(nullptr);

@@ -1,6 +1,7 @@
 #include "model/system/Card.h"
 
 #include "model/products/Product.h"
+#include "model/products/ProductWatch.h"
 #include "model/system/CardContainer.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
@@ -14,7 +15,13 @@ CCard::CCard(CCardContainer* container, const CCardType* type, int instance)
 
 CCard::~CCard()
 {
+    CWatch<CCard>::TellGoing(*this);
     connections.DeleteAll();
+}
+
+CProduct* CCard::GetProduct() const
+{
+    return container ? container->GetProduct() : nullptr;
 }
 
 Util::String CCard::GetName() const

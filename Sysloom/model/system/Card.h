@@ -13,6 +13,7 @@
 
 class CCardContainer;
 class CCardType;
+class CProduct;
 
 class CCard : public CDropObject {
 public:
@@ -20,7 +21,8 @@ public:
     CCard(CCardContainer* container, const CCardType* type, int instance);
     CCard(const CCard&) = delete;
     CCard& operator=(const CCard&) = delete;
-    // Deletes the card's connectors, breaking their links.
+    // Tells the card's watches, then deletes its connectors, breaking their
+    // links.
     ~CCard() override;
 
     // The code, followed by "#" and instance + 1 for a multi-instance type.
@@ -28,6 +30,9 @@ public:
 
     const CCardType* GetType() const { return type; }
     int GetInstance() const { return instance; }
+    // The product the card is fitted in; null for a card made to answer a
+    // question.
+    CProduct* GetProduct() const;
     int GetCardId() const;
     const CConnections& GetConnections() const { return connections; }
     CConnections& GetConnections() { return connections; }

@@ -1,5 +1,6 @@
 #include "model/system/Connection.h"
 
+#include "model/products/ProductWatch.h"
 #include "model/system/SpeakerWiring.h"
 
 namespace {
@@ -26,6 +27,7 @@ void CConnection::Redefine(std::uint32_t kind, std::uint64_t flags)
 
 CConnection::~CConnection()
 {
+    CWatch<CConnection>::TellGoing(*this);
     if (IsConnected())
         Disconnect();
     ForgetSpeakerLinksOf(this);

@@ -52,6 +52,7 @@ void CCardList::Refresh()
     for (const CCardContainer::CardInfo& info : container.GetCards())
         rows.push_back(info.card);
     ReplaceRows(rows);
+    watchedRows.WatchRows();
     AutoSizeColumns(false);
     SortByColumn(-1, 3);
 }

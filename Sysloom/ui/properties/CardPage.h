@@ -6,6 +6,7 @@
 // ("View"/"Graphic"). Cards are added, removed and opened from the menus.
 
 #include "foundation/String.h"
+#include "ui/properties/WatchedRows.h"
 #include "uiframework/dialogs/PropertySheet.h"
 #include "uiframework/lists/ListCtrlBase.h"
 
@@ -36,6 +37,8 @@ public:
 
 private:
     CCardContainer& container;
+    // A card that goes leaves the list at once.
+    CWatchedRows<CCard> watchedRows{*this};
     int cardColumn = -1;
     int jumperColumn = -1;
     int slotsColumn = -1;

@@ -754,8 +754,7 @@ bool CAsyncOpDialog::RequestCancel()
         // The run went on while the question was open: a Yes that comes after
         // its end cancels nothing, and the user is told.
         if (answer == IDYES && runningWhenAsked && !running && statusPane)
-            statusPane->AddStatus(
-                Util::String::Format("The %s ended before it could be cancelled.", name.c_str()).c_str(), 3);
+            statusPane->AddStatus(EndedBeforeCancelText().c_str(), 3);
     }
     if (!confirmed) {
         if (startButton)
@@ -967,10 +966,38 @@ bool CAsyncOpDialog::CancelForClose()
 void CAsyncOpDialog::closeEvent(QCloseEvent* event)
 {
     if (running && !StopForClose([this] { return RequestCancel(); })) {
-        event->ignore();
-        return;
+        // Declined: the window stays with the run that goes on.
+        if (running) {
+            event->ignore();
+            return;
+        }
+        // The run ended while its cancel was asked about: nothing is left to
+        // stop, and the close goes on; the line that tells how the run ended
+        // goes with the window, so a box tells it.
+        TellHowTheRunEndedForClose();
     }
     CDialogBase::closeEvent(event);
+}
+
+Util::String CAsyncOpDialog::EndedBeforeCancelText() const
+{
+    return Util::String::Format("The %s ended before it could be cancelled.", Lowered(operationName).c_str());
+}
+
+void CAsyncOpDialog::TellHowTheRunEndedForClose()
+{
+    if (!statusPane)
+        return;
+    const Util::String ended = EndedBeforeCancelText();
+    const CStatusListBox& list = statusPane->GetStatusList();
+    Util::String end;
+    for (int index = list.GetLineCount(); index-- > 0 && end.empty();)
+        if (!(list.GetLineFlags(index) & CStatusListBox::FLAG_PROGRESS) && list.GetLineText(index) != ended)
+            end = list.GetLineText(index);
+    const int worst = GetWorstReportLevel();
+    const unsigned icon = worst == 2 ? MB_ICONERROR : worst == 1 ? MB_ICONWARNING : MB_ICONINFORMATION;
+    const Util::String told = end.empty() ? ended : Util::String(ended + "\n\n" + end);
+    ShowMessageBox(ShownText(told.c_str()), ToQString(CAppBase::GetAppName()), MB_OK | icon, this);
 }
 
 void CAsyncOpDialog::done(int result)

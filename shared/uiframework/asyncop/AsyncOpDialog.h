@@ -32,8 +32,10 @@
 // out of its holder and deletes it once the call has returned. A window of the
 // framework stops the operations inside it before its own destructor lets its
 // pages go; a modal
-// dialog's close waits for its worker's end. A worker that starts after its
-// run was stopped never enters Run. While an exception is on its way out of
+// dialog's close waits for its worker's end. A close asks, as a Stop does, and
+// goes on only after a confirmed cancel; a close whose question the run's end
+// overtakes goes on, and tells in a box how the run ended. A worker that
+// starts after its run was stopped never enters Run. While an exception is on its way out of
 // the worker (destructors running as it unwinds), hand-overs never throw.
 // A dialog not made by new (on the stack, or inside another object) has no
 // such deletion: it may run only inside its own modal loop, whose close waits
@@ -296,6 +298,12 @@ private:
     // Runs the stop (a Cancel, or the user's RequestCancel) of a close: what
     // it left is told in a box too. The stop's answer.
     bool StopForClose(const std::function<bool()>& stop);
+    // "The %s ended before it could be cancelled." (lower-case name).
+    Util::String EndedBeforeCancelText() const;
+    // A close whose cancel question the run's end overtook: the box tells
+    // that the run ended before it could be cancelled, and how (its last
+    // line), since the window's lines go with it.
+    void TellHowTheRunEndedForClose();
     // Closes the modal windows the calls for the worker opened, wherever
     // they are parented.
     void CloseWindowsOfWorkerCall();

@@ -57,6 +57,7 @@ void CConnectionList::Fill()
             if (connection->Matches(filter))
                 rows.push_back(connection);
     ReplaceRows(rows);
+    watchedRows.WatchRows();
     AutoSizeColumns(false);
     ResortAsChosen(*this);
 }

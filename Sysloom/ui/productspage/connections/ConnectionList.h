@@ -6,6 +6,7 @@
 // at least one of each always chosen.
 
 #include "model/system/ConnectionType.h"
+#include "ui/properties/WatchedRows.h"
 #include "uiframework/lists/ListCtrlBase.h"
 
 class CConnection;
@@ -45,6 +46,8 @@ public:
 private:
     CConnectionType filter;
     CConnections* connections;
+    // A connector that goes leaves the list at once.
+    CWatchedRows<CConnection> watchedRows{*this};
     int connectionColumn = 0;
     int typeColumn = 1;
     int connectedToColumn = 2;

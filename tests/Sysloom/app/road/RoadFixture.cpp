@@ -208,7 +208,7 @@ std::optional<MFCUtil::Answer> RoadTest::AnswerAsScripted(const MFCUtil::Questio
     switch (question.kind) {
     case MFCUtil::Question::Kind::MessageBox:
         if (const auto answer = messageAnswers.find(question.caption); answer != messageAnswers.end())
-            return MFCUtil::Answer{answer->second, {}, {}};
+            return MFCUtil::Answer{answer->second(question), {}, {}};
         return std::nullopt;
     case MFCUtil::Question::Kind::OpenFile:
     case MFCUtil::Question::Kind::SaveFile:
@@ -587,7 +587,12 @@ RoadTest::Operation RoadTest::RunStopped(QWidget& dialog, TestSupport::StopMomen
 
 void RoadTest::OnMessage(const QString& caption, int answer)
 {
-    messageAnswers[caption] = answer;
+    messageAnswers[caption] = [answer](const MFCUtil::Question&) { return answer; };
+}
+
+void RoadTest::OnMessage(const QString& caption, std::function<int(const MFCUtil::Question&)> answer)
+{
+    messageAnswers[caption] = std::move(answer);
 }
 
 std::vector<std::string> RoadTest::TakeAsked()

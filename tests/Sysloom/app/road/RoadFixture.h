@@ -40,6 +40,10 @@ class QAbstractButton;
 class QWidget;
 struct QMetaObject;
 
+namespace MFCUtil {
+struct Question;
+}
+
 namespace TestSupport {
 class StopMoment;
 }
@@ -186,6 +190,9 @@ protected:
     // The answer to the message boxes whose caption is given; others get
     // their default button.
     void OnMessage(const QString& caption, int answer);
+    // The same, answered by a user who reads the box first: the answer's
+    // call (which may let events pass while the box stands) gives it.
+    void OnMessage(const QString& caption, std::function<int(const MFCUtil::Question&)> answer);
     // Every question asked since the last look, as "kind caption: text".
     std::vector<std::string> TakeAsked();
     // The file name the desktop's save or open dialog answers next.
@@ -227,7 +234,7 @@ private:
         int result;
     };
     std::multimap<const QMetaObject*, Fill> fills;
-    std::map<QString, int> messageAnswers;
+    std::map<QString, std::function<int(const MFCUtil::Question&)>> messageAnswers;
     std::vector<QString> fileNames;
     std::vector<std::string> asked;
 };

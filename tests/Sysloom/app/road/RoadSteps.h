@@ -124,6 +124,12 @@ protected:
 // that can take it, chosen with the keys.
 void ChooseTheFirstMicrophoneCard(Tulme::CDialogPreferences& preferences);
 
+// Every window still open as the screen and a reader take it: each painted
+// and every part of it read, and each tab of a properties sheet painted and
+// read where it stands (as a reader that kept it) and once turned to. How
+// many parts were read.
+std::size_t ReadEveryOpenWindow();
+
 // The lines of an operation's status pane; whether one of them is the text.
 std::vector<std::string> StatusLines(MFCUtil::CAsyncOpDialog& dialog);
 bool Has(const std::vector<std::string>& lines, const std::string& wanted);

@@ -9,6 +9,7 @@
 // turning to another page and back.
 
 #include "RoadSteps.h"
+#include "RunLineMoments.h"
 
 #include "app/AppCommands.h"
 #include "comms/MaintenanceData.h"
@@ -21,6 +22,8 @@
 #include "model/products/SystemState.h"
 #include "model/products/Typeable.h"
 #include "support/StopMoment.h"
+#include "uiframework/app/AppBase.h"
+#include "uiframework/core/Text.h"
 #include "ui/operations/FetchDialog.h"
 #include "ui/operations/ResetTypeDialog.h"
 #include "ui/operations/StoreDialog.h"
@@ -31,6 +34,7 @@
 #include "ui/properties/ProductPropertiesSheet.h"
 #include "ui/properties/TypesPages.h"
 #include "uicheck/WaitUntil.h"
+#include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/WindowUtil.h"
 
@@ -42,10 +46,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +76,11 @@ constexpr const char* kAsksForRefresh =
 using Rows = std::vector<std::string>;
 
 class RoadTypesPage : public RoadSteps {
+public:
+    // A run's ending: whole; by its Stop and Yes; by its close box and Yes;
+    // by its close box whose question stands until the run has ended.
+    enum class Ending { Whole, Stopped, Closed, ClosedLate };
+
 protected:
     // The controller's memory takes the types: the directory's count and
     // names, the header's document names, and the settings' type in use and
@@ -175,7 +187,7 @@ protected:
     }
     // The reset's run from its Start, whole or stopped at the moment (Stop,
     // or the close box and Yes); the window closed once its worker has gone.
-    enum class Ending { Whole, Stopped, Closed };
+
     static void RunTheReset(CResetTypeDialog& dialog, Ending ending, StopMoment& moment)
     {
         ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
@@ -193,6 +205,70 @@ protected:
             << ::testing::PrintToString(StatusLines(dialog));
         if (dialog.isVisible())
             QTest::keyClick(&dialog, Qt::Key_Escape);
+    }
+    // File > Save As into the file; "Save changes to ...?" is answered No
+    // from then on, as a document is opened over a changed one.
+    void SaveTheSystemAs(const std::filesystem::path& file)
+    {
+        AnswerFileName(file);
+        ClickMenu("FileMenu", "Save &As...");
+        ASSERT_TRUE(std::filesystem::exists(file));
+        OnMessage("", MFCUtil::IDNO);
+    }
+    // A source of another make without a key, from the Insert menu: its
+    // links ask how the controller's input is to be set up (the one the
+    // wizard makes as it is inserted is left as it is); "Configure
+    // Connection" is answered Yes from then on.
+    void InsertKeylessSource()
+    {
+        OnMessage("Configure Connection", MFCUtil::IDNO);
+        OnDialog<CInsertSourceDialog>([](CInsertSourceDialog& dialog) {
+            auto* templates = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSourceDialog::IDC_TEMPLATE));
+            auto* keys = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSourceDialog::IDC_KEY));
+            ASSERT_TRUE(templates && keys);
+            // The first template with a coax output, which the controller's
+            // digital inputs take.
+            constexpr int kCoaxBit = 2;
+            templates->setFocus();
+            QTest::keyClick(templates, Qt::Key_Home);
+            for (int step = 0; step < templates->count() && dialog.GetConnectionList().GetCount(kCoaxBit, false) == 0;
+                 ++step)
+                QTest::keyClick(templates, Qt::Key_Down);
+            ASSERT_GT(dialog.GetConnectionList().GetCount(kCoaxBit, false), 0);
+            keys->setFocus();
+            QTest::keyClick(keys, Qt::Key_Home);
+            ASSERT_EQ(keys->currentText(), QStringLiteral("<none>"));
+            ClickId(dialog, MFCUtil::IDOK);
+        }, true);
+        ClickMenu("InsertMenu", "O&ther Source...");
+        OnMessage("Configure Connection", MFCUtil::IDYES);
+    }
+    // The system as it stands now; after every put-back it is found anew.
+    static CProduct* KeylessSource()
+    {
+        for (CProduct* product : SystemProducts())
+            if (product->GetProductType() == CProductType::GetDefault())
+                return product;
+        return nullptr;
+    }
+    // A free input of the controller that takes the connector.
+    static CConnection* FreeInputFor(const CConnection* from)
+    {
+        for (CConnection* c : SystemProducts().front()->GetConnections())
+            if (from && c->IsInput() && !c->IsConnected() && c->IsShownInDiagram() &&
+                from->IsCompatibleWith(c, true, false))
+                return c;
+        return nullptr;
+    }
+    // The source's output the links start from: the first that one of the
+    // controller's free inputs takes.
+    static CConnection* SourceOutput()
+    {
+        if (CProduct* source = KeylessSource())
+            for (CConnection* c : source->GetConnections())
+                if (c->IsOutput() && !c->IsComms() && c->IsShownInDiagram() && FreeInputFor(c))
+                    return c;
+        return nullptr;
     }
     // File > Fetch, stopped when the controller is asked for its read
     // (counted from 1) or, without one, run to its end; the run's lines.
@@ -228,11 +304,8 @@ TEST_F(RoadTypesPage, AfterAStoppedFetchAndARefreshThePageShowsWhatTheController
     StoreTheSmallSystem();
     ASSERT_FALSE(HasFatalFailure());
     const std::filesystem::path saved = sandbox / "lounge.ovl";
-    AnswerFileName(saved);
-    ClickMenu("FileMenu", "Save &As...");
-    ASSERT_TRUE(std::filesystem::exists(saved));
-    // "Save changes to ...?" as a document is opened over a fetched one.
-    OnMessage("", MFCUtil::IDNO);
+    SaveTheSystemAs(saved);
+    ASSERT_FALSE(HasFatalFailure());
     // The address is taken now: a Fetch puts new products in place of these.
     const CTypeable layout(SystemProducts().front());
     const std::uint32_t directoryHeader = std::uint32_t(layout.GetFDIAddress());
@@ -388,58 +461,14 @@ TEST_F(RoadTypesPage, ALinkWhosePropertiesWindowResetsTheControllerEndsWithTheSy
 {
     StoreTheSmallSystem();
     ASSERT_FALSE(HasFatalFailure());
-    // A source of another make without a key, from the Insert menu: its
-    // links ask how the controller's input is to be set up (the one the
-    // wizard makes as it is inserted is left as it is).
-    const auto insertSource = [this] {
-        OnMessage("Configure Connection", MFCUtil::IDNO);
-        OnDialog<CInsertSourceDialog>([](CInsertSourceDialog& dialog) {
-            auto* templates = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSourceDialog::IDC_TEMPLATE));
-            auto* keys = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSourceDialog::IDC_KEY));
-            ASSERT_TRUE(templates && keys);
-            // The first template with a coax output, which the controller's
-            // digital inputs take.
-            constexpr int kCoaxBit = 2;
-            templates->setFocus();
-            QTest::keyClick(templates, Qt::Key_Home);
-            for (int step = 0; step < templates->count() && dialog.GetConnectionList().GetCount(kCoaxBit, false) == 0;
-                 ++step)
-                QTest::keyClick(templates, Qt::Key_Down);
-            ASSERT_GT(dialog.GetConnectionList().GetCount(kCoaxBit, false), 0);
-            keys->setFocus();
-            QTest::keyClick(keys, Qt::Key_Home);
-            ASSERT_EQ(keys->currentText(), QStringLiteral("<none>"));
-            ClickId(dialog, MFCUtil::IDOK);
-        }, true);
-        ClickMenu("InsertMenu", "O&ther Source...");
-        OnMessage("Configure Connection", MFCUtil::IDYES);
-    };
-    insertSource();
-    // The system as it stands now; after every put-back it is found anew.
-    const auto keyless = [] {
-        for (CProduct* product : SystemProducts())
-            if (product->GetProductType() == CProductType::GetDefault())
-                return product;
-        return static_cast<CProduct*>(nullptr);
-    };
+    InsertKeylessSource();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto keyless = [] { return KeylessSource(); };
     ASSERT_NE(keyless(), nullptr);
     ASSERT_FALSE(keyless()->IsSource());
-    // The source's output the links start from (the first that one of the
-    // controller's inputs takes), and a free input of the controller that
-    // takes it.
-    const auto freeInputFor = [](const CConnection* from) -> CConnection* {
-        for (CConnection* c : SystemProducts().front()->GetConnections())
-            if (c->IsInput() && !c->IsConnected() && c->IsShownInDiagram() && from->IsCompatibleWith(c, true, false))
-                return c;
-        return nullptr;
-    };
-    const auto output = [&]() -> CConnection* {
-        for (CConnection* c : keyless()->GetConnections())
-            if (c->IsOutput() && !c->IsComms() && c->IsShownInDiagram() && freeInputFor(c))
-                return c;
-        return nullptr;
-    };
-    const auto freeInput = [&] { return freeInputFor(output()); };
+    const auto output = [] { return SourceOutput(); };
+    const auto freeInput = [] { return FreeInputFor(SourceOutput()); };
+    const auto insertSource = [this] { InsertKeylessSource(); };
     ASSERT_NE(output(), nullptr);
     ASSERT_NE(freeInput(), nullptr);
 
@@ -534,5 +563,228 @@ TEST_F(RoadTypesPage, ALinkWhosePropertiesWindowResetsTheControllerEndsWithTheSy
         ASSERT_FALSE(HasFatalFailure());
     }
 }
+
+// The drop's Properties window and the controller's own window on the
+// diagram, over every ending of the runs started from them: a reset to type 1
+// from the Types page of the window a link's "Configure Connection" opened
+// (a drag from the keyless source's output onto the controller, Yes), and a
+// Fetch and a Store from the controller's menu on the diagram. Each run is
+// held at each of its status lines and ended there the case's way (its Stop,
+// its close box, or its close box whose question stands until the run has
+// ended), and once run whole. After each, every window still open is painted
+// and read on every tab as a reader reads it: no list, page or window shows a
+// card, connector or product that went, and the Properties window is open
+// exactly while its controller stands. A close tells what its run did, in
+// its box: what the stop left, or that the run ended before it could be
+// cancelled, and how.
+enum class Route { DropReset, WindowFetch, WindowStore };
+struct RunCase {
+    Route route;
+    RoadTypesPage::Ending ending;
+};
+
+class RoadRunEndings : public RoadTypesPage, public ::testing::WithParamInterface<RunCase> {
+protected:
+    void TearDown() override
+    {
+        // Before the product whose handlers it holds.
+        moments.reset();
+        RoadTypesPage::TearDown();
+    }
+
+    // A run as it ended: whether it was held at its moment, the moments' lines
+    // of a whole run, its status lines, runs completed and what was asked.
+    struct Ended {
+        bool held = false;
+        std::vector<std::string> moments;
+        std::vector<std::string> status;
+        int completed = 0;
+        std::vector<std::string> asked;
+    };
+    // Start, and the run held at its moment `index` and ended there the
+    // ending's way (or run whole); the window closed once its worker went.
+    Ended EndAt(COrletDialog& dialog, Ending ending, std::size_t index)
+    {
+        Ended ended;
+        TakeAsked();
+        // The boxes of the run are answered as the road answers them, though
+        // a menu's entry may have started it (a menu runs attended).
+        MFCUtil::CResponder& responder = MFCUtil::CResponder::Instance();
+        const bool attended = !responder.IsUnattended();
+        responder.SetUnattended(true);
+        // A reset shows no prompt to move the cable: the controller is the
+        // one product on the line.
+        if (!qobject_cast<CResetTypeDialog*>(&dialog))
+            BeforeStart(dialog);
+        ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
+        if (ending == Ending::Whole) {
+            ended.moments = moments->Lines(dialog);
+        } else if ((ended.held = moments->HoldAt(dialog, index))) {
+            switch (ending) {
+            case Ending::Stopped:
+                responder.ScriptResult(MFCUtil::IDYES);  // "Are you sure ...?"
+                QTest::mouseClick(dialog.GetStartButton(), Qt::LeftButton);
+                break;
+            case Ending::Closed:
+                responder.ScriptResult(MFCUtil::IDYES);
+                dialog.close();
+                break;
+            default: {
+                // The user reads the question while the run goes on, and
+                // answers Yes once it has ended.
+                const QString caption = MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName());
+                OnMessage(caption, [&](const MFCUtil::Question& question) {
+                    if (!question.text.startsWith(QStringLiteral("Are you sure")))
+                        return question.defaultAnswer;
+                    moments->Release();
+                    EXPECT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning(); }, 120000));
+                    return int(MFCUtil::IDYES);
+                });
+                dialog.close();
+                OnMessage(caption, [](const MFCUtil::Question& question) { return question.defaultAnswer; });
+                break;
+            }
+            }
+        }
+        EXPECT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 120000));
+        ended.status = StatusLines(dialog);
+        ended.completed = dialog.GetCompletedRuns();
+        ended.asked = TakeAsked();
+        if (dialog.isVisible())
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        responder.SetUnattended(!attended);
+        return ended;
+    }
+    // What a close told against how its run ended (the dialog's lowered
+    // operation name).
+    static void ExpectTheCloseTold(const Ended& ended, Ending ending, const std::string& name)
+    {
+        const auto box = [&](const std::string& part) {
+            return std::any_of(ended.asked.begin(), ended.asked.end(),
+                               [&](const std::string& asked) { return asked.find(part) != std::string::npos; });
+        };
+        ASSERT_FALSE(ended.status.empty());
+        const std::string last = ended.status.back();
+        if (ending == Ending::Closed && last != "Successfully aborted " + name + ".") {
+            EXPECT_TRUE(box(last)) << "the stop's last line in the closing box: " << last << "\n"
+                                   << ::testing::PrintToString(ended.asked);
+        }
+        if (ending == Ending::ClosedLate) {
+            const std::string endedFirst = "The " + name + " ended before it could be cancelled.";
+            EXPECT_TRUE(box(endedFirst)) << ::testing::PrintToString(ended.asked);
+            // How it ended: its last line before the word that it ended first.
+            const auto end = std::find_if(ended.status.rbegin(), ended.status.rend(),
+                                          [&](const std::string& line) { return line != endedFirst; });
+            ASSERT_NE(end, ended.status.rend());
+            EXPECT_TRUE(box(endedFirst + "\n\n" + *end))
+                << "how it ended: " << *end << "\n" << ::testing::PrintToString(ended.asked);
+        }
+    }
+
+    // The route's run, run by `run` in its window; every window still open
+    // read afterwards.
+    void RunByRoute(Route route, const std::function<void(COrletDialog&)>& run)
+    {
+        if (route == Route::DropReset) {
+            // The controller's input the wizard set up for the source's first
+            // link is let go: the new link asks how to set it up.
+            ValidateSourceInputs(SourceOutput());
+            CConnection* from = SourceOutput();
+            CConnection* to = FreeInputFor(from);
+            ASSERT_TRUE(from && to);
+            bool opened = false;
+            OnDialog<CProductPropertiesSheet>([&](CProductPropertiesSheet& sheet) {
+                opened = true;
+                const CProductWatch controller(&sheet.GetProduct());
+                CTypesPage* page = TurnToTheTypesPage(sheet);
+                ASSERT_NE(page, nullptr);
+                ResetToType(*page, [&](CResetTypeDialog& dialog) { run(dialog); });
+                EXPECT_EQ(sheet.isVisible(), !controller.IsGone())
+                    << "the Properties window is open exactly while its controller stands";
+                EXPECT_GT(ReadEveryOpenWindow(), 0u);
+                if (sheet.isVisible())
+                    QTest::keyClick(&sheet, Qt::Key_Escape);
+            }, true);
+            DragConnector(from, to);
+            EXPECT_TRUE(opened);
+        } else {
+            const bool fetch = route == Route::WindowFetch;
+            bool ran = false;
+            const auto inWindow = [&](QWidget& dialog) {
+                ran = true;
+                run(dynamic_cast<COrletDialog&>(dialog));
+            };
+            if (fetch)
+                OnDialog(CFetchDialog::staticMetaObject, inWindow, true);
+            else
+                OnDialog(CStoreDialog::staticMetaObject, inWindow, true);
+            QWidget* window = Canvas().GetProductWindow(SystemProducts().front());
+            ASSERT_NE(window, nullptr);
+            ChooseFromMenu(*window, window->rect().center(), fetch ? QStringLiteral("&Fetch...") : QStringLiteral("&Store..."));
+            Idle();
+            EXPECT_TRUE(ran);
+        }
+        EXPECT_GT(ReadEveryOpenWindow(), 0u);
+    }
+
+    std::unique_ptr<RunLineMoments> moments;
+};
+
+TEST_P(RoadRunEndings, NoWindowOutlivesWhatItsRunTookAndACloseTellsWhatTheRunDid)
+{
+    StoreTheSmallSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    InsertKeylessSource();
+    ASSERT_FALSE(HasFatalFailure());
+    // Every round starts from this system, opened anew.
+    const std::filesystem::path saved = sandbox / "keyless.ovl";
+    SaveTheSystemAs(saved);
+    ASSERT_FALSE(HasFatalFailure());
+    moments = std::make_unique<RunLineMoments>(controller->Simulated());
+    const Route route = GetParam().route;
+    const std::string name = route == Route::DropReset ? "reset" : route == Route::WindowFetch ? "fetch" : "store";
+
+    // Whole: its moments, and the windows it leaves open read.
+    Ended whole;
+    RunByRoute(route, [&](COrletDialog& dialog) { whole = EndAt(dialog, Ending::Whole, 0); });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(whole.completed, 1) << ::testing::PrintToString(whole.status);
+    ASSERT_GE(whole.moments.size(), 3u) << ::testing::PrintToString(whole.status);
+
+    for (std::size_t index = 0; index < whole.moments.size(); ++index) {
+        SCOPED_TRACE(::testing::Message() << "held at \"" << whole.moments[index] << "\" (" << index + 1 << " of "
+                                          << whole.moments.size() << ")");
+        AnswerFileName(saved);
+        ClickMenu("FileMenu", "&Open...");
+        ASSERT_NE(KeylessSource(), nullptr);
+        Ended ended;
+        RunByRoute(route, [&](COrletDialog& dialog) { ended = EndAt(dialog, GetParam().ending, index); });
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(ended.held) << ::testing::PrintToString(ended.status);
+        EXPECT_EQ(ended.completed, GetParam().ending == Ending::ClosedLate ? 1 : 0)
+            << ::testing::PrintToString(ended.status);
+        ExpectTheCloseTold(ended, GetParam().ending, name);
+    }
+}
+
+std::string RunCaseName(const ::testing::TestParamInfo<RunCase>& info)
+{
+    static const char* const routes[] = {"DropReset", "WindowFetch", "WindowStore"};
+    static const char* const endings[] = {"Whole", "Stopped", "Closed", "ClosedLate"};
+    return std::string(routes[int(info.param.route)]) + "_" + endings[int(info.param.ending)];
+}
+
+using Ending = RoadTypesPage::Ending;
+INSTANTIATE_TEST_SUITE_P(Road, RoadRunEndings,
+                         ::testing::Values(RunCase{Route::DropReset, Ending::Stopped},
+                                           RunCase{Route::DropReset, Ending::Closed},
+                                           RunCase{Route::DropReset, Ending::ClosedLate},
+                                           RunCase{Route::WindowFetch, Ending::Stopped},
+                                           RunCase{Route::WindowFetch, Ending::Closed},
+                                           RunCase{Route::WindowFetch, Ending::ClosedLate},
+                                           RunCase{Route::WindowStore, Ending::Stopped},
+                                           RunCase{Route::WindowStore, Ending::Closed},
+                                           RunCase{Route::WindowStore, Ending::ClosedLate}),
+                         RunCaseName);
 
 }  // namespace Road
