@@ -43,15 +43,6 @@ public:
     }
     std::int64_t Settle(std::size_t wanted) override { return product.SettleForLink(wanted); }
     void Flush(int fd) override { product.FlushForLink(fd); }
-    void Sleep(std::int64_t microseconds) override
-    {
-        int lateMs = 0;
-        {
-            std::lock_guard lock(product.mutex);
-            product.Active(Fault::LateLink, NowMicroseconds(), &lateMs);
-        }
-        ManualClock::Sleep(microseconds + std::int64_t(lateMs) * 1000);
-    }
     std::int64_t NowMicroseconds() override
     {
         return realTime ? system.NowMicroseconds() : ManualClock::NowMicroseconds();
@@ -59,13 +50,15 @@ public:
     void Sleep(std::int64_t microseconds) override
     {
         SleepHandler told;
+        int lateMs = 0;
         {
             std::lock_guard lock(product.mutex);
             told = product.sleepHandler;
+            product.Active(Fault::LateLink, NowMicroseconds(), &lateMs);
         }
         if (told)
             told(microseconds);
-        ManualClock::Sleep(microseconds);
+        ManualClock::Sleep(microseconds + std::int64_t(lateMs) * 1000);
     }
 
     std::atomic<bool> realTime{false};
